@@ -1,0 +1,30 @@
+# Shared by scripts/run and scripts/test: installs what is missing, then builds.
+# Sourced, not run.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${ZENOTRA_BUILD:-$ROOT/build}"
+
+install_packages() {
+    local wanted missing=()
+    wanted=$(grep -v '^#' "$ROOT/scripts/packages.txt" | grep -v '^$')
+    for p in $wanted; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Eksik paketler kuruluyor: ${missing[*]}" >&2
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+    fi
+}
+
+build_project() {
+    if [ ! -f "$BUILD/build.ninja" ]; then
+        cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+    fi
+    cmake --build "$BUILD" -j "$(nproc)" >&2
+}
+
+install_packages
+build_project

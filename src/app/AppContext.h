@@ -1,0 +1,41 @@
+#pragma once
+
+#include "settings/DataModule.h"
+#include "settings/SecretStore.h"
+#include "settings/SettingsStore.h"
+#include "workspace/DocumentWorkspace.h"
+
+#include <QString>
+
+#include <memory>
+
+class Interaction;
+
+// The composition root: builds the core objects, chooses the backends and plugs
+// their start-up steps into the data module. The window and every command of
+// the command line start from here.
+class AppContext {
+public:
+    AppContext(const QString& programFolder, Interaction& interaction);
+    ~AppContext();
+
+    SettingsStore& store() { return m_store; }
+    DocumentWorkspace& workspace() { return m_workspace; }
+    DataModule& dataModule() { return m_dataModule; }
+    SecretStore& secrets() { return m_secrets; }
+    Interaction& interaction() { return m_interaction; }
+
+    // The start-up sequence; false when an unguarded step failed.
+    bool start();
+
+    // One line each for the summary of `zenotra check`.
+    QString recordDatabaseSummary() const;
+    QString engineSummary() const;
+
+private:
+    Interaction& m_interaction;
+    SettingsStore m_store;
+    SecretStore m_secrets;
+    DocumentWorkspace m_workspace;
+    DataModule m_dataModule;
+};

@@ -1,0 +1,169 @@
+#include "settings/SecretStore.h"
+
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <sodium.h>
+#include <unistd.h>
+
+namespace {
+
+bool initSodium() {
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+
+bool isPasswordPart(const QString& name) {
+    const QString n = name.trimmed();
+    return n.compare(QStringLiteral("Password"), Qt::CaseInsensitive) == 0 ||
+           n.compare(QStringLiteral("Pwd"), Qt::CaseInsensitive) == 0;
+}
+
+// Applies `map` to the value of every password part of a "name=value;..." string.
+template <typename Map> QString mapPasswords(const QString& connection, Map map) {
+    QStringList parts = connection.split(u';');
+    for (QString& part : parts) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq < 0 || !isPasswordPart(part.left(eq)))
+            continue;
+        part = part.left(eq + 1) + map(part.mid(eq + 1));
+    }
+    return parts.join(u';');
+}
+
+QByteArray machineId() {
+    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        QFile f(QString::fromLatin1(path));
+        if (f.open(QIODevice::ReadOnly))
+            return f.readAll().trimmed();
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+SecretStore::SecretStore(QString keyFolder) : m_keyFolder(std::move(keyFolder)) {
+    if (m_keyFolder.isEmpty())
+        m_keyFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                      QStringLiteral("/zenotra");
+}
+
+bool SecretStore::isPasswordHash(const QString& stored) {
+    return stored.startsWith(QStringLiteral("$argon2"));
+}
+
+QString SecretStore::hashPassword(const QString& password) {
+    if (!initSodium())
+        return QString();
+    char out[crypto_pwhash_STRBYTES];
+    const QByteArray utf8 = password.toUtf8();
+    if (crypto_pwhash_str_alg(
+            out, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
+        return QString();
+    return QString::fromLatin1(out);
+}
+
+bool SecretStore::passwordMatches(const QString& stored, const QString& typed) {
+    if (!isPasswordHash(stored))
+        return stored == typed;
+    if (!initSodium())
+        return false;
+    const QByteArray hash = stored.toLatin1();
+    const QByteArray utf8 = typed.toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+}
+
+bool SecretStore::checkAdminPassword(const SettingsStore& store, const QString& typed) {
+    const QString stored =
+        store.text(Keys::AdminSifre.sectionName(), Keys::AdminSifre.keyName(), QString());
+    if (!passwordMatches(stored, typed))
+        return false;
+    if (!isPasswordHash(stored)) {
+        const QString hash = hashPassword(typed);
+        if (!hash.isEmpty())
+            store.write(Keys::AdminSifre.sectionName(), Keys::AdminSifre.keyName(), hash);
+    }
+    return true;
+}
+
+QByteArray SecretStore::key() const {
+    if (!initSodium())
+        return QByteArray();
+    const QString path = m_keyFolder + QStringLiteral("/secret.key");
+    QFile file(path);
+    QByteArray stored;
+    if (file.open(QIODevice::ReadOnly)) {
+        stored = file.readAll();
+        file.close();
+    }
+    if (stored.size() != crypto_secretbox_KEYBYTES) {
+        stored.resize(crypto_secretbox_KEYBYTES);
+        randombytes_buf(stored.data(), size_t(stored.size()));
+        QDir().mkpath(m_keyFolder);
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            return QByteArray();
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        out.write(stored);
+        if (!out.commit())
+            return QByteArray();
+    }
+    // Bind the key to this machine and this user as well as to the file.
+    const QByteArray context = machineId() + ':' + QByteArray::number(uint(getuid()));
+    QByteArray derived(crypto_secretbox_KEYBYTES, '\0');
+    crypto_generichash(
+        reinterpret_cast<unsigned char*>(derived.data()), size_t(derived.size()),
+        reinterpret_cast<const unsigned char*>(context.constData()), size_t(context.size()),
+        reinterpret_cast<const unsigned char*>(stored.constData()), size_t(stored.size()));
+    return derived;
+}
+
+QString SecretStore::protectConnectionString(const QString& connection) const {
+    const QByteArray k = key();
+    if (k.isEmpty())
+        return connection;
+    return mapPasswords(connection, [&k](const QString& value) {
+        if (value.startsWith(protectedPrefix()))
+            return value;
+        const QByteArray plain = value.toUtf8();
+        QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(),
+                       '\0');
+        auto* nonce = reinterpret_cast<unsigned char*>(box.data());
+        randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+        crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                              reinterpret_cast<const unsigned char*>(plain.constData()),
+                              quint64(plain.size()), nonce,
+                              reinterpret_cast<const unsigned char*>(k.constData()));
+        return protectedPrefix() + QString::fromLatin1(box.toBase64());
+    });
+}
+
+QString SecretStore::revealConnectionString(const QString& connection) const {
+    if (!connection.contains(protectedPrefix()))
+        return connection;
+    const QByteArray k = key();
+    return mapPasswords(connection, [&k](const QString& value) {
+        if (!value.startsWith(protectedPrefix()))
+            return value;
+        const QByteArray box =
+            QByteArray::fromBase64(value.mid(protectedPrefix().size()).toLatin1());
+        const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+        if (k.isEmpty() || box.size() < overhead)
+            return QString();
+        QByteArray plain(box.size() - overhead, '\0');
+        const auto* nonce = reinterpret_cast<const unsigned char*>(box.constData());
+        if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                       nonce + crypto_secretbox_NONCEBYTES,
+                                       quint64(box.size() - crypto_secretbox_NONCEBYTES), nonce,
+                                       reinterpret_cast<const unsigned char*>(k.constData())) != 0)
+            return QString();
+        return QString::fromUtf8(plain);
+    });
+}

@@ -1,0 +1,97 @@
+#include "settings/SettingKeys.h"
+
+#include <QDir>
+
+#include <cstring>
+
+QString defaultBackupFolder() {
+    return QDir::homePath() + QStringLiteral("/Yedek/");
+}
+
+QString defaultRecordConnectionString(const QString& programFolder) {
+    return QStringLiteral("Driver=QSQLITE;Data Source=") + programFolder +
+           QStringLiteral("db/MIRAVKIMLIK.sqlite");
+}
+
+QList<SettingKey> allSettingKeys() {
+    using namespace Keys;
+    return {KeyStrokeGonder,
+            SendKeysIleGonder,
+            TusDizinineGoreGonder,
+            BuyukHarfeCevir,
+            SendKeysOnce,
+            SendKeysSonra,
+            TusDizini,
+            SendKeysBekleme,
+            WebSayfasinaAktarim,
+            WmSetFocus,
+            HotelConnectionStr,
+            FormAdi,
+            FormClass,
+            Form2Adi,
+            Form2Class,
+            AdresIlIlce,
+            Adres1Alani,
+            Adres2Alani,
+            OnRefAlani,
+            ArkaRefAlani,
+            DefaultResolution,
+            OnRefYMin,
+            OnRefYMax,
+            ArkaRefYMin,
+            ArkaRefYMax,
+            ListedeYonTuslari,
+            GlobalKey,
+            OtomatikTani,
+            OrjinalResmiGoster,
+            OtomatikFormaGonder,
+            ArchivePath,
+            DatedArchive,
+            DefaultScanner,
+            TarihAyiraci,
+            AdminSifre,
+            OtomatikAktarilacak,
+            Width,
+            Height,
+            DebugAktif,
+            OrjinalResimAktif,
+            UyrukDogumYerine,
+            DogumTarihiAyiracGonderme,
+            HassasProfile,
+            HizliProfile,
+            MinSkor,
+            UpgradeDone,
+            RecordConnectionString,
+            EngineDataPath,
+            EngineLog,
+            BackupAtStart,
+            BackupFolder,
+            OnyuzTemizle,
+            Tema,
+            HergunFarkliTema,
+            ComboSiraNo,
+            SiraNoTab,
+            SiraNoEnter,
+            TurkceHarfDegistir,
+            MadiDegistir,
+            MadiSoyadAd};
+}
+
+QString defaultOf(const SettingKey& key, const ComputedDefaults& computed) {
+    if (key.defaultValue)
+        return key.defaultText();
+    auto is = [&key](const SettingKey& other) {
+        return std::strcmp(key.section, other.section) == 0 && std::strcmp(key.key, other.key) == 0;
+    };
+    if (is(Keys::ArchivePath))
+        return computed.programFolder + QStringLiteral("Archive/");
+    if (is(Keys::Width))
+        return QString::number(computed.windowSize.width());
+    if (is(Keys::Height))
+        return QString::number(computed.windowSize.height());
+    if (is(Keys::BackupFolder))
+        return computed.backupFolder;
+    if (is(Keys::RecordConnectionString))
+        return computed.connectionString;
+    return QString();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+// A key of the settings file with its default. Keys are matched without regard
+// to letter case but spelled exactly as the Windows program wrote them,
+// doubled blanks included.
+struct SettingKey {
+    const char* section;
+    const char* key;
+    const char* defaultValue; // nullptr: computed (see allSettingKeys)
+
+    QString sectionName() const { return QString::fromUtf8(section); }
+    QString keyName() const { return QString::fromUtf8(key); }
+    QString defaultText() const { return QString::fromUtf8(defaultValue ? defaultValue : ""); }
+};
+
+namespace Keys {
+// [Aktarim]
+inline constexpr SettingKey KeyStrokeGonder{"Aktarim", "Aktarırken KeyStroke Gonder", "0"};
+inline constexpr SettingKey SendKeysIleGonder{"Aktarim", "Aktarırken SendKeys Ile Gonder", "0"};
+inline constexpr SettingKey TusDizinineGoreGonder{"Aktarim", "Aktarırken TusDizinineGore Gonder",
+                                                  "0"};
+inline constexpr SettingKey BuyukHarfeCevir{"Aktarim", "Aktarım Sirasinda Buyuk Harfe Cevir", "1"};
+inline constexpr SettingKey SendKeysOnce{"Aktarim", "SendKeys den  Once Gonder", "^A{DEL}"};
+inline constexpr SettingKey SendKeysSonra{"Aktarim", "SendKeys den Sonra Gonder", "~"};
+inline constexpr SettingKey TusDizini{
+    "Aktarim", "Tus Dizini",
+    "{TAB}{TAB}{TAB}{TAB}{TAB}{TAB}{TAB}[PASS_UYRUK]{TAB}[BELGETIPI]{TAB}[PASS_NO]{TAB}[TCNO]{TAB}"
+    "[SERINO]{TAB}{TAB}{TAB}{TAB}[PASS_CINSIYET]{TAB}[DOGUMTARIHI]{TAB}[DOGUMYERI]{TAB}[BABAADI]{"
+    "TAB}[ANAADI]{TAB}[PASS_UYRUK]{TAB}[NKO_IL]{TAB}[NKO_ILCE]{TAB}[NKO_MAHALLEKOY]"};
+inline constexpr SettingKey SendKeysBekleme{"Aktarim", "SendKeys den Sonra Bekleme Suresi", "200"};
+inline constexpr SettingKey WebSayfasinaAktarim{"Aktarim", "Web Sayfasina Aktarim Yapilacak", "0"};
+inline constexpr SettingKey WmSetFocus{"Aktarim", "Aktarimda WM_SetFocus Kullan", "0"};
+inline constexpr SettingKey FormAdi{"Aktarim", "Aktarilacak Form Adi", ""};
+inline constexpr SettingKey FormClass{"Aktarim", "Aktarilacak Form Class", ""};
+inline constexpr SettingKey Form2Adi{"Aktarim", "Aktarilacak 2.Form Adi", ""};
+inline constexpr SettingKey Form2Class{"Aktarim", "Aktarilacak 2.Form Class", ""};
+inline constexpr SettingKey OnRefAlani{"Aktarim", "Nufus Cuzdani On Ref Alani", "NÜFUS"};
+inline constexpr SettingKey ArkaRefAlani{"Aktarim", "Nufus Cuzdani Arka  Ref Alani", "MAHALLE"};
+inline constexpr SettingKey OnRefYMin{"Aktarim", "Nufus Cuzdani OnRef Alani YMIN", "20"};
+inline constexpr SettingKey OnRefYMax{"Aktarim", "Nufus Cuzdani OnRef Alani YMAX", "100"};
+inline constexpr SettingKey ArkaRefYMin{"Aktarim", "Nufus Cuzdani ArkaRef Alani YMIN", "100"};
+inline constexpr SettingKey ArkaRefYMax{"Aktarim", "Nufus Cuzdani ArkaRef Alani YMAX", "160"};
+inline constexpr SettingKey UyrukDogumYerine{"Aktarim", "Pasaportta Uyrugu Dogum Yerine de Yaz",
+                                             "1"};
+inline constexpr SettingKey DogumTarihiAyiracGonderme{"Aktarim",
+                                                      "Dogum Tarihinde . veya / gönderme", "1"};
+inline constexpr SettingKey ComboSiraNo{"Aktarim", "Comboboxlara SiraNo Gonder", "0"};
+inline constexpr SettingKey SiraNoTab{"Aktarim", "SiraNodan Sonra Tab Gonder", "0"};
+inline constexpr SettingKey SiraNoEnter{"Aktarim", "SiraNodan Sonra Enter Gonder", "0"};
+inline constexpr SettingKey TurkceHarfDegistir{"Aktarim", "ÜÇÖİŞĞ ile UCOSIG ile degistir", "0"};
+// [Vorsel Otel]
+inline constexpr SettingKey HotelConnectionStr{"Vorsel Otel", "ConnectionStr", ""};
+// [Rezervasyon]
+inline constexpr SettingKey AdresIlIlce{
+    "Rezervasyon", "Misafir Adres Bilgilerine Nufus Kayıt IL ve ILCE yi aktar", "1"};
+inline constexpr SettingKey Adres1Alani{"Rezervasyon", "Misafir Adres1 ALANI", "ADRES1"};
+inline constexpr SettingKey Adres2Alani{"Rezervasyon", "Misafir Adres2 ALANI", "ADRES2"};
+inline constexpr SettingKey MadiDegistir{
+    "Rezervasyon", "Profilleri açtıktan sonra rezervasyondaki MADI alanını değiştir", "1"};
+inline constexpr SettingKey MadiSoyadAd{"Rezervasyon", "MADI Soyad Ad Seklinde Olussun", "1"};
+// [Scanner]
+inline constexpr SettingKey DefaultResolution{"Scanner", "Default Resolution", "300"};
+// [Common]
+inline constexpr SettingKey ListedeYonTuslari{"Common", "Listede Yon Tusları Ile Kaydi Goster",
+                                              "1"};
+inline constexpr SettingKey GlobalKey{"Common", "Global Key (Ins:0 CtrALtT:1 CtrW:2 CtrlS:3)", "0"};
+inline constexpr SettingKey OtomatikTani{"Common", "Nufus Cuzdanini Otomatik Tani", "1"};
+inline constexpr SettingKey OrjinalResmiGoster{"Common", "Orjinal Resmi Goster", "0"};
+inline constexpr SettingKey ArchivePath{"Common", "ArchivePath", nullptr};
+inline constexpr SettingKey DatedArchive{"Common", "Archive\\YYYY\\MM\\DD\\ klasorunu kullan", "0"};
+inline constexpr SettingKey DefaultScanner{"Common", "Default Scanner", ""};
+inline constexpr SettingKey TarihAyiraci{"Common", "Tarih Ayiraci", "."};
+inline constexpr SettingKey AdminSifre{"Common", "Admin Sifre", ""};
+inline constexpr SettingKey OtomatikAktarilacak{"Common", "Otomatik aktarilacak kimlikturleri",
+                                                "PASAPORT"};
+// [Tarama Sonrası]
+inline constexpr SettingKey OtomatikFormaGonder{"Tarama Sonrası", "Otomatik Forma Gonder", "0"};
+// [Gorunum]
+inline constexpr SettingKey Width{"Gorunum", "Width", nullptr};
+inline constexpr SettingKey Height{"Gorunum", "Height", nullptr};
+inline constexpr SettingKey DebugAktif{"Gorunum", "Debug Aktif", "0"};
+inline constexpr SettingKey OrjinalResimAktif{"Gorunum", "Orjinal Resim Aktif", "0"};
+inline constexpr SettingKey Tema{"Gorunum", "Tema", "Caramel"};
+inline constexpr SettingKey HergunFarkliTema{"Gorunum", "Hergun farkli Tema", "1"};
+// [OCR]
+inline constexpr SettingKey HassasProfile{"OCR", "Hassas Profile", "DocumentArchiving_Accuracy"};
+inline constexpr SettingKey HizliProfile{"OCR", "Hizli Profile", "DocumentArchiving_Speed"};
+inline constexpr SettingKey MinSkor{"OCR", "Kimlik Tipi Secimi İçin Min Skor %", "65"};
+// Other sections
+inline constexpr SettingKey UpgradeDone{"Reserved", "Veritabani Guncellemeleri Yapildi 2", "0"};
+inline constexpr SettingKey BackupAtStart{"Yedekleme", "Acılısta Otomatik Yedekleme Aktif", "0"};
+inline constexpr SettingKey BackupFolder{"Yedekleme", "Otomatik Yedekleme Dizini", nullptr};
+inline constexpr SettingKey RecordConnectionString{"Kimlik Veritabani", "Connection String",
+                                                   nullptr};
+// The engine's data folder stands where the Windows engine's library path stood.
+inline constexpr SettingKey EngineDataPath{"Sistem", "Tesseract Data Path",
+                                           "/usr/share/tesseract-ocr/5/tessdata/"};
+inline constexpr SettingKey EngineLog{"Engine", "OCR Loglarini Tut", "0"};
+inline constexpr SettingKey OnyuzTemizle{"Otomatik", "Onyuz ise Once Temizle", "1"};
+} // namespace Keys
+
+// The defaults that depend on where the program runs.
+struct ComputedDefaults {
+    QString programFolder; // with its closing "/"
+    QSize windowSize;
+    QString backupFolder;     // root of the weekly backups
+    QString connectionString; // default record-database connection string
+};
+
+QString defaultBackupFolder();
+QString defaultRecordConnectionString(const QString& programFolder);
+
+// Every key of the settings file, in the order a first start writes them.
+QList<SettingKey> allSettingKeys();
+// The default of `key`, computed ones included.
+QString defaultOf(const SettingKey& key, const ComputedDefaults& computed);

@@ -1,0 +1,60 @@
+#include "settings/ZoneDefinitionDefaults.h"
+
+#include "settings/SettingsStore.h"
+
+namespace {
+
+struct Entry {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+constexpr const char* kPos = " SatirNo,Baslangic,Bitis";
+
+const Entry kDefaults[] = {
+    {"Kimlik Ref Alanlari", "PASAPORT", "P<"},
+    {"Kimlik Ref Alanlari", "ALMAN KIMLIK", "IDD<<"},
+    {"Kimlik Ref Alanlari", "BELCIKA KIMLIK", "IDB<<"},
+    {"PASAPORT Alan Tanimlari", "SOYADAD", "1,6,44"},
+    {"PASAPORT Alan Tanimlari", "NO", "2,1,9"},
+    {"PASAPORT Alan Tanimlari", "UYRUK", "2,11,13"},
+    {"PASAPORT Alan Tanimlari", "CINSIYET", "2,21,21"},
+    {"PASAPORT Alan Tanimlari", "SONGECERLILIK", "2,22,27"},
+    {"PASAPORT Alan Tanimlari", "DOGUMTARIHI", "2,14,19"},
+    {"PASAPORT KIMLIK DEFAULTS", "BELGE TIPI", "PASAPORT"},
+    {"ALMAN KIMLIK Alan Tanimlari", "SOYADAD", "1,6,44"},
+    {"ALMAN KIMLIK Alan Tanimlari", "NO", "2,1,9"},
+    {"ALMAN KIMLIK Alan Tanimlari", "CINSIYET", "2,21,21"},
+    {"ALMAN KIMLIK Alan Tanimlari", "SONGECERLILIK", "2,22,27"},
+    {"ALMAN KIMLIK Alan Tanimlari", "DOGUMTARIHI", "2,14,19"},
+    {"ALMAN KIMLIK DEFAULTS", "UYRUK", "DEU"},
+    {"ALMAN KIMLIK DEFAULTS", "BELGE TIPI", "ALMAN KIMLIGI"},
+    {"BELCIKA KIMLIK Alan Tanimlari", "SOYADAD", "3,1,40"},
+    {"BELCIKA KIMLIK Alan Tanimlari", "NO", "1,6,14"},
+    {"BELCIKA KIMLIK Alan Tanimlari", "CINSIYET", "2,8,8"},
+    {"BELCIKA KIMLIK Alan Tanimlari", "SONGECERLILIK", "2,9,14"},
+    {"BELCIKA KIMLIK Alan Tanimlari", "DOGUMTARIHI", "2,1,6"},
+    {"BELCIKA KIMLIK DEFAULTS", "UYRUK", "BEL"},
+    {"BELCIKA KIMLIK DEFAULTS", "BELGE TIPI", "BELCIKA KIMLIGI"},
+    {"PASAPORT Patterns", "Line1", "DEDDDDEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE"},
+    {"PASAPORT Patterns", "Line2", "FFFFFFFFFBDDDBBBBBBBEBBBBBBBCCGGGGGGGGGGGGCB"},
+    {"ALMAN KIMLIK Patterns", "Line1", "DDDAAEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE"},
+    {"ALMAN KIMLIK Patterns", "Line2", "BBBBBBBBBBDAABBBBBBBABBBBBBBAAAAAAAB"},
+    {"BELCIKA KIMLIK Patterns", "Line1", "DDDDDBBBBBBBBBCCCCCCCCCCCCCCCC"},
+    {"BELCIKA KIMLIK Patterns", "Line2", "BBBBBBBDBBBBBBBDDDCCCCCCCCCCCC"},
+    {"BELCIKA KIMLIK Patterns", "Line3", "EEEEEEEEEEEEEEEEEEEEEEEEEEEEEE"},
+};
+
+} // namespace
+
+void writeZoneDefinitionDefaults(const SettingsStore& store, const QString& file) {
+    for (const Entry& e : kDefaults) {
+        const QString section = QString::fromUtf8(e.section);
+        QString key = QString::fromUtf8(e.key);
+        // Field positions carry the column legend in their key.
+        if (section.endsWith(QStringLiteral(" Alan Tanimlari")))
+            key += QString::fromUtf8(kPos);
+        store.ReadSetting(file, section, key, QString::fromUtf8(e.value));
+    }
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class SettingsStore;
+class QString;
+
+// Reads every built-in default of the zone definitions file through ReadSetting,
+// so that they are present after the first start and user edits survive.
+void writeZoneDefinitionDefaults(const SettingsStore& store, const QString& file);

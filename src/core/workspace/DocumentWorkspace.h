@@ -1,0 +1,90 @@
+#pragma once
+
+#include "ocr/RecognitionResult.h"
+#include "workspace/FieldPanel.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+enum class ImageHolder {
+    Temp,
+    Orjinal,
+    On,
+    Arka
+}; // IMAGE_TEMP, IMAGE_ORJINAL, IMAGE_ON, IMAGE_ARKA
+enum class SidePage { Front, Back, Debug, Original }; // "Ön Yüz", "Arka Yüz", "Debug", "TabOrj"
+enum class EngineProfile { Yok, Hizli, Hassas };      // "Yok", "Hızlı", "Hassas"
+
+// The ribbon's toggles; their state lives only in the running program.
+struct Toggles {
+    bool dosyadanSec = false;                   // BBDosyadanSec "&Dosyadan Seç"
+    bool sadeceKaydet = false;                  // bbSadeceKaydet "Sadece Kaydet"
+    bool otoTani = true;                        // bbototani "Otomatik Tanı"
+    bool hizli = true;                          // cbHizli "Hızlı Mod Aktif"
+    bool tanit = false;                         // bbTanit "Form Tanıt Aktif"
+    bool sadeceAktarilacaklar = false;          // bbSadeceAktarilacaklar "Sadece Aktarılacaklar"
+    bool aktarRenkli = false;                   // bbAktarRenkli "Aktarılacaklar Renkli "
+    bool silinenler = false;                    // bbSilinenler "Silinenler Görünsün"
+    bool tema = false;                          // cbTema "Her Gün Yeni Bir Tema"
+    EngineProfile profile = EngineProfile::Yok; // cbMod "Profil"
+};
+
+// What the main window holds, as a model: the field panel, the image holders,
+// the active side page, the status line, the toggles and the current read's
+// values. Readers, the record store and transfers work on it; the GUI binds its
+// widgets to it and the command line uses it as it is.
+class DocumentWorkspace : public QObject {
+    Q_OBJECT
+public:
+    explicit DocumentWorkspace(QObject* parent = nullptr);
+
+    FieldPanel& panel() { return m_panel; }
+    const FieldPanel& panel() const { return m_panel; }
+
+    const QImage& image(ImageHolder holder) const;
+    void setImage(ImageHolder holder, const QImage& image);
+
+    SidePage activePage() const { return m_activePage; }
+    void setActivePage(SidePage page);
+
+    // The status line; "Mesaj" until the first message.
+    const QString& status() const { return m_status; }
+    void ShowStatus(const QString& text);
+
+    Toggles& toggles() { return m_toggles; }
+    const Toggles& toggles() const { return m_toggles; }
+
+    bool debugPageVisible() const { return m_debugPageVisible; }
+    bool originalPageVisible() const { return m_originalPageVisible; }
+    void setDebugPageVisible(bool on) { m_debugPageVisible = on; }
+    void setOriginalPageVisible(bool on) { m_originalPageVisible = on; }
+
+    QSize windowSize() const { return m_windowSize; }
+    void setWindowSize(QSize size);
+
+    // Values of the running read.
+    QString documentTypeName;
+    QString referenceText;
+    QPoint referencePosition;
+    QString currentArchiveFile;
+    RecognitionResult recognition;
+
+signals:
+    void imageChanged(ImageHolder holder);
+    void activePageChanged(SidePage page);
+    void statusChanged(const QString& text);
+    void windowSizeChanged(QSize size);
+
+private:
+    FieldPanel m_panel;
+    QImage m_images[4];
+    SidePage m_activePage = SidePage::Front;
+    QString m_status = QStringLiteral("Mesaj");
+    Toggles m_toggles;
+    bool m_debugPageVisible = false;
+    bool m_originalPageVisible = false;
+    QSize m_windowSize{1024, 768};
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+enum class FieldPage { Front, Back, Debug };
+
+// One labelled one-line box of the field panel.
+struct FieldBox {
+    QString name;  // component name, e.g. "EDIT_TCNO"
+    QString label; // caption of its label; empty when it has none
+    FieldPage page = FieldPage::Front;
+    bool visible = true;
+    QString text;
+    QColor colour;
+};
+
+// The named field boxes that hold the current document's fields. Every change of
+// a box's text, by a reader or by the clerk, runs that box's change handler
+// (validators recolour the box there).
+class FieldPanel : public QObject {
+    Q_OBJECT
+public:
+    using ChangeHandler = std::function<void(FieldPanel&, const QString& box)>;
+
+    static QColor normalColour();  // the window background colour
+    static QColor warningColour(); // $00AAAAFF: light red
+
+    explicit FieldPanel(QObject* parent = nullptr);
+
+    const QList<FieldBox>& boxes() const { return m_boxes; }
+    bool contains(const QString& name) const { return indexOf(name) >= 0; }
+    // Exact name first; the Windows controls matched names without regard to case.
+    const FieldBox* box(const QString& name) const;
+
+    QString text(const QString& name) const;
+    // Unknown names are ignored, as a write into a missing control would be.
+    void setText(const QString& name, const QString& text);
+    void setColour(const QString& name, const QColor& colour);
+    void setVisible(const QString& name, bool visible);
+    void setLabel(const QString& name, const QString& label);
+
+    void setChangeHandler(const QString& name, ChangeHandler handler);
+
+    // Empties every box but EDIT_NULL (which keeps its placeholder text) and runs
+    // the change handlers, as clearing each box of the window would.
+    void clearAll();
+
+signals:
+    void textChanged(const QString& name);
+    void colourChanged(const QString& name);
+    void visibilityChanged(const QString& name);
+    void labelChanged(const QString& name);
+
+private:
+    qsizetype indexOf(const QString& name) const;
+
+    QList<FieldBox> m_boxes;
+    QList<ChangeHandler> m_handlers;
+};

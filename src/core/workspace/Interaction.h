@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Everything the system shows to the clerk and asks of the clerk goes through
+// here: the GUI answers with dialogs, the command line on the terminal, tests
+// with a script.
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+
+    // A question with Yes, No and Cancel; only Yes counts as consent.
+    virtual bool ShowQuestion(const QString& text) = 0;
+    // A plain notice.
+    virtual void showMessage(const QString& text) = 0;
+    // The general error handler's error box.
+    virtual void showError(const QString& text) = 0;
+    // Choice of a file to open; an empty result means cancelled.
+    virtual QString chooseOpenFile(const QString& caption, const QString& filter) = 0;
+    // Choice among named entries (the document-type chooser, for one); an empty
+    // result means cancelled.
+    virtual QString chooseItem(const QString& caption, const QStringList& items) = 0;
+};
+
+// The application title every message box carries.
+inline QString applicationTitle() {
+    return QStringLiteral("Zenotra V2.2");
+}

@@ -1,0 +1,105 @@
+#include "settings/IniFile.h"
+#include "settings/Windows1254.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+private slots:
+    void lookup_data();
+    void lookup();
+    void handEditedFileSurvivesWrite();
+    void newKeyGoesToEndOfItsSection();
+    void windows1254Bytes();
+};
+
+void TestIniFile::lookup_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected"); // "<absent>" when missing
+
+    const QString text = QStringLiteral("[Common]\r\nTarih Ayiraci = / \r\nBos=\r\n"
+                                        "Esit=a=b\r\n; Yorum=1\r\n[Aktarim]\r\n"
+                                        "SendKeys den  Once Gonder=^A{DEL}\r\n[common]\r\nX=2\r\n");
+    QTest::newRow("trimmed value") << text << "Common"
+                                   << "Tarih Ayiraci"
+                                   << "/";
+    QTest::newRow("section and key ignore case") << text << "COMMON"
+                                                 << "tarih ayiraci"
+                                                 << "/";
+    QTest::newRow("empty value is present") << text << "Common"
+                                            << "Bos"
+                                            << "";
+    QTest::newRow("text after first equals") << text << "Common"
+                                             << "Esit"
+                                             << "a=b";
+    QTest::newRow("comment is no key") << text << "Common"
+                                       << "; Yorum"
+                                       << "<absent>";
+    QTest::newRow("doubled blank matters") << text << "Aktarim"
+                                           << "SendKeys den  Once Gonder"
+                                           << "^A{DEL}";
+    QTest::newRow("single blank differs") << text << "Aktarim"
+                                          << "SendKeys den Once Gonder"
+                                          << "<absent>";
+    QTest::newRow("first of duplicate sections") << text << "Common"
+                                                 << "X"
+                                                 << "<absent>";
+    QTest::newRow("missing section") << text << "Yok"
+                                     << "X"
+                                     << "<absent>";
+}
+
+void TestIniFile::lookup() {
+    QFETCH(QString, text);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    const auto value = IniFile::fromText(text).value(section, key);
+    QCOMPARE(value.value_or(QStringLiteral("<absent>")), expected);
+}
+
+void TestIniFile::handEditedFileSurvivesWrite() {
+    const QString text =
+        QStringLiteral("; elle yazılmış\n\n[Common]\n  garip satır\n"
+                       "tarih ayiraci=.\n   \n[Scanner]\nDefault Resolution=300\n");
+    IniFile ini = IniFile::fromText(text);
+    ini.setValue(QStringLiteral("COMMON"), QStringLiteral("Tarih Ayiraci"), QStringLiteral("/"));
+    QCOMPARE(ini.text(),
+             QStringLiteral("; elle yazılmış\n\n[Common]\n  garip satır\n"
+                            "tarih ayiraci=/\n   \n[Scanner]\nDefault Resolution=300\n"));
+}
+
+void TestIniFile::newKeyGoesToEndOfItsSection() {
+    IniFile ini = IniFile::fromText(QStringLiteral("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n"));
+    ini.setValue(QStringLiteral("A"), QStringLiteral("z"), QStringLiteral("3"));
+    ini.setValue(QStringLiteral("C"), QStringLiteral("w"), QStringLiteral("4"));
+    QCOMPARE(ini.text(), QStringLiteral("[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=4\r\n"));
+    QCOMPARE(ini.keys(QStringLiteral("a")), QStringList({"x", "z"}));
+}
+
+void TestIniFile::windows1254Bytes() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.Ini"));
+    IniFile ini;
+    ini.setValue(QStringLiteral("Aktarim"), QStringLiteral("ÜÇÖİŞĞ ile UCOSIG ile degistir"),
+                 QStringLiteral("ığşç"));
+    QVERIFY(ini.save(path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QCOMPARE(bytes, QByteArray("[Aktarim]\r\n\xDC\xC7\xD6\xDD\xDE\xD0 ile UCOSIG ile degistir="
+                               "\xFD\xF0\xFE\xE7\r\n"));
+    IniFile back;
+    QVERIFY(back.load(path));
+    QCOMPARE(
+        back.value(QStringLiteral("aktarim"), QStringLiteral("ÜÇÖİŞĞ ile UCOSIG ile degistir")),
+        QStringLiteral("ığşç"));
+    QCOMPARE(Windows1254::encode(QStringLiteral("€→")), QByteArray("\x80?"));
+}
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_inifile.moc"

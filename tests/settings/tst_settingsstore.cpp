@@ -1,0 +1,249 @@
+#include "FakeInteraction.h"
+
+#include "settings/DataModule.h"
+#include "settings/IniFile.h"
+#include "settings/LoadSettings.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "workspace/DocumentWorkspace.h"
+#include "workspace/EException.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestSettingsStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void readSettingRules_data();
+    void readSettingRules();
+    void fileArgumentRule();
+    void unwritableFolderShowsErrorAndUsesDefault();
+    void writeSettingSwallowsErrors();
+    void loadSettingsEdgeCases_data();
+    void loadSettingsEdgeCases();
+    void datedArchiveFolder();
+    void startupSequenceOrderAndGuards();
+    void secondStartWritesNothing();
+
+private:
+    QString home() const { return m_dir->path() + u'/'; }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FakeInteraction m_ui;
+};
+
+void TestSettingsStore::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_ui = FakeInteraction();
+}
+
+void TestSettingsStore::readSettingRules_data() {
+    QTest::addColumn<QByteArray>("file");      // settings file before the read; empty: none
+    QTest::addColumn<QString>("expected");     // value returned
+    QTest::addColumn<QByteArray>("fileAfter"); // settings file after the read
+    QTest::newRow("missing file is created")
+        << QByteArray() << "." << QByteArray("[Common]\r\nTarih Ayiraci=.\r\n");
+    QTest::newRow("empty value is not absent") << QByteArray("[Common]\r\nTarih Ayiraci=\r\n") << ""
+                                               << QByteArray("[Common]\r\nTarih Ayiraci=\r\n");
+    QTest::newRow("sentinel counts as absent")
+        << QByteArray("[Common]\r\nTarih Ayiraci=xyz123\r\n") << "."
+        << QByteArray("[Common]\r\nTarih Ayiraci=.\r\n");
+    QTest::newRow("value returned unchanged") << QByteArray("[common]\ntarih ayiraci = / \n") << "/"
+                                              << QByteArray("[common]\ntarih ayiraci = / \n");
+}
+
+void TestSettingsStore::readSettingRules() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    QFETCH(QByteArray, fileAfter);
+    SettingsStore store(home(), &m_ui);
+    if (!file.isEmpty())
+        writeBytes(store.settingsFile(), file);
+    QCOMPARE(store.ReadSetting(QStringLiteral("Zenotra"), QStringLiteral("Common"),
+                               QStringLiteral("Tarih Ayiraci"), QStringLiteral(".")),
+             expected);
+    QCOMPARE(readBytes(store.settingsFile()), fileAfter);
+    QVERIFY(m_ui.messages.isEmpty());
+}
+
+void TestSettingsStore::fileArgumentRule() {
+    SettingsStore store(home(), &m_ui);
+    QCOMPARE(store.resolveFile(QStringLiteral("Zenotra")), home() + QStringLiteral("Zenotra.Ini"));
+    const QString cfg = home() + QStringLiteral("Config/X.cfg");
+    QCOMPARE(store.resolveFile(cfg), cfg);
+    QCOMPARE(store.resolveFile(QStringLiteral("Config\\X.cfg")), QStringLiteral("Config/X.cfg"));
+}
+
+void TestSettingsStore::unwritableFolderShowsErrorAndUsesDefault() {
+    SettingsStore store(home() + QStringLiteral("yok/"), &m_ui);
+    QCOMPARE(store.text(QStringLiteral("Scanner"), QStringLiteral("Default Resolution"),
+                        QStringLiteral("300")),
+             QStringLiteral("300"));
+    QCOMPARE(m_ui.messages.size(), 1);
+}
+
+void TestSettingsStore::writeSettingSwallowsErrors() {
+    SettingsStore store(home() + QStringLiteral("yok/"), &m_ui);
+    store.write(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"));
+    QVERIFY(m_ui.messages.isEmpty());
+    QVERIFY(!QFileInfo::exists(store.settingsFile()));
+
+    SettingsStore good(home(), &m_ui);
+    good.write(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c"));
+    QCOMPARE(readBytes(good.settingsFile()), QByteArray("[A]\r\nb=c\r\n"));
+}
+
+void TestSettingsStore::loadSettingsEdgeCases_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("flag true is off")
+        << QByteArray("[Aktarim]\nAktar\xFDm Sirasinda Buyuk Harfe Cevir=true\n")
+        << "buyukHarfeCevir" << QVariant(false);
+    QTest::newRow("flag 1 is on") << QByteArray("[Aktarim]\nAktarimda WM_SetFocus Kullan=1\n")
+                                  << "wmSetFocus" << QVariant(true);
+    QTest::newRow("integer abc falls back")
+        << QByteArray("[Aktarim]\nSendKeys den Sonra Bekleme Suresi=abc\n") << "sendKeysBekleme"
+        << QVariant(200);
+    QTest::newRow("min score abc falls back")
+        << QByteArray("[OCR]\nKimlik Tipi Secimi \xDD\xE7in Min Skor %=abc\n") << "minScore"
+        << QVariant(0.65);
+    QTest::newRow("global key 5 is 0")
+        << QByteArray("[Common]\nGlobal Key (Ins:0 CtrALtT:1 CtrW:2 CtrlS:3)=5\n") << "globalKey"
+        << QVariant(0);
+    QTest::newRow("global key 3 kept")
+        << QByteArray("[Common]\nGlobal Key (Ins:0 CtrALtT:1 CtrW:2 CtrlS:3)=3\n") << "globalKey"
+        << QVariant(3);
+    QTest::newRow("empty separator")
+        << QByteArray("[Common]\nTarih Ayiraci=\n") << "dateSeparator" << QVariant(QString());
+    QTest::newRow("resolution 0: limits as 300") << QByteArray("[Scanner]\nDefault Resolution=0\n")
+                                                 << "limits" << QVariant("20,100,100,160");
+    QTest::newRow("resolution 0 held as 0")
+        << QByteArray("[Scanner]\nDefault Resolution=0\n") << "resolution" << QVariant(0);
+    QTest::newRow("resolution 600 halves limits")
+        << QByteArray("[Scanner]\nDefault Resolution=600\n") << "limits" << QVariant("10,50,50,80");
+    QTest::newRow("resolution 700 truncates toward zero")
+        << QByteArray(
+               "[Scanner]\nDefault Resolution=700\n[Aktarim]\nNufus Cuzdani OnRef Alani YMIN=-20\n")
+        << "limits" << QVariant("-8,42,42,68");
+}
+
+void TestSettingsStore::loadSettingsEdgeCases() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, field);
+    QFETCH(QVariant, expected);
+    SettingsStore store(home(), &m_ui);
+    writeBytes(store.settingsFile(), file);
+    DocumentWorkspace ws;
+    const Settings s = LoadSettings(store, ws, QDate(2024, 3, 7));
+    const QMap<QString, QVariant> held{
+        {"buyukHarfeCevir", s.buyukHarfeCevir},
+        {"wmSetFocus", s.wmSetFocus},
+        {"sendKeysBekleme", s.sendKeysBekleme},
+        {"minScore", s.minScore},
+        {"globalKey", s.globalKey},
+        {"dateSeparator", s.dateSeparator},
+        {"resolution", s.resolution},
+        {"limits", QStringLiteral("%1,%2,%3,%4")
+                       .arg(s.onRefYMin)
+                       .arg(s.onRefYMax)
+                       .arg(s.arkaRefYMin)
+                       .arg(s.arkaRefYMax)},
+    };
+    QCOMPARE(held.value(field), expected);
+    // An empty separator stays empty in the file: nothing is written back.
+    if (field == QStringLiteral("dateSeparator"))
+        QVERIFY(readBytes(store.settingsFile()).contains("Tarih Ayiraci=\r\n") ||
+                readBytes(store.settingsFile()).contains("Tarih Ayiraci=\n"));
+}
+
+void TestSettingsStore::datedArchiveFolder() {
+    SettingsStore store(home(), &m_ui);
+    writeBytes(store.settingsFile(), "[Common]\nArchive\\YYYY\\MM\\DD\\ klasorunu kullan=1\n");
+    DocumentWorkspace ws;
+    ws.toggles().otoTani = false;
+    const Settings s = LoadSettings(store, ws, QDate(2024, 3, 7));
+    QCOMPARE(s.archiveFolder, home() + QStringLiteral("Archive/2024/3/7/"));
+    QVERIFY(QFileInfo(s.archiveFolder).isDir());
+    QVERIFY(QFileInfo(home() + QStringLiteral("temp")).isDir());
+    QVERIFY(QFileInfo(home() + QStringLiteral("Config")).isDir());
+    QCOMPARE(s.ocrImagePath, home() + QStringLiteral("temp/LastOCRImage"));
+    QVERIFY(ws.toggles().otoTani); // the "Otomatik Tanı" toggle follows its setting
+}
+
+void TestSettingsStore::startupSequenceOrderAndGuards() {
+    SettingsStore store(home(), &m_ui);
+    DocumentWorkspace ws;
+    DataModule dm(store, ws, m_ui, [] { return QDate(2024, 3, 7); });
+    QStringList ran;
+    dm.steps().buildConnection = [&] { ran << "connection"; };
+    dm.steps().upgradeColumns = [&] { ran << "upgrade"; };
+    dm.steps().loadEngine = [&] { ran << "engine"; };
+    dm.steps().buildCardTemplates = [&] { RaiseUserError(QStringLiteral("şablon hatası")); };
+    dm.steps().openRecords = [&] { ran << "open"; };
+    QVERIFY(!dm.DataModuleCreate());
+    QCOMPARE(ran, QStringList({"connection", "upgrade", "engine"}));
+    QCOMPARE(m_ui.errors, QStringList{QStringLiteral("şablon hatası")});
+    // The upgrade ran once and is marked done.
+    QCOMPARE(store.text("Reserved", "Veritabani Guncellemeleri Yapildi 2", "0"),
+             QStringLiteral("1"));
+    // Zone definition defaults were written before the failing step.
+    const IniFile zones = store.readFile(dm.settings().barkodluKimlikTanimFile);
+    QCOMPARE(zones.value("BELCIKA KIMLIK Alan Tanimlari", "SOYADAD SatirNo,Baslangic,Bitis"),
+             QStringLiteral("3,1,40"));
+
+    ran.clear();
+    m_ui.errors.clear();
+    dm.steps().buildCardTemplates = {};
+    store.write("Yedekleme", "Acılısta Otomatik Yedekleme Aktif", "1");
+    dm.steps().backup = [&] { RaiseUserError(QStringLiteral("yedek yok")); };
+    dm.steps().openRecords = [&] { throw std::runtime_error("no such column"); };
+    dm.steps().alterAndReopen = [&] { ran << "alter"; };
+    QVERIFY(dm.DataModuleCreate());
+    QCOMPARE(ran, QStringList({"connection", "engine", "alter"}));
+    QVERIFY(m_ui.errors.isEmpty());
+}
+
+void TestSettingsStore::secondStartWritesNothing() {
+    SettingsStore store(home(), &m_ui);
+    DocumentWorkspace ws;
+    DataModule dm(store, ws, m_ui);
+    QVERIFY(dm.DataModuleCreate());
+    dm.completeSettingsFile();
+    const QByteArray first = readBytes(store.settingsFile());
+    const QByteArray zones = readBytes(dm.settings().barkodluKimlikTanimFile);
+    const QDateTime stamp = QFileInfo(store.settingsFile()).lastModified();
+    QVERIFY(first.contains("SendKeys den  Once Gonder=^A{DEL}\r\n"));
+    const IniFile written = store.readFile(store.settingsFile());
+    for (const SettingKey& key : allSettingKeys())
+        QVERIFY2(written.value(key.sectionName(), key.keyName()).has_value(), key.key);
+
+    DocumentWorkspace ws2;
+    DataModule again(store, ws2, m_ui);
+    QVERIFY(again.DataModuleCreate());
+    again.completeSettingsFile();
+    QCOMPARE(readBytes(store.settingsFile()), first);
+    QCOMPARE(readBytes(again.settings().barkodluKimlikTanimFile), zones);
+    QCOMPARE(QFileInfo(store.settingsFile()).lastModified(), stamp);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "tst_settingsstore.moc"

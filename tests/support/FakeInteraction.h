@@ -1,0 +1,30 @@
+#pragma once
+
+#include "workspace/Interaction.h"
+
+#include <QStringList>
+
+// A scripted clerk: answers questions from a queue (No when it runs out) and
+// records everything shown.
+class FakeInteraction : public Interaction {
+public:
+    QList<bool> answers;
+    QStringList questions;
+    QStringList messages;
+    QStringList errors;
+    QString fileToOpen;
+    QString itemToChoose;
+    QStringList offeredItems;
+
+    bool ShowQuestion(const QString& text) override {
+        questions << text;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    void showMessage(const QString& text) override { messages << text; }
+    void showError(const QString& text) override { errors << text; }
+    QString chooseOpenFile(const QString&, const QString&) override { return fileToOpen; }
+    QString chooseItem(const QString&, const QStringList& items) override {
+        offeredItems = items;
+        return itemToChoose;
+    }
+};

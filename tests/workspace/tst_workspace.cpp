@@ -1,0 +1,95 @@
+#include "workspace/DocumentWorkspace.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestWorkspace : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldPanelTable_data();
+    void fieldPanelTable();
+    void changeHandlerRunsOnEveryChange();
+    void clearAllKeepsPlaceholder();
+    void statusLine();
+};
+
+void TestWorkspace::fieldPanelTable_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("type") << "EDIT_BELGETIPI"
+                          << "Türü" << int(FieldPage::Front) << true;
+    QTest::newRow("serial, leading blank") << "EDIT_SERINO"
+                                           << " Nüfus Seri No" << int(FieldPage::Front) << true;
+    QTest::newRow("series hidden") << "EDIT_SERI"
+                                   << "Nüfus Seri" << int(FieldPage::Front) << false;
+    QTest::newRow("departure") << "EDIT_COUTTARIHI"
+                               << "- " << int(FieldPage::Back) << true;
+    QTest::newRow("room, mixed case") << "Edit_ODANO"
+                                      << "Oda No" << int(FieldPage::Back) << true;
+    QTest::newRow("back path hidden") << "EDIT_ARKAYUZ"
+                                      << "" << int(FieldPage::Back) << false;
+    QTest::newRow("reference hidden") << "ERef"
+                                      << "Ref Alanı" << int(FieldPage::Front) << false;
+    QTest::newRow("null box") << "EDIT_NULL"
+                              << "EDIT_NULL" << int(FieldPage::Debug) << false;
+}
+
+void TestWorkspace::fieldPanelTable() {
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(int, page);
+    QFETCH(bool, visible);
+    DocumentWorkspace ws;
+    const FieldBox* box = ws.panel().box(name);
+    QVERIFY(box);
+    QCOMPARE(box->label, label);
+    QCOMPARE(int(box->page), page);
+    QCOMPARE(box->visible, visible);
+    QCOMPARE(box->colour, FieldPanel::normalColour());
+    QCOMPARE(ws.panel().boxes().size(), 38);
+}
+
+void TestWorkspace::changeHandlerRunsOnEveryChange() {
+    DocumentWorkspace ws;
+    FieldPanel& panel = ws.panel();
+    panel.setChangeHandler("EDIT_TCNO", [](FieldPanel& p, const QString& name) {
+        p.setColour(name, p.text(name).size() == 11 || p.text(name).isEmpty()
+                              ? FieldPanel::normalColour()
+                              : FieldPanel::warningColour());
+    });
+    panel.setText("EDIT_TCNO", "123");
+    QCOMPARE(panel.box("EDIT_TCNO")->colour, QColor(0xFF, 0xAA, 0xAA));
+    panel.setText("edit_tcno", "12345678901");
+    QCOMPARE(panel.box("EDIT_TCNO")->colour, FieldPanel::normalColour());
+    panel.setText("EDIT_YOK", "x"); // unknown boxes are ignored
+    QVERIFY(!panel.contains("EDIT_YOK"));
+}
+
+void TestWorkspace::clearAllKeepsPlaceholder() {
+    DocumentWorkspace ws;
+    QSignalSpy spy(&ws.panel(), &FieldPanel::textChanged);
+    ws.panel().setText("EDIT_ADI", "AYŞE");
+    ws.panel().clearAll();
+    QCOMPARE(ws.panel().text("EDIT_ADI"), QString());
+    QCOMPARE(ws.panel().text("EDIT_NULL"), QStringLiteral("Silmeyin!"));
+    QCOMPARE(spy.count(), 2);
+}
+
+void TestWorkspace::statusLine() {
+    DocumentWorkspace ws;
+    QCOMPARE(ws.status(), QStringLiteral("Mesaj"));
+    QSignalSpy spy(&ws, &DocumentWorkspace::statusChanged);
+    ws.ShowStatus("Okunuyor...");
+    QCOMPARE(ws.status(), QStringLiteral("Okunuyor..."));
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(ws.toggles().otoTani);
+    QVERIFY(ws.toggles().hizli);
+    QVERIFY(!ws.toggles().dosyadanSec);
+    QCOMPARE(ws.toggles().profile, EngineProfile::Yok);
+    QCOMPARE(ws.activePage(), SidePage::Front);
+}
+
+QTEST_GUILESS_MAIN(TestWorkspace)
+#include "tst_workspace.moc"
