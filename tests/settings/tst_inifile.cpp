@@ -1,6 +1,8 @@
 #include "settings/IniFile.h"
+#include "settings/LanguageFile.h"
 #include "settings/Windows1254.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +15,7 @@ private slots:
     void handEditedFileSurvivesWrite();
     void newKeyGoesToEndOfItsSection();
     void windows1254Bytes();
+    void languageFileKeepsPresentEntries();
 };
 
 void TestIniFile::lookup_data() {
@@ -99,6 +102,23 @@ void TestIniFile::windows1254Bytes() {
         back.value(QStringLiteral("aktarim"), QStringLiteral("ÜÇÖİŞĞ ile UCOSIG ile degistir")),
         QStringLiteral("ığşç"));
     QCOMPARE(Windows1254::encode(QStringLiteral("€→")), QByteArray("\x80?"));
+}
+
+void TestIniFile::languageFileKeepsPresentEntries() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Lang/Turkish.lng"));
+    QDir().mkpath(dir.filePath(QStringLiteral("Lang")));
+    QVERIFY(LanguageFile::addMissing(path, {{"EDIT_ADI", "Adı"}, {"TKIMLIKADI", "ADI"}}));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Append));
+    f.write("SBTara=Scan\r\n");
+    f.close();
+    QVERIFY(LanguageFile::addMissing(
+        path, {{"EDIT_ADI", "Ad"}, {"SBTara", "&Tara"}, {"LBAktar", "Aktar"}}));
+    const QList<QPair<QString, QString>> expected{
+        {"EDIT_ADI", "Adı"}, {"TKIMLIKADI", "ADI"}, {"SBTara", "Scan"}, {"LBAktar", "Aktar"}};
+    QCOMPARE(LanguageFile::read(path), expected);
+    QVERIFY(LanguageFile::read(dir.filePath(QStringLiteral("yok.lng"))).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
