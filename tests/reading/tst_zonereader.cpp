@@ -44,6 +44,7 @@ private slots:
     void zoneField();
     void passport();
     void passportZoneIsLastWord();
+    void passportCenturiesAndType();
     void passportNeedsPFirst_data();
     void passportNeedsPFirst();
     void passportSexShifted_data();
@@ -212,6 +213,20 @@ void TestZoneReader::passportZoneIsLastWord() {
     QCOMPARE(p.text("EDIT_DOGUMTARIHI"), QStringLiteral("//20"));
     QCOMPARE(p.text("EDIT_PASS_EXPIRE"), QStringLiteral("//20"));
     QCOMPARE(p.text("EDIT_SOYADI"), QStringLiteral("ERIKSSON"));
+}
+
+void TestZoneReader::passportCenturiesAndType() {
+    // The type box reads "PASAPORT" whatever the definitions file says.
+    m_store->WriteSetting(m_settings.barkodluKimlikTanimFile, "PASAPORT DEFAULTS", "BELGE TIPI",
+                          "YABANCI PASAPORT");
+    // A child born in 2023 whose passport expires in 2031.
+    const QString line2 = QStringLiteral("L898902C36UTO2305157F3104159ZE184226B<<<<<10");
+    m_ws->recognition.SWords = wordsOf({kPassLine1, line2});
+    ReadingServices s = services();
+    QVERIFY(ReadPassportZone(s));
+    QCOMPARE(m_ws->panel().text("EDIT_DOGUMTARIHI"), QStringLiteral("15.05.2023"));
+    QCOMPARE(m_ws->panel().text("EDIT_PASS_EXPIRE"), QStringLiteral("15.04.2031"));
+    QCOMPARE(m_ws->panel().text("EDIT_BELGETIPI"), QStringLiteral("PASAPORT"));
 }
 
 void TestZoneReader::passportNeedsPFirst_data() {
