@@ -1,0 +1,46 @@
+#include "reading/ReadPage.h"
+
+#include "reading/ReadingServices.h"
+#include "settings/SettingKeys.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "workspace/DocumentWorkspace.h"
+
+namespace {
+
+void clearWorkspacePanel(DocumentWorkspace& ws) {
+    ws.setImage(ImageHolder::On, QImage());
+    ws.setImage(ImageHolder::Arka, QImage());
+    ws.panel().clearAll();
+    ws.setActivePage(SidePage::Front);
+}
+
+} // namespace
+
+void ShowReadPage(ReadingServices& services) {
+    DocumentWorkspace& ws = services.workspace;
+    FieldPanel& panel = ws.panel();
+    const QImage page =
+        ws.image(services.settings.orjinalResmiGoster ? ImageHolder::Orjinal : ImageHolder::Temp);
+    const QString archiveFile = ws.currentArchiveFile;
+
+    if (ws.activePage() == SidePage::Back) {
+        ws.setImage(ImageHolder::Arka, page);
+        panel.setText(QStringLiteral("EDIT_ARKAYUZ"), archiveFile);
+        return;
+    }
+
+    // The setting is read at each front placement, so a change in the file counts
+    // from the next read on.
+    const SettingKey& clearFirst = Keys::OnyuzTemizle;
+    if (panel.text(QStringLiteral("EDIT_BELGETIPI")) != QStringLiteral("Sadece Kaydet !") &&
+        services.store.text(clearFirst.sectionName(), clearFirst.keyName(),
+                            clearFirst.defaultText()) == QStringLiteral("1")) {
+        if (services.clearPanel)
+            services.clearPanel();
+        else
+            clearWorkspacePanel(ws);
+    }
+    ws.setImage(ImageHolder::On, page);
+    panel.setText(QStringLiteral("EDIT_ONYUZ"), archiveFile);
+}

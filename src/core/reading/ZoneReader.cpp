@@ -1,0 +1,220 @@
+#include "reading/ZoneReader.h"
+
+#include "reading/ReadPage.h"
+#include "reading/ReadingServices.h"
+#include "reading/TextRoutines.h"
+#include "settings/SettingKeys.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "workspace/DocumentWorkspace.h"
+#include "workspace/EException.h"
+
+namespace {
+
+const QString kFieldKeySuffix = QStringLiteral(" SatirNo,Baslangic,Bitis");
+const QString kDefaultDefinition = QStringLiteral("1,10,20");
+const QString kNationalityTable = QStringLiteral("EDIT_PASS_UYRUK Aktariminda Degistir");
+
+// Copy semantics of a zone position: count = end - start + 1 from start, a start
+// below 1 moved to 1 with the count kept.
+QString slice(const QString& line, int start, int end) {
+    const long long count = static_cast<long long>(end) - start + 1;
+    if (count <= 0)
+        return QString();
+    const qsizetype from = start < 1 ? 0 : start - 1;
+    return line.mid(from, count);
+}
+
+QString withoutLeadingUnderscores(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == u'_')
+        ++i;
+    return text.mid(i);
+}
+
+int numberOr0(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+// The nationality replacement table of the transfer: the value for `nationality`,
+// which is added with itself as value when met for the first time.
+QString nationalityReplacement(const SettingsStore& store, const QString& nationality) {
+    // A text that cannot be a key of the file is used as it stands.
+    if (nationality.isEmpty() || nationality.contains(u'=') || nationality.contains(u'\n') ||
+        nationality.contains(u'\r') || nationality.startsWith(u'['))
+        return nationality;
+    return store.text(kNationalityTable, nationality, nationality);
+}
+
+void fillBirthplace(ReadingServices& services) {
+    if (!services.settings.uyrukDogumYerine)
+        return;
+    FieldPanel& panel = services.workspace.panel();
+    panel.setText(
+        QStringLiteral("EDIT_DOGUMYERI"),
+        nationalityReplacement(services.store, panel.text(QStringLiteral("EDIT_PASS_UYRUK"))));
+}
+
+void writeNames(FieldPanel& panel, const QString& nameField) {
+    const MrzName name = SplitMrzName(nameField);
+    panel.setText(QStringLiteral("EDIT_SOYADI"), name.surname);
+    panel.setText(QStringLiteral("EDIT_ADI"), name.givenNames);
+}
+
+} // namespace
+
+QString ZoneSlice(const QString& line, int start, int end) {
+    QString text = slice(line, start, end);
+    text.remove(u'<');
+    return withoutLeadingUnderscores(text);
+}
+
+QString ReadZoneField(const SettingsStore& store, const QString& zoneFile, const QString& typeName,
+                      const ZoneLines& lines, const QString& field) {
+    QString definition = store.ReadSetting(zoneFile, typeName + QStringLiteral(" Alan Tanimlari"),
+                                           field + kFieldKeySuffix, kDefaultDefinition);
+
+    int lineNumber = 1;
+    if (!definition.isEmpty() && definition.at(0) >= u'0' && definition.at(0) <= u'9')
+        lineNumber = definition.at(0).digitValue();
+    // Each step removes up to and including the next comma; without one, nothing.
+    definition.remove(0, definition.indexOf(u',') + 1);
+    const qsizetype comma = definition.indexOf(u',');
+    const int start = numberOr0(comma < 0 ? definition : definition.left(comma));
+    definition.remove(0, comma + 1);
+    const int end = numberOr0(definition);
+
+    QString text;
+    if (lineNumber >= 1 && lineNumber <= int(lines.size()))
+        text = slice(lines[lineNumber - 1], start, end);
+
+    if (field == QStringLiteral("SOYADAD")) {
+        if (text.startsWith(QStringLiteral("P<")))
+            text.remove(0, 5);
+    } else if (field != QStringLiteral("DOGUMTARIHI")) {
+        text.remove(u'<');
+    }
+    return withoutLeadingUnderscores(text);
+}
+
+bool ReadPassportZone(ReadingServices& services) {
+    DocumentWorkspace& ws = services.workspace;
+    const QList<SWord>& words = ws.recognition.SWords;
+
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words.at(i).text.contains(QStringLiteral("<<<<<"))) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0 || !words.at(found).text.startsWith(u'P'))
+        return false;
+    QString line1 = words.at(found).text;
+    QString line2 = found + 1 < words.size() ? words.at(found + 1).text : QString();
+
+    ws.documentTypeName = QStringLiteral("PASAPORT");
+    ShowReadPage(services);
+
+    line1.remove(u' ');
+    line2.remove(u' ');
+
+    FieldPanel& panel = ws.panel();
+    QString names = line1.mid(5, 44);
+    if (names.startsWith(QStringLiteral("P<")))
+        names.remove(0, 5);
+    writeNames(panel, names);
+
+    panel.setText(QStringLiteral("EDIT_PASS_NO"), ZoneSlice(line2, 1, 9));
+    QString nationality = ZoneSlice(line2, 11, 13);
+    if (nationality.isEmpty())
+        nationality = ZoneSlice(line1, 3, 5);
+    panel.setText(QStringLiteral("EDIT_PASS_UYRUK"), nationality);
+
+    const QString& separator = services.settings.dateSeparator;
+    const QDate today = services.currentDate();
+    panel.setText(QStringLiteral("EDIT_DOGUMTARIHI"),
+                  MrzDateToText(ZoneSlice(line2, 14, 19), separator, MrzDateKind::Birth, today));
+    panel.setText(QStringLiteral("EDIT_PASS_EXPIRE"),
+                  MrzDateToText(ZoneSlice(line2, 22, 27), separator, MrzDateKind::Expiry, today));
+
+    // The sex letter is looked for one place either side of its position too.
+    QString sex;
+    if (line2.size() > 21) {
+        for (int position : {21, 20, 22}) {
+            const QChar c = line2.at(position - 1);
+            if (c == u'M' || c == u'F') {
+                sex = c;
+                break;
+            }
+        }
+    }
+    panel.setText(QStringLiteral("EDIT_PASS_CINSIYET"), sex);
+    panel.setText(QStringLiteral("EDIT_PASS_IDNO"), ZoneSlice(line2, 29, 42));
+    panel.setText(QStringLiteral("EDIT_BELGETIPI"), QStringLiteral("PASAPORT"));
+    fillBirthplace(services);
+    return true;
+}
+
+bool ReadZoneByDefinition(ReadingServices& services) {
+    DocumentWorkspace& ws = services.workspace;
+    const QString type = ws.documentTypeName;
+    if (type.isEmpty())
+        RaiseUserError(QStringLiteral("Kimlik Adı Belirlenmemiş !"));
+
+    ws.ShowStatus(type + QStringLiteral(" Göre Yerleştiriliyor..."));
+    ShowReadPage(services);
+
+    if (!ws.recognition.plainText.contains(QStringLiteral("<<<")))
+        return false;
+
+    // Line 1 is a word holding the reference text, lines 2 to 4 the words right
+    // after it that hold "<". A short collection ends the walk; a full one lets a
+    // later reference word start again.
+    ZoneLines lines;
+    const QList<SWord>& words = ws.recognition.SWords;
+    const QString& reference = ws.referenceText;
+    for (qsizetype i = 0; i < words.size() && !reference.isEmpty(); ++i) {
+        if (!words.at(i).text.contains(reference))
+            continue;
+        lines[0] = words.at(i).text;
+        qsizetype next = 1;
+        for (; next < qsizetype(lines.size()); ++next) {
+            if (i + next >= words.size() || !words.at(i + next).text.contains(u'<'))
+                break;
+            lines[next] = words.at(i + next).text;
+        }
+        if (next < qsizetype(lines.size()))
+            break;
+    }
+
+    const SettingsStore& store = services.store;
+    const QString& zoneFile = services.settings.barkodluKimlikTanimFile;
+    auto field = [&](const char* name) {
+        return ReadZoneField(store, zoneFile, type, lines, QString::fromLatin1(name));
+    };
+    FieldPanel& panel = ws.panel();
+    writeNames(panel, field("SOYADAD"));
+
+    const QString& separator = services.settings.dateSeparator;
+    const QDate today = services.currentDate();
+    panel.setText(QStringLiteral("EDIT_PASS_NO"), field("NO"));
+    panel.setText(QStringLiteral("EDIT_PASS_UYRUK"), field("UYRUK"));
+    panel.setText(QStringLiteral("EDIT_DOGUMTARIHI"),
+                  MrzDateToText(field("DOGUMTARIHI"), separator, MrzDateKind::Birth, today));
+    panel.setText(QStringLiteral("EDIT_PASS_CINSIYET"), field("CINSIYET"));
+    panel.setText(QStringLiteral("EDIT_PASS_EXPIRE"),
+                  MrzDateToText(field("SONGECERLILIK"), separator, MrzDateKind::Expiry, today));
+
+    const QString defaults = type + QStringLiteral(" DEFAULTS");
+    panel.setText(QStringLiteral("EDIT_BELGETIPI"),
+                  store.ReadSetting(zoneFile, defaults, QStringLiteral("BELGE TIPI"),
+                                    QStringLiteral("PASAPORT")));
+    if (panel.text(QStringLiteral("EDIT_PASS_UYRUK")).isEmpty())
+        panel.setText(QStringLiteral("EDIT_PASS_UYRUK"),
+                      store.ReadSetting(zoneFile, defaults, QStringLiteral("UYRUK"), QString()));
+    fillBirthplace(services);
+    return true;
+}

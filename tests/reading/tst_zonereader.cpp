@@ -1,0 +1,479 @@
+#include "FakeInteraction.h"
+
+#include "reading/ReadPage.h"
+#include "reading/ReadingServices.h"
+#include "reading/ZoneReader.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "settings/ZoneDefinitionDefaults.h"
+#include "workspace/DocumentWorkspace.h"
+#include "workspace/EException.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kPassLine1 = QStringLiteral("P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<");
+const QString kPassLine2 = QStringLiteral("L898902C36UTO7408122F1204159ZE184226B<<<<<10");
+const QString kGermanLine1 = QStringLiteral("IDD<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<");
+const QString kGermanLine2 = QStringLiteral("T220001293D<<6408125F2010315<<<<<<<4");
+
+QList<SWord> wordsOf(const QStringList& texts) {
+    QList<SWord> words;
+    int y = 100;
+    for (const QString& t : texts) {
+        words << SWord{t, 50, y, 50 + 20 * int(t.size()), y + 30};
+        y += 40;
+    }
+    return words;
+}
+
+} // namespace
+
+class TestZoneReader : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void zoneSlice_data();
+    void zoneSlice();
+    void zoneField_data();
+    void zoneField();
+    void passport();
+    void passportZoneIsLastWord();
+    void passportCenturiesAndType();
+    void passportNeedsPFirst_data();
+    void passportNeedsPFirst();
+    void passportSexShifted_data();
+    void passportSexShifted();
+    void birthplaceFromReplacementTable();
+    void germanCard();
+    void germanCardDefaultNationality();
+    void definitionReaderWithoutType();
+    void definitionReaderWithoutZone();
+    void definitionLineCollection_data();
+    void definitionLineCollection();
+    void definitionPassportType();
+    void readPageFront_data();
+    void readPageFront();
+    void readPageBack();
+
+private:
+    ReadingServices services();
+    IniFile zoneFile() const { return m_store->readFile(m_settings.barkodluKimlikTanimFile); }
+    IniFile settingsFile() const { return m_store->readFile(m_store->settingsFile()); }
+
+    QTemporaryDir m_defaultsDir;
+    QString m_defaults; // zone definitions as start-up writes them
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FakeInteraction m_ui;
+    std::unique_ptr<SettingsStore> m_store;
+    Settings m_settings;
+    std::unique_ptr<DocumentWorkspace> m_ws;
+    int m_clears = 0;
+};
+
+void TestZoneReader::initTestCase() {
+    // Every write of a definition file is flushed to disk: write the defaults once.
+    m_defaults = m_defaultsDir.path() + QStringLiteral("/BarkodluKimlikTanim.cfg");
+    writeZoneDefinitionDefaults(SettingsStore(m_defaultsDir.path() + u'/', &m_ui), m_defaults);
+}
+
+void TestZoneReader::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_ui = FakeInteraction();
+    m_store = std::make_unique<SettingsStore>(m_dir->path() + u'/', &m_ui);
+    m_settings = Settings();
+    m_settings.barkodluKimlikTanimFile = m_dir->path() + QStringLiteral("/BarkodluKimlikTanim.cfg");
+    QVERIFY(QFile::copy(m_defaults, m_settings.barkodluKimlikTanimFile));
+    m_ws = std::make_unique<DocumentWorkspace>();
+    m_clears = 0;
+}
+
+ReadingServices TestZoneReader::services() {
+    return ReadingServices{*m_ws, *m_store, m_settings,
+                           [this] {
+                               ++m_clears;
+                               m_ws->panel().clearAll();
+                           },
+                           [] { return QDate(2026, 12, 16); }};
+}
+
+void TestZoneReader::zoneSlice_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("number") << kPassLine2 << 1 << 9 << "L898902C3";
+    QTest::newRow("filler removed") << kPassLine2 << 29 << 42 << "ZE184226B";
+    QTest::newRow("clipped") << "ABC" << 2 << 10 << "BC";
+    QTest::newRow("beyond line") << "ABC" << 5 << 10 << "";
+    QTest::newRow("end before start") << "ABCDEF" << 4 << 3 << "";
+    QTest::newRow("start below 1 keeps length") << "ABCDEF" << 0 << 2 << "ABC";
+    QTest::newRow("leading underscores") << "<__A_B" << 1 << 6 << "A_B";
+    QTest::newRow("empty line") << "" << 14 << 19 << "";
+}
+
+void TestZoneReader::zoneSlice() {
+    QFETCH(QString, line);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, expected);
+    QCOMPARE(ZoneSlice(line, start, end), expected);
+}
+
+void TestZoneReader::zoneField_data() {
+    QTest::addColumn<QString>("definition"); // empty: key missing
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("line 2") << "2,14,19"
+                            << "NO"
+                            << "740812";
+    QTest::newRow("names keep filler") << "1,6,44"
+                                       << "SOYADAD"
+                                       << "ERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<";
+    QTest::newRow("names after P< dropped") << "1,1,12"
+                                            << "SOYADAD"
+                                            << "ERIKSSO";
+    QTest::newRow("birth date keeps filler") << "1,21,26"
+                                             << "DOGUMTARIHI"
+                                             << "MARIA<";
+    QTest::newRow("other fields lose filler") << "1,21,26"
+                                              << "CINSIYET"
+                                              << "MARIA";
+    QTest::newRow("missing key") << ""
+                                 << "NO"
+                                 << "SSONANNA";
+    QTest::newRow("line 0") << "0,1,9"
+                            << "NO"
+                            << "";
+    QTest::newRow("line 5") << "5,1,9"
+                            << "NO"
+                            << "";
+    QTest::newRow("line not a digit") << "x,1,9"
+                                      << "NO"
+                                      << "PUTOERIK";
+    QTest::newRow("start not a number") << "2,a,3"
+                                        << "NO"
+                                        << "L898";
+    QTest::newRow("line 4 empty") << "4,1,9"
+                                  << "NO"
+                                  << "";
+}
+
+void TestZoneReader::zoneField() {
+    QFETCH(QString, definition);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    const QString file = m_settings.barkodluKimlikTanimFile;
+    const QString key = field + QStringLiteral(" SatirNo,Baslangic,Bitis");
+    if (!definition.isEmpty())
+        m_store->WriteSetting(file, "DENEME Alan Tanimlari", key, definition);
+    const ZoneLines lines = {kPassLine1, kPassLine2, QString(), QString()};
+    QCOMPARE(ReadZoneField(*m_store, file, "DENEME", lines, field), expected);
+    // A missing definition is written back with the default.
+    QCOMPARE(zoneFile().value("DENEME Alan Tanimlari", key).value_or(QString()),
+             definition.isEmpty() ? QStringLiteral("1,10,20") : definition);
+}
+
+void TestZoneReader::passport() {
+    m_ws->recognition.SWords = wordsOf({"PASSPORT", "UTOPIA", kPassLine1, kPassLine2});
+    m_ws->currentArchiveFile = "/arsiv/kimlik1.jpg";
+    ReadingServices s = services();
+    QVERIFY(ReadPassportZone(s));
+    const FieldPanel& p = m_ws->panel();
+    QCOMPARE(m_ws->documentTypeName, QStringLiteral("PASAPORT"));
+    QCOMPARE(p.text("EDIT_SOYADI"), QStringLiteral("ERIKSSON"));
+    QCOMPARE(p.text("EDIT_ADI"), QStringLiteral("ANNA MARIA"));
+    QCOMPARE(p.text("EDIT_PASS_NO"), QStringLiteral("L898902C3"));
+    QCOMPARE(p.text("EDIT_PASS_UYRUK"), QStringLiteral("UTO"));
+    QCOMPARE(p.text("EDIT_DOGUMTARIHI"), QStringLiteral("12.08.1974"));
+    QCOMPARE(p.text("EDIT_PASS_CINSIYET"), QStringLiteral("F"));
+    QCOMPARE(p.text("EDIT_PASS_EXPIRE"), QStringLiteral("15.04.2012"));
+    QCOMPARE(p.text("EDIT_PASS_IDNO"), QStringLiteral("ZE184226B"));
+    QCOMPARE(p.text("EDIT_BELGETIPI"), QStringLiteral("PASAPORT"));
+    QCOMPARE(p.text("EDIT_DOGUMYERI"), QStringLiteral("UTO"));
+    QCOMPARE(p.text("EDIT_ONYUZ"), QStringLiteral("/arsiv/kimlik1.jpg"));
+    QCOMPARE(m_clears, 1);
+}
+
+void TestZoneReader::passportZoneIsLastWord() {
+    m_settings.dateSeparator = "/";
+    m_ws->recognition.SWords = wordsOf({"PASSPORT", kPassLine1});
+    ReadingServices s = services();
+    QVERIFY(ReadPassportZone(s));
+    const FieldPanel& p = m_ws->panel();
+    QCOMPARE(p.text("EDIT_PASS_NO"), QString());
+    QCOMPARE(p.text("EDIT_PASS_CINSIYET"), QString());
+    QCOMPARE(p.text("EDIT_PASS_IDNO"), QString());
+    QCOMPARE(p.text("EDIT_PASS_UYRUK"), QStringLiteral("UTO")); // the issuing state
+    QCOMPARE(p.text("EDIT_DOGUMTARIHI"), QStringLiteral("//20"));
+    QCOMPARE(p.text("EDIT_PASS_EXPIRE"), QStringLiteral("//20"));
+    QCOMPARE(p.text("EDIT_SOYADI"), QStringLiteral("ERIKSSON"));
+}
+
+void TestZoneReader::passportCenturiesAndType() {
+    // The type box reads "PASAPORT" whatever the definitions file says.
+    m_store->WriteSetting(m_settings.barkodluKimlikTanimFile, "PASAPORT DEFAULTS", "BELGE TIPI",
+                          "YABANCI PASAPORT");
+    // A child born in 2023 whose passport expires in 2031.
+    const QString line2 = QStringLiteral("L898902C36UTO2305157F3104159ZE184226B<<<<<10");
+    m_ws->recognition.SWords = wordsOf({kPassLine1, line2});
+    ReadingServices s = services();
+    QVERIFY(ReadPassportZone(s));
+    QCOMPARE(m_ws->panel().text("EDIT_DOGUMTARIHI"), QStringLiteral("15.05.2023"));
+    QCOMPARE(m_ws->panel().text("EDIT_PASS_EXPIRE"), QStringLiteral("15.04.2031"));
+    QCOMPARE(m_ws->panel().text("EDIT_BELGETIPI"), QStringLiteral("PASAPORT"));
+}
+
+void TestZoneReader::passportNeedsPFirst_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("identity card first") << QStringList{
+        "I<UTOD231458907<<<<<<<<<<<<<<<", "7408122F1204159UTO<<<<<<<<<<<6", kPassLine1, kPassLine2};
+    QTest::newRow("no zone") << QStringList{"PASSPORT", "P<UTO<<<<", "ANNA"};
+    QTest::newRow("no words") << QStringList{};
+}
+
+void TestZoneReader::passportNeedsPFirst() {
+    QFETCH(QStringList, texts);
+    m_ws->recognition.SWords = wordsOf(texts);
+    m_ws->panel().setText("EDIT_ADI", "önceki");
+    ReadingServices s = services();
+    QVERIFY(!ReadPassportZone(s));
+    QCOMPARE(m_ws->panel().text("EDIT_ADI"), QStringLiteral("önceki"));
+    QCOMPARE(m_ws->documentTypeName, QString());
+    QCOMPARE(m_clears, 0);
+}
+
+void TestZoneReader::passportSexShifted_data() {
+    QTest::addColumn<QString>("line2");
+    QTest::addColumn<QString>("sex");
+    QTest::newRow("in place") << kPassLine2 << "F";
+    QTest::newRow("one left") << "L898902C36UTO740812F21204159ZE184226B<<<<<10"
+                              << "F";
+    QTest::newRow("one right") << "L898902C36UTO74081222M204159ZE184226B<<<<<10"
+                               << "M";
+    QTest::newRow("none") << "L898902C36UTO7408122<1204159ZE184226B<<<<<10"
+                          << "";
+    QTest::newRow("too short") << "L898902C36UTO7408122F"
+                               << "";
+}
+
+void TestZoneReader::passportSexShifted() {
+    QFETCH(QString, line2);
+    QFETCH(QString, sex);
+    m_ws->recognition.SWords = wordsOf({kPassLine1, line2});
+    ReadingServices s = services();
+    QVERIFY(ReadPassportZone(s));
+    QCOMPARE(m_ws->panel().text("EDIT_PASS_CINSIYET"), sex);
+}
+
+void TestZoneReader::birthplaceFromReplacementTable() {
+    const QString table = QStringLiteral("EDIT_PASS_UYRUK Aktariminda Degistir");
+    m_store->WriteSetting(m_store->settingsFile(), table, "UTO", "ÜTOPYA");
+    m_ws->recognition.SWords = wordsOf({kPassLine1, kPassLine2});
+    ReadingServices s = services();
+    QVERIFY(ReadPassportZone(s));
+    QCOMPARE(m_ws->panel().text("EDIT_DOGUMYERI"), QStringLiteral("ÜTOPYA"));
+
+    // A nationality met for the first time is added with itself as value.
+    m_ws->recognition.SWords = wordsOf({kGermanLine1, kGermanLine2});
+    m_ws->documentTypeName = "ALMAN KIMLIK";
+    m_ws->referenceText = "IDD<<";
+    m_ws->recognition.plainText = kGermanLine1 + u'\n' + kGermanLine2;
+    QVERIFY(ReadZoneByDefinition(s));
+    QCOMPARE(m_ws->panel().text("EDIT_DOGUMYERI"), QStringLiteral("ERMANNERI"));
+    QCOMPARE(settingsFile().value(table, "ERMANNERI").value_or(QString()),
+             QStringLiteral("ERMANNERI"));
+
+    // Off: the birthplace box is left alone.
+    m_settings.uyrukDogumYerine = false;
+    m_ws->panel().setText("EDIT_DOGUMYERI", "İZMİR");
+    m_ws->setActivePage(SidePage::Back); // keeps the panel
+    QVERIFY(ReadZoneByDefinition(s));
+    QCOMPARE(m_ws->panel().text("EDIT_DOGUMYERI"), QStringLiteral("İZMİR"));
+}
+
+void TestZoneReader::germanCard() {
+    m_ws->recognition.SWords = wordsOf({"BUNDESREPUBLIK", kGermanLine1, kGermanLine2});
+    m_ws->recognition.plainText = "BUNDESREPUBLIK\n" + kGermanLine1 + u'\n' + kGermanLine2;
+    m_ws->documentTypeName = "ALMAN KIMLIK";
+    m_ws->referenceText = "IDD<<";
+    ReadingServices s = services();
+    QVERIFY(ReadZoneByDefinition(s));
+    const FieldPanel& p = m_ws->panel();
+    QCOMPARE(m_ws->status(), QStringLiteral("ALMAN KIMLIK Göre Yerleştiriliyor..."));
+    QCOMPARE(p.text("EDIT_SOYADI"), QStringLiteral("MUSTERMANN"));
+    QCOMPARE(p.text("EDIT_ADI"), QStringLiteral("ERIKA"));
+    QCOMPARE(p.text("EDIT_PASS_NO"), QStringLiteral("T22000129"));
+    // No UYRUK definition: the fallback "1,10,20" reads characters 10 to 20 of line 1.
+    QCOMPARE(p.text("EDIT_PASS_UYRUK"), QStringLiteral("ERMANNERI"));
+    QCOMPARE(p.text("EDIT_DOGUMTARIHI"), QStringLiteral("12.08.1964"));
+    QCOMPARE(p.text("EDIT_PASS_CINSIYET"), QStringLiteral("F"));
+    QCOMPARE(p.text("EDIT_PASS_EXPIRE"), QStringLiteral("31.10.2020"));
+    QCOMPARE(p.text("EDIT_BELGETIPI"), QStringLiteral("ALMAN KIMLIGI"));
+    QCOMPARE(zoneFile()
+                 .value("ALMAN KIMLIK Alan Tanimlari", "UYRUK SatirNo,Baslangic,Bitis")
+                 .value_or(QString()),
+             QStringLiteral("1,10,20"));
+}
+
+void TestZoneReader::germanCardDefaultNationality() {
+    // Line 1 recognised too short for the fallback slice: the type's UYRUK counts.
+    const QString shortLine1 = QStringLiteral("IDD<<MUS");
+    m_ws->recognition.SWords = wordsOf({shortLine1, kGermanLine2});
+    m_ws->recognition.plainText = shortLine1 + u' ' + kGermanLine2;
+    m_ws->documentTypeName = "ALMAN KIMLIK";
+    m_ws->referenceText = "IDD<<";
+    ReadingServices s = services();
+    QVERIFY(ReadZoneByDefinition(s));
+    QCOMPARE(m_ws->panel().text("EDIT_PASS_UYRUK"), QStringLiteral("DEU"));
+    QCOMPARE(m_ws->panel().text("EDIT_DOGUMYERI"), QStringLiteral("DEU"));
+}
+
+void TestZoneReader::definitionReaderWithoutType() {
+    m_ws->recognition.plainText = kGermanLine1;
+    m_ws->panel().setText("EDIT_ADI", "önceki");
+    ReadingServices s = services();
+    try {
+        ReadZoneByDefinition(s);
+        QFAIL("no error raised");
+    } catch (const EException& e) {
+        QCOMPARE(e.message(), QStringLiteral("Kimlik Adı Belirlenmemiş !"));
+    }
+    QCOMPARE(m_ws->panel().text("EDIT_ADI"), QStringLiteral("önceki"));
+    QCOMPARE(m_clears, 0);
+}
+
+void TestZoneReader::definitionReaderWithoutZone() {
+    m_ws->recognition.SWords = wordsOf({"IDD<<MUSTER<<", "X<"});
+    m_ws->recognition.plainText = "IDD<<MUSTER<< X<";
+    m_ws->documentTypeName = "ALMAN KIMLIK";
+    m_ws->referenceText = "IDD<<";
+    ReadingServices s = services();
+    QVERIFY(!ReadZoneByDefinition(s));
+    QCOMPARE(m_clears, 1); // the page is placed first
+    QCOMPARE(m_ws->panel().text("EDIT_BELGETIPI"), QString());
+}
+
+void TestZoneReader::definitionLineCollection_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("line1");
+    QTest::newRow("short collection ends the walk")
+        << QStringList{"IDB<<FIRST", "NO FILLER", "IDB<<SECOND", "A<"} << "IDBFIRST";
+    QTest::newRow("full collection walks on")
+        << QStringList{"IDB<<FIRST", "a<", "b<", "c<", "IDB<<SECOND", "d<"} << "IDBSECOND";
+    QTest::newRow("reference later") << QStringList{"x<<<", "IDB<<ONLY"} << "IDBONLY";
+}
+
+void TestZoneReader::definitionLineCollection() {
+    QFETCH(QStringList, texts);
+    QFETCH(QString, line1);
+    m_store->WriteSetting(m_settings.barkodluKimlikTanimFile, "BELCIKA KIMLIK Alan Tanimlari",
+                          "NO SatirNo,Baslangic,Bitis", "1,1,30");
+    m_ws->recognition.SWords = wordsOf(texts);
+    m_ws->recognition.plainText = texts.join(u' ') + QStringLiteral(" <<<");
+    m_ws->documentTypeName = "BELCIKA KIMLIK";
+    m_ws->referenceText = "IDB<<";
+    ReadingServices s = services();
+    QVERIFY(ReadZoneByDefinition(s));
+    QCOMPARE(m_ws->panel().text("EDIT_PASS_NO"), line1);
+    QCOMPARE(m_ws->panel().text("EDIT_BELGETIPI"), QStringLiteral("BELCIKA KIMLIGI"));
+}
+
+void TestZoneReader::definitionPassportType() {
+    // The passport's defaults are looked up under "PASAPORT DEFAULTS", which start-up
+    // does not write: the type box falls back to "PASAPORT", written back.
+    m_ws->recognition.SWords = wordsOf({kPassLine1, kPassLine2});
+    m_ws->recognition.plainText = kPassLine1 + u'\n' + kPassLine2;
+    m_ws->documentTypeName = "PASAPORT";
+    m_ws->referenceText = "P<";
+    ReadingServices s = services();
+    QVERIFY(ReadZoneByDefinition(s));
+    const FieldPanel& p = m_ws->panel();
+    QCOMPARE(p.text("EDIT_SOYADI"), QStringLiteral("ERIKSSON"));
+    QCOMPARE(p.text("EDIT_ADI"), QStringLiteral("ANNA MARIA"));
+    QCOMPARE(p.text("EDIT_PASS_UYRUK"), QStringLiteral("UTO"));
+    QCOMPARE(p.text("EDIT_PASS_EXPIRE"), QStringLiteral("15.04.2012"));
+    QCOMPARE(p.text("EDIT_BELGETIPI"), QStringLiteral("PASAPORT"));
+    QCOMPARE(zoneFile().value("PASAPORT DEFAULTS", "BELGE TIPI").value_or(QString()),
+             QStringLiteral("PASAPORT"));
+}
+
+void TestZoneReader::readPageFront_data() {
+    QTest::addColumn<QString>("typeBox");
+    QTest::addColumn<QString>("setting"); // [Otomatik] "Onyuz ise Once Temizle"; empty: absent
+    QTest::addColumn<bool>("original");   // [Common] "Orjinal Resmi Goster"
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("default clears") << "PASAPORT"
+                                    << "" << false << true;
+    QTest::newRow("setting off") << "PASAPORT"
+                                 << "0" << false << false;
+    QTest::newRow("save only") << "Sadece Kaydet !"
+                               << "1" << true << false;
+    QTest::newRow("original image") << ""
+                                    << "1" << true << true;
+}
+
+void TestZoneReader::readPageFront() {
+    QFETCH(QString, typeBox);
+    QFETCH(QString, setting);
+    QFETCH(bool, original);
+    QFETCH(bool, cleared);
+    if (!setting.isEmpty())
+        m_store->write("Otomatik", "Onyuz ise Once Temizle", setting);
+    m_settings.orjinalResmiGoster = original;
+    QImage working(40, 30, QImage::Format_Grayscale8);
+    working.fill(0);
+    QImage colour(40, 30, QImage::Format_RGB32);
+    colour.fill(Qt::red);
+    m_ws->setImage(ImageHolder::Temp, working);
+    m_ws->setImage(ImageHolder::Orjinal, colour);
+    m_ws->currentArchiveFile = "/arsiv/on.jpg";
+    m_ws->panel().setText("EDIT_BELGETIPI", typeBox);
+    m_ws->panel().setText("EDIT_ADI", "önceki");
+    ReadingServices s = services();
+    ShowReadPage(s);
+    QCOMPARE(m_clears, cleared ? 1 : 0);
+    QCOMPARE(m_ws->panel().text("EDIT_ADI"), cleared ? QString() : QStringLiteral("önceki"));
+    QCOMPARE(m_ws->image(ImageHolder::On), original ? colour : working);
+    QCOMPARE(m_ws->panel().text("EDIT_ONYUZ"), QStringLiteral("/arsiv/on.jpg"));
+    QCOMPARE(m_ws->panel().text("EDIT_ARKAYUZ"), QString());
+    // The setting is written back when absent.
+    QCOMPARE(settingsFile().value("Otomatik", "Onyuz ise Once Temizle").has_value(),
+             typeBox != QStringLiteral("Sadece Kaydet !") || !setting.isEmpty());
+
+    // Without a record store plugged in, the workspace part is cleared.
+    if (cleared) {
+        m_ws->setActivePage(SidePage::Debug);
+        m_ws->panel().setText("EDIT_ADI", "önceki");
+        ReadingServices bare{*m_ws, *m_store, m_settings};
+        ShowReadPage(bare);
+        QCOMPARE(m_ws->panel().text("EDIT_ADI"), QString());
+        QCOMPARE(m_ws->activePage(), SidePage::Front);
+        QCOMPARE(m_ws->panel().text("EDIT_ONYUZ"), QStringLiteral("/arsiv/on.jpg"));
+    }
+}
+
+void TestZoneReader::readPageBack() {
+    QImage working(40, 30, QImage::Format_Grayscale8);
+    working.fill(7);
+    m_ws->setImage(ImageHolder::Temp, working);
+    m_ws->setActivePage(SidePage::Back);
+    m_ws->currentArchiveFile = "/arsiv/arka.jpg";
+    m_ws->panel().setText("EDIT_ADI", "AYŞE");
+    ReadingServices s = services();
+    ShowReadPage(s);
+    QCOMPARE(m_clears, 0);
+    QCOMPARE(m_ws->panel().text("EDIT_ADI"), QStringLiteral("AYŞE"));
+    QCOMPARE(m_ws->image(ImageHolder::Arka), working);
+    QVERIFY(m_ws->image(ImageHolder::On).isNull());
+    QCOMPARE(m_ws->panel().text("EDIT_ARKAYUZ"), QStringLiteral("/arsiv/arka.jpg"));
+    QCOMPARE(m_ws->panel().text("EDIT_ONYUZ"), QString());
+}
+
+QTEST_GUILESS_MAIN(TestZoneReader)
+#include "tst_zonereader.moc"
