@@ -2,7 +2,7 @@
 
 #include "reading/CardReader.h"
 #include "reading/FieldValidators.h"
-#include "reading/ReadingServices.h"
+#include "reading/ReaderContext.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "workspace/DocumentWorkspace.h"
@@ -79,7 +79,7 @@ private slots:
     void sexTable();
 
 private:
-    ReadingServices services() { return ReadingServices{*m_ws, *m_store, m_settings}; }
+    ReaderContext services() { return ReaderContext{*m_ws, *m_store, m_settings}; }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     FakeInteraction m_ui;
@@ -127,7 +127,7 @@ void TestCardReader::frontFillsEveryBox() {
     m_ws->setActivePage(SidePage::Back);
     m_ws->currentArchiveFile = "/arsiv/on.jpg";
     m_ws->panel().setText("EDIT_NKO_IL", "önceki okuma");
-    ReadingServices s = services();
+    ReaderContext s = services();
     ReadCardFront(s, m_templates);
 
     const FieldPanel& p = m_ws->panel();
@@ -153,7 +153,7 @@ void TestCardReader::backFillsEveryBox() {
     m_ws->panel().setText("EDIT_ADI", "AYŞE"); // a back read keeps the front's fields
     m_ws->recognition.SWords = page(kBack, QPoint(620, 480));
     m_ws->currentArchiveFile = "/arsiv/arka.jpg";
-    ReadingServices s = services();
+    ReaderContext s = services();
     ReadCardBack(s, m_templates);
 
     const FieldPanel& p = m_ws->panel();
@@ -222,7 +222,7 @@ void TestCardReader::repairs() {
             p.text = number;
     }
     m_ws->recognition.SWords = page(front, QPoint(300, 300));
-    ReadingServices s = services();
+    ReaderContext s = services();
     ReadCardFront(s, m_templates);
     const FieldPanel& p = m_ws->panel();
     QCOMPARE(p.text("EDIT_SERI"), expectedSeries);
@@ -239,7 +239,7 @@ void TestCardReader::noWords() {
     m_ws->setActivePage(SidePage::Back);
     m_ws->panel().setText("EDIT_NKO_IL", "ANKARA");
     m_ws->panel().setText("EDIT_NKO_SIRANO", "OO7");
-    ReadingServices s = services();
+    ReaderContext s = services();
     ReadCardBack(s, m_templates);
     QCOMPARE(m_ws->panel().text("EDIT_NKO_IL"), QStringLiteral("ANKARA"));
     QCOMPARE(m_ws->panel().text("EDIT_NKO_SIRANO"), QStringLiteral("007"));

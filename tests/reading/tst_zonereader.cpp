@@ -1,7 +1,7 @@
 #include "FakeInteraction.h"
 
 #include "reading/ReadPage.h"
-#include "reading/ReadingServices.h"
+#include "reading/ReaderContext.h"
 #include "reading/ZoneReader.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
@@ -62,7 +62,7 @@ private slots:
     void readPageBack();
 
 private:
-    ReadingServices services();
+    ReaderContext services();
     IniFile zoneFile() const { return m_store->readFile(m_settings.barkodluKimlikTanimFile); }
     IniFile settingsFile() const { return m_store->readFile(m_store->settingsFile()); }
 
@@ -93,8 +93,8 @@ void TestZoneReader::init() {
     m_clears = 0;
 }
 
-ReadingServices TestZoneReader::services() {
-    return ReadingServices{*m_ws, *m_store, m_settings,
+ReaderContext TestZoneReader::services() {
+    return ReaderContext{*m_ws, *m_store, m_settings,
                            [this] {
                                ++m_clears;
                                m_ws->panel().clearAll();
@@ -182,7 +182,7 @@ void TestZoneReader::zoneField() {
 void TestZoneReader::passport() {
     m_ws->recognition.SWords = wordsOf({"PASSPORT", "UTOPIA", kPassLine1, kPassLine2});
     m_ws->currentArchiveFile = "/arsiv/kimlik1.jpg";
-    ReadingServices s = services();
+    ReaderContext s = services();
     QVERIFY(ReadPassportZone(s));
     const FieldPanel& p = m_ws->panel();
     QCOMPARE(m_ws->documentTypeName, QStringLiteral("PASAPORT"));
@@ -203,7 +203,7 @@ void TestZoneReader::passport() {
 void TestZoneReader::passportZoneIsLastWord() {
     m_settings.dateSeparator = "/";
     m_ws->recognition.SWords = wordsOf({"PASSPORT", kPassLine1});
-    ReadingServices s = services();
+    ReaderContext s = services();
     QVERIFY(ReadPassportZone(s));
     const FieldPanel& p = m_ws->panel();
     QCOMPARE(p.text("EDIT_PASS_NO"), QString());
@@ -222,7 +222,7 @@ void TestZoneReader::passportCenturiesAndType() {
     // A child born in 2023 whose passport expires in 2031.
     const QString line2 = QStringLiteral("L898902C36UTO2305157F3104159ZE184226B<<<<<10");
     m_ws->recognition.SWords = wordsOf({kPassLine1, line2});
-    ReadingServices s = services();
+    ReaderContext s = services();
     QVERIFY(ReadPassportZone(s));
     QCOMPARE(m_ws->panel().text("EDIT_DOGUMTARIHI"), QStringLiteral("15.05.2023"));
     QCOMPARE(m_ws->panel().text("EDIT_PASS_EXPIRE"), QStringLiteral("15.04.2031"));
@@ -241,7 +241,7 @@ void TestZoneReader::passportNeedsPFirst() {
     QFETCH(QStringList, texts);
     m_ws->recognition.SWords = wordsOf(texts);
     m_ws->panel().setText("EDIT_ADI", "önceki");
-    ReadingServices s = services();
+    ReaderContext s = services();
     QVERIFY(!ReadPassportZone(s));
     QCOMPARE(m_ws->panel().text("EDIT_ADI"), QStringLiteral("önceki"));
     QCOMPARE(m_ws->documentTypeName, QString());
@@ -266,7 +266,7 @@ void TestZoneReader::passportSexShifted() {
     QFETCH(QString, line2);
     QFETCH(QString, sex);
     m_ws->recognition.SWords = wordsOf({kPassLine1, line2});
-    ReadingServices s = services();
+    ReaderContext s = services();
     QVERIFY(ReadPassportZone(s));
     QCOMPARE(m_ws->panel().text("EDIT_PASS_CINSIYET"), sex);
 }
@@ -275,7 +275,7 @@ void TestZoneReader::birthplaceFromReplacementTable() {
     const QString table = QStringLiteral("EDIT_PASS_UYRUK Aktariminda Degistir");
     m_store->WriteSetting(m_store->settingsFile(), table, "UTO", "ÜTOPYA");
     m_ws->recognition.SWords = wordsOf({kPassLine1, kPassLine2});
-    ReadingServices s = services();
+    ReaderContext s = services();
     QVERIFY(ReadPassportZone(s));
     QCOMPARE(m_ws->panel().text("EDIT_DOGUMYERI"), QStringLiteral("ÜTOPYA"));
 
@@ -302,7 +302,7 @@ void TestZoneReader::germanCard() {
     m_ws->recognition.plainText = "BUNDESREPUBLIK\n" + kGermanLine1 + u'\n' + kGermanLine2;
     m_ws->documentTypeName = "ALMAN KIMLIK";
     m_ws->referenceText = "IDD<<";
-    ReadingServices s = services();
+    ReaderContext s = services();
     QVERIFY(ReadZoneByDefinition(s));
     const FieldPanel& p = m_ws->panel();
     QCOMPARE(m_ws->status(), QStringLiteral("ALMAN KIMLIK Göre Yerleştiriliyor..."));
@@ -328,7 +328,7 @@ void TestZoneReader::germanCardDefaultNationality() {
     m_ws->recognition.plainText = shortLine1 + u' ' + kGermanLine2;
     m_ws->documentTypeName = "ALMAN KIMLIK";
     m_ws->referenceText = "IDD<<";
-    ReadingServices s = services();
+    ReaderContext s = services();
     QVERIFY(ReadZoneByDefinition(s));
     QCOMPARE(m_ws->panel().text("EDIT_PASS_UYRUK"), QStringLiteral("DEU"));
     QCOMPARE(m_ws->panel().text("EDIT_DOGUMYERI"), QStringLiteral("DEU"));
@@ -337,7 +337,7 @@ void TestZoneReader::germanCardDefaultNationality() {
 void TestZoneReader::definitionReaderWithoutType() {
     m_ws->recognition.plainText = kGermanLine1;
     m_ws->panel().setText("EDIT_ADI", "önceki");
-    ReadingServices s = services();
+    ReaderContext s = services();
     try {
         ReadZoneByDefinition(s);
         QFAIL("no error raised");
@@ -353,7 +353,7 @@ void TestZoneReader::definitionReaderWithoutZone() {
     m_ws->recognition.plainText = "IDD<<MUSTER<< X<";
     m_ws->documentTypeName = "ALMAN KIMLIK";
     m_ws->referenceText = "IDD<<";
-    ReadingServices s = services();
+    ReaderContext s = services();
     QVERIFY(!ReadZoneByDefinition(s));
     QCOMPARE(m_clears, 1); // the page is placed first
     QCOMPARE(m_ws->panel().text("EDIT_BELGETIPI"), QString());
@@ -378,7 +378,7 @@ void TestZoneReader::definitionLineCollection() {
     m_ws->recognition.plainText = texts.join(u' ') + QStringLiteral(" <<<");
     m_ws->documentTypeName = "BELCIKA KIMLIK";
     m_ws->referenceText = "IDB<<";
-    ReadingServices s = services();
+    ReaderContext s = services();
     QVERIFY(ReadZoneByDefinition(s));
     QCOMPARE(m_ws->panel().text("EDIT_PASS_NO"), line1);
     QCOMPARE(m_ws->panel().text("EDIT_BELGETIPI"), QStringLiteral("BELCIKA KIMLIGI"));
@@ -391,7 +391,7 @@ void TestZoneReader::definitionPassportType() {
     m_ws->recognition.plainText = kPassLine1 + u'\n' + kPassLine2;
     m_ws->documentTypeName = "PASAPORT";
     m_ws->referenceText = "P<";
-    ReadingServices s = services();
+    ReaderContext s = services();
     QVERIFY(ReadZoneByDefinition(s));
     const FieldPanel& p = m_ws->panel();
     QCOMPARE(p.text("EDIT_SOYADI"), QStringLiteral("ERIKSSON"));
@@ -435,7 +435,7 @@ void TestZoneReader::readPageFront() {
     m_ws->currentArchiveFile = "/arsiv/on.jpg";
     m_ws->panel().setText("EDIT_BELGETIPI", typeBox);
     m_ws->panel().setText("EDIT_ADI", "önceki");
-    ReadingServices s = services();
+    ReaderContext s = services();
     ShowReadPage(s);
     QCOMPARE(m_clears, cleared ? 1 : 0);
     QCOMPARE(m_ws->panel().text("EDIT_ADI"), cleared ? QString() : QStringLiteral("önceki"));
@@ -450,7 +450,7 @@ void TestZoneReader::readPageFront() {
     if (cleared) {
         m_ws->setActivePage(SidePage::Debug);
         m_ws->panel().setText("EDIT_ADI", "önceki");
-        ReadingServices bare{*m_ws, *m_store, m_settings};
+        ReaderContext bare{*m_ws, *m_store, m_settings};
         ShowReadPage(bare);
         QCOMPARE(m_ws->panel().text("EDIT_ADI"), QString());
         QCOMPARE(m_ws->activePage(), SidePage::Front);
@@ -465,7 +465,7 @@ void TestZoneReader::readPageBack() {
     m_ws->setActivePage(SidePage::Back);
     m_ws->currentArchiveFile = "/arsiv/arka.jpg";
     m_ws->panel().setText("EDIT_ADI", "AYŞE");
-    ReadingServices s = services();
+    ReaderContext s = services();
     ShowReadPage(s);
     QCOMPARE(m_clears, 0);
     QCOMPARE(m_ws->panel().text("EDIT_ADI"), QStringLiteral("AYŞE"));

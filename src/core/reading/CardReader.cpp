@@ -2,7 +2,7 @@
 
 #include "reading/Aligner.h"
 #include "reading/ReadPage.h"
-#include "reading/ReadingServices.h"
+#include "reading/ReaderContext.h"
 #include "reading/TextRoutines.h"
 #include "settings/Settings.h"
 #include "workspace/DocumentWorkspace.h"
@@ -88,7 +88,7 @@ void CardTemplates::build() {
     m_built = true;
 }
 
-void ReadCardFront(ReadingServices& services, const CardTemplates& templates) {
+void ReadCardFront(ReaderContext& services, const CardTemplates& templates) {
     DocumentWorkspace& ws = services.workspace;
     ws.setActivePage(SidePage::Front);
     ShowReadPage(services);
@@ -107,7 +107,7 @@ void ReadCardFront(ReadingServices& services, const CardTemplates& templates) {
     panel.setText(QStringLiteral("EDIT_BELGETIPI"), kCardType);
 }
 
-void ReadCardBack(ReadingServices& services, const CardTemplates& templates) {
+void ReadCardBack(ReaderContext& services, const CardTemplates& templates) {
     DocumentWorkspace& ws = services.workspace;
     ws.setActivePage(SidePage::Back);
     ShowReadPage(services);

@@ -3,7 +3,7 @@
 #include "reading/Score.h"
 
 class FieldPanel;
-struct ReadingServices;
+struct ReaderContext;
 
 // The field positions of both sides of the Turkish identity card. Built once at
 // start-up (the data module's buildCardTemplates step) and constant afterwards;
@@ -25,11 +25,11 @@ private:
 
 // Makes the front page active, places the page, reads the front by its template
 // and repairs the numeric and date boxes; sets "TC", the sex and "NÜFUS CUZDANI".
-void ReadCardFront(ReadingServices& services, const CardTemplates& templates);
+void ReadCardFront(ReaderContext& services, const CardTemplates& templates);
 
 // Makes the back page active, places the page, reads the back by its template,
 // repairs the three register numbers and sets "NÜFUS CUZDANI".
-void ReadCardBack(ReadingServices& services, const CardTemplates& templates);
+void ReadCardBack(ReaderContext& services, const CardTemplates& templates);
 
 // EDIT_PASS_CINSIYET from EDIT_ADI: "M" at the first male entry contained in the
 // given names, else "F" at the first female one, else unchanged. Case-sensitive

@@ -1,6 +1,6 @@
 #include "reading/ReadPage.h"
 
-#include "reading/ReadingServices.h"
+#include "reading/ReaderContext.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -17,7 +17,7 @@ void clearWorkspacePanel(DocumentWorkspace& ws) {
 
 } // namespace
 
-void ShowReadPage(ReadingServices& services) {
+void ShowReadPage(ReaderContext& services) {
     DocumentWorkspace& ws = services.workspace;
     FieldPanel& panel = ws.panel();
     const QImage page =

@@ -1,7 +1,7 @@
 #include "reading/ZoneReader.h"
 
 #include "reading/ReadPage.h"
-#include "reading/ReadingServices.h"
+#include "reading/ReaderContext.h"
 #include "reading/TextRoutines.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
@@ -48,7 +48,7 @@ QString nationalityReplacement(const SettingsStore& store, const QString& nation
     return store.text(kNationalityTable, nationality, nationality);
 }
 
-void fillBirthplace(ReadingServices& services) {
+void fillBirthplace(ReaderContext& services) {
     if (!services.settings.uyrukDogumYerine)
         return;
     FieldPanel& panel = services.workspace.panel();
@@ -99,7 +99,7 @@ QString ReadZoneField(const SettingsStore& store, const QString& zoneFile, const
     return withoutLeadingUnderscores(text);
 }
 
-bool ReadPassportZone(ReadingServices& services) {
+bool ReadPassportZone(ReaderContext& services) {
     DocumentWorkspace& ws = services.workspace;
     const QList<SWord>& words = ws.recognition.SWords;
 
@@ -158,7 +158,7 @@ bool ReadPassportZone(ReadingServices& services) {
     return true;
 }
 
-bool ReadZoneByDefinition(ReadingServices& services) {
+bool ReadZoneByDefinition(ReaderContext& services) {
     DocumentWorkspace& ws = services.workspace;
     const QString type = ws.documentTypeName;
     if (type.isEmpty())

@@ -5,7 +5,7 @@
 #include <array>
 
 class SettingsStore;
-struct ReadingServices;
+struct ReaderContext;
 
 // Lines 1 to 4 of a machine-readable zone, each one recognised word.
 using ZoneLines = std::array<QString, 4>;
@@ -25,9 +25,9 @@ QString ReadZoneField(const SettingsStore& store, const QString& zoneFile, const
 // The passport reader: true when the first word holding "<<<<<" starts with "P";
 // then sets the document type to "PASAPORT", places the page and fills the
 // passport boxes. False changes nothing.
-bool ReadPassportZone(ReadingServices& services);
+bool ReadPassportZone(ReaderContext& services);
 
 // The definition reader for the current document type and reference text.
 // Raises EException "Kimlik Adı Belirlenmemiş !" without a type; false (after
 // placing the page) when the plain text holds no "<<<"; else fills the boxes.
-bool ReadZoneByDefinition(ReadingServices& services);
+bool ReadZoneByDefinition(ReaderContext& services);

@@ -10,7 +10,7 @@ struct Settings;
 
 // What every reader works on. The reading driver builds one for the run and
 // hands it to each reader; the references must outlive it.
-struct ReadingServices {
+struct ReaderContext {
     DocumentWorkspace& workspace;
     const SettingsStore& store;
     const Settings& settings; // the in-memory record; reloads are seen at once
