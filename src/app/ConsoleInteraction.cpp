@@ -22,10 +22,14 @@ QString ConsoleInteraction::chooseOpenFile(const QString&, const QString&) {
     return QString();
 }
 
-QString ConsoleInteraction::chooseItem(const QString&, const QStringList& items) {
+std::optional<QString> ConsoleInteraction::chooseItem(const QString&, const QStringList& items) {
+    if (m_chosenItem.isEmpty())
+        return std::nullopt;
     for (const QString& item : items) {
         if (item.compare(m_chosenItem, Qt::CaseInsensitive) == 0)
             return item;
     }
-    return QString();
+    // Only offered entries can be picked, as in the chooser window.
+    m_err << "Listede olmayan seçim: " << m_chosenItem << Qt::endl;
+    return std::nullopt;
 }

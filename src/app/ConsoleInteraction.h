@@ -14,7 +14,7 @@ public:
     void showMessage(const QString& text) override;
     void showError(const QString& text) override;
     QString chooseOpenFile(const QString& caption, const QString& filter) override;
-    QString chooseItem(const QString& caption, const QStringList& items) override;
+    std::optional<QString> chooseItem(const QString& caption, const QStringList& items) override;
 
 private:
     bool m_answerYes;

@@ -13,7 +13,7 @@ public:
     QStringList messages;
     QStringList errors;
     QString fileToOpen;
-    QString itemToChoose;
+    std::optional<QString> itemToChoose; // nullopt: cancel
     QStringList offeredItems;
 
     bool ShowQuestion(const QString& text) override {
@@ -23,7 +23,7 @@ public:
     void showMessage(const QString& text) override { messages << text; }
     void showError(const QString& text) override { errors << text; }
     QString chooseOpenFile(const QString&, const QString&) override { return fileToOpen; }
-    QString chooseItem(const QString&, const QStringList& items) override {
+    std::optional<QString> chooseItem(const QString&, const QStringList& items) override {
         offeredItems = items;
         return itemToChoose;
     }

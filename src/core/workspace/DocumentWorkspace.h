@@ -5,9 +5,10 @@
 
 #include <QImage>
 #include <QObject>
-#include <QPoint>
 #include <QSize>
 #include <QString>
+
+#include <optional>
 
 enum class ImageHolder {
     Temp,
@@ -68,7 +69,7 @@ public:
     // Values of the running read.
     QString documentTypeName;
     QString referenceText;
-    QPoint referencePosition;
+    std::optional<int> referencePosition; // top edge of the reference word, page pixels
     QString currentArchiveFile;
     RecognitionResult recognition;
 

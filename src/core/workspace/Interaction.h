@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Everything the system shows to the clerk and asks of the clerk goes through
 // here: the GUI answers with dialogs, the command line on the terminal, tests
 // with a script.
@@ -18,9 +20,9 @@ public:
     virtual void showError(const QString& text) = 0;
     // Choice of a file to open; an empty result means cancelled.
     virtual QString chooseOpenFile(const QString& caption, const QString& filter) = 0;
-    // Choice among named entries (the document-type chooser, for one); an empty
-    // result means cancelled.
-    virtual QString chooseItem(const QString& caption, const QStringList& items) = 0;
+    // Choice among named entries (the document-type chooser, for one): the chosen
+    // entry, an empty text when confirmed with nothing chosen, nullopt when cancelled.
+    virtual std::optional<QString> chooseItem(const QString& caption, const QStringList& items) = 0;
 };
 
 // The application title every message box carries.

@@ -1,0 +1,211 @@
+#include "reading/ReadingDriver.h"
+
+#include "reading/CustomDocumentReader.h"
+#include "reading/DocumentTypeDetection.h"
+#include "reading/ReadingServices.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "workspace/DocumentWorkspace.h"
+#include "workspace/EException.h"
+#include "workspace/Interaction.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+
+QString shortDate(const QDate& date, const QString& separator) {
+    return date.toString(QStringLiteral("dd")) + separator + date.toString(QStringLiteral("MM")) +
+           separator + date.toString(QStringLiteral("yyyy"));
+}
+
+QString wholeNumber(double value) {
+    return QLocale().toString(static_cast<qlonglong>(std::llround(value)));
+}
+
+// Resets the flag however the read ends.
+class ReadingFlag {
+public:
+    explicit ReadingFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~ReadingFlag() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+ReadingDriver::ReadingDriver(DocumentWorkspace& workspace, ReadingServices& services,
+                             const SettingsStore& store, const Settings& settings,
+                             Interaction& interaction, Clock now)
+    : m_workspace(workspace), m_services(services), m_store(store), m_settings(settings),
+      m_interaction(interaction),
+      m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); })) {}
+
+QString ReadingDriver::busyText() {
+    return QStringLiteral("Bir okuma sürüyor; yeni okuma başlatılmadı.");
+}
+
+bool ReadingDriver::guarded(const std::function<bool()>& work) {
+    if (m_reading) {
+        m_workspace.ShowStatus(busyText());
+        return false;
+    }
+    ReadingFlag flag(m_reading);
+    try {
+        return work();
+    } catch (const EException& e) {
+        m_workspace.recognition.SWords.clear();
+        m_interaction.showError(e.message());
+    } catch (const std::exception& e) {
+        m_workspace.recognition.SWords.clear();
+        m_interaction.showError(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+bool ReadingDriver::ReadDocument(const QString& path) {
+    return guarded([&] {
+        if (!path.isEmpty()) {
+            if (!QFileInfo::exists(path))
+                return false;
+            m_services.LoadImageFile(ImageHolder::Temp, path);
+        } else if (!m_workspace.toggles().dosyadanSec) {
+            if (!m_services.ScanDocument())
+                return false;
+        } else {
+            const QString chosen = m_interaction.chooseOpenFile(
+                QStringLiteral("Resim Seç"),
+                QStringLiteral("Resimler (*.jpg *.jpeg *.png *.tif *.tiff *.bmp)"));
+            if (chosen.isEmpty())
+                return false;
+            if (!QFileInfo::exists(chosen)) {
+                m_workspace.ShowStatus(QStringLiteral("Resim Bulunamadı..."));
+                return false;
+            }
+            m_services.LoadImageFile(ImageHolder::Temp, chosen);
+            m_workspace.ShowStatus(QStringLiteral("Resim Yüklendi..."));
+        }
+        if (m_workspace.image(ImageHolder::On).isNull())
+            m_services.CopyViewImage(ImageHolder::Temp, ImageHolder::On);
+        if (m_workspace.toggles().sadeceKaydet) {
+            SaveOnly();
+            return true;
+        }
+        DispatchRead();
+        if (m_settings.otomatikFormaGonder)
+            m_services.transferPanel();
+        return true;
+    });
+}
+
+void ReadingDriver::SaveOnly() {
+    if (m_workspace.activePage() == SidePage::Front)
+        m_services.ClearPanel();
+    FieldPanel& panel = m_workspace.panel();
+    panel.setText(QStringLiteral("EDIT_BELGETIPI"), QStringLiteral("Sadece Kaydet !"));
+    const QString archived = m_services.SaveArchiveJpeg(ImageHolder::Temp);
+    if (m_workspace.activePage() == SidePage::Back) {
+        panel.setText(QStringLiteral("EDIT_ARKAYUZ"), archived);
+        m_services.CopyViewImage(ImageHolder::Temp, ImageHolder::Arka);
+    } else {
+        panel.setText(QStringLiteral("EDIT_ONYUZ"), archived);
+        m_services.CopyViewImage(ImageHolder::Temp, ImageHolder::On);
+    }
+    m_services.SaveRecord();
+}
+
+void ReadingDriver::DispatchRead() {
+    using namespace DocumentTypeDetection;
+    ReadContext context;
+    m_services.PrepareOcrImage();
+
+    m_workspace.ShowStatus(QStringLiteral("Karekterler Okunuyor (OCR) ..."));
+    context.startTime = m_now();
+    m_workspace.recognition.SWords.clear();
+    context.orientation = m_services.RecognizeImage(m_services.ocrImagePath());
+    context.endTime = m_now();
+
+    m_services.RotateView(ImageHolder::Temp, context.orientation);
+    m_services.RotateView(ImageHolder::Orjinal, context.orientation);
+    m_workspace.currentArchiveFile = m_services.SaveArchiveJpeg(ImageHolder::Orjinal);
+
+    m_workspace.documentTypeName.clear();
+    m_workspace.referencePosition.reset();
+
+    const bool automatic = m_workspace.toggles().otoTani;
+    if (m_services.ReadPassportZone()) {
+        // read by its zone
+    } else if (DetectByReference(m_store.readFile(m_settings.barkodluKimlikTanimFile), m_workspace,
+                                 m_settings, m_interaction)) {
+        m_services.ReadZoneByDefinition();
+    } else if (automatic && DetectByReference(m_store.readFile(m_store.settingsFile()), m_workspace,
+                                              m_settings, m_interaction)) {
+        ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
+    } else {
+        CardDecision card;
+        if (automatic) {
+            card = DetectTurkishCard(m_services.cardFrontScore(), m_services.cardBackScore(),
+                                     m_workspace.recognition, m_settings);
+            context.bestSideScore = card.score;
+            context.sideLabel = card.side;
+        }
+        if (card.isCard) {
+            if (card.side == frontSideLabel())
+                m_services.ReadCardFront();
+            else if (card.side == backSideLabel())
+                m_services.ReadCardBack();
+        } else if (const auto chosen = ChooseDocumentType(
+                       m_workspace, m_store.readFile(m_settings.kimlikTanimFile), m_interaction)) {
+            if (*chosen == frontCardType())
+                m_services.ReadCardFront();
+            else if (*chosen == backCardType())
+                m_services.ReadCardBack();
+            else if (*chosen == passportType())
+                m_services.ReadPassportZone();
+            else
+                ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
+        }
+    }
+    FinishRead(context);
+}
+
+void ReadingDriver::FinishRead(const ReadContext& context) {
+    const QDate today = m_now().date();
+    FieldPanel& panel = m_workspace.panel();
+    panel.setText(QStringLiteral("EDIT_CITARIHI"), shortDate(today, m_settings.dateSeparator));
+    panel.setText(QStringLiteral("EDIT_COUTTARIHI"),
+                  shortDate(today.addDays(1), m_settings.dateSeparator));
+    m_services.SaveRecord();
+    m_workspace.recognition.SWords.clear();
+
+    const qint64 ms = context.startTime.msecsTo(context.endTime);
+    const QString duration = QTime(0, 0).addMSecs(ms).toString(QStringLiteral("hh:mm:ss"));
+    m_workspace.ShowStatus(QStringLiteral("Okuma tamamlandı.  Süre : ") + duration +
+                           QStringLiteral("   Score : ") +
+                           wholeNumber(context.bestSideScore * 100) + QStringLiteral(" Min : ") +
+                           wholeNumber(m_settings.minScore * 100));
+}
+
+bool ReadingDriver::ReRead() {
+    return guarded([&] {
+        if (m_workspace.image(ImageHolder::On).isNull())
+            RaiseUserError(QStringLiteral("Yeniden OCR Yapmak İçin Resim Seçili Olmalıdır"));
+        const QString front = m_workspace.panel().text(QStringLiteral("EDIT_ONYUZ"));
+        const QString back = m_workspace.panel().text(QStringLiteral("EDIT_ARKAYUZ"));
+        if (!front.isEmpty() && QFileInfo::exists(front)) {
+            m_services.LoadImageFile(ImageHolder::Temp, front);
+            DispatchRead();
+        }
+        if (!back.isEmpty() && QFileInfo::exists(back)) {
+            m_services.LoadImageFile(ImageHolder::Temp, back);
+            m_workspace.setActivePage(SidePage::Back);
+            DispatchRead();
+        }
+        return true;
+    });
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class DocumentWorkspace;
+class Interaction;
+class ReadingServices;
+class SettingsStore;
+struct Settings;
+
+// What one dispatch learned, for its closing status text.
+struct ReadContext {
+    QDateTime startTime;
+    QDateTime endTime;
+    int orientation = 0;
+    double bestSideScore = 0;
+    QString sideLabel;
+};
+
+// Turns one document image into a filled field panel and a stored identity
+// record: gets the image, has it recognised, turns and archives it, runs the
+// reader for its type, closes with dates, save and status. One read at a time.
+class ReadingDriver {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    ReadingDriver(DocumentWorkspace& workspace, ReadingServices& services,
+                  const SettingsStore& store, const Settings& settings, Interaction& interaction,
+                  Clock now = {});
+
+    // A path, or empty for the scanner (or the open dialog with "Dosyadan Seç").
+    // True when the read ran to its end; an error is shown and ends it.
+    bool ReadDocument(const QString& path);
+    // "Tekrar Oku": the stored front and back images of the panel read again.
+    bool ReRead();
+
+    bool isReading() const { return m_reading; }
+
+    static QString busyText();
+
+private:
+    void SaveOnly();
+    void DispatchRead();
+    void FinishRead(const ReadContext& context);
+    bool guarded(const std::function<bool()>& work);
+
+    DocumentWorkspace& m_workspace;
+    ReadingServices& m_services;
+    const SettingsStore& m_store;
+    const Settings& m_settings;
+    Interaction& m_interaction;
+    Clock m_now;
+    bool m_reading = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "workspace/DocumentWorkspace.h"
+
+#include <QImage>
+#include <QString>
+
+// What the reading driver needs of the other subsystems: acquisition, recognition,
+// the readers, the record store and the transfer. The application binds it to the
+// real subsystems; each call works on the one document workspace and may raise
+// EException, which ends the read.
+class ReadingServices {
+public:
+    virtual ~ReadingServices() = default;
+
+    // Acquisition and image operations.
+    virtual bool ScanDocument() = 0; // into IMAGE_TEMP; false when nothing was acquired
+    virtual void LoadImageFile(ImageHolder holder, const QString& path) = 0;
+    virtual void CopyViewImage(ImageHolder from, ImageHolder to) = 0;
+    virtual void PrepareOcrImage() = 0; // colour copy, grey working image, temp/LastOCRImage
+    virtual QString ocrImagePath() const = 0;
+    virtual void RotateView(ImageHolder holder, int code) = 0;
+    virtual QString SaveArchiveJpeg(ImageHolder holder) = 0; // full path of the new file
+
+    // Recognition: fills the workspace's recognition result, returns the orientation code.
+    virtual int RecognizeImage(const QString& file) = 0;
+    // Plain text of one area image (a custom document's field).
+    virtual QString recognizeAreaText(const QImage& area) = 0;
+
+    // Readers.
+    virtual void ShowReadPage() = 0;
+    virtual bool ReadPassportZone() = 0;
+    virtual bool ReadZoneByDefinition() = 0;
+    virtual double cardFrontScore() = 0; // best anchor score of the card templates
+    virtual double cardBackScore() = 0;
+    virtual void ReadCardFront() = 0;
+    virtual void ReadCardBack() = 0;
+
+    // Record store.
+    virtual void SaveRecord() = 0;
+    virtual void ClearPanel() = 0;
+
+    // The transfer driver.
+    virtual void transferPanel() = 0;
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "reading/ReadingServices.h"
+#include "workspace/EException.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// Records every call the driver makes and answers from fields the test sets.
+class FakeReadingServices : public ReadingServices {
+public:
+    explicit FakeReadingServices(DocumentWorkspace& ws) : m_ws(ws) {}
+
+    QStringList calls;
+    bool scanResult = true;
+    RecognitionResult page; // what recognition delivers
+    int orientation = 0;
+    bool passportZone = false;
+    double frontScore = 0;
+    double backScore = 0;
+    QString failAt; // a call name that raises an error
+    std::function<void()> onSave;
+    std::function<QString(const QImage&)> areaText;
+    int archiveCount = 0;
+
+    bool ScanDocument() override {
+        step("ScanDocument");
+        if (scanResult)
+            m_ws.setImage(ImageHolder::Temp, image());
+        return scanResult;
+    }
+    void LoadImageFile(ImageHolder, const QString& path) override {
+        step("LoadImageFile " + QFileInfoName(path));
+        m_ws.setImage(ImageHolder::Temp, image());
+    }
+    void CopyViewImage(ImageHolder from, ImageHolder to) override {
+        step(QStringLiteral("CopyViewImage %1>%2").arg(int(from)).arg(int(to)));
+        m_ws.setImage(to, m_ws.image(from));
+    }
+    void PrepareOcrImage() override {
+        step("PrepareOcrImage");
+        m_ws.setImage(ImageHolder::Orjinal, m_ws.image(ImageHolder::Temp));
+    }
+    QString ocrImagePath() const override { return QStringLiteral("/tmp/LastOCRImage"); }
+    void RotateView(ImageHolder holder, int code) override {
+        step(QStringLiteral("RotateView %1 %2").arg(int(holder)).arg(code));
+    }
+    QString SaveArchiveJpeg(ImageHolder) override {
+        step("SaveArchiveJpeg");
+        return QStringLiteral("/arsiv/kimlik%1.jpg").arg(++archiveCount);
+    }
+    int RecognizeImage(const QString&) override {
+        step("RecognizeImage");
+        m_ws.recognition.plainText = page.plainText;
+        m_ws.recognition.SWords += page.SWords;
+        return orientation;
+    }
+    QString recognizeAreaText(const QImage& area) override {
+        step("recognizeAreaText");
+        return areaText ? areaText(area) : QString();
+    }
+    void ShowReadPage() override { step("ShowReadPage"); }
+    bool ReadPassportZone() override {
+        step("ReadPassportZone");
+        return passportZone;
+    }
+    bool ReadZoneByDefinition() override {
+        step("ReadZoneByDefinition " + m_ws.documentTypeName);
+        return true;
+    }
+    double cardFrontScore() override { return frontScore; }
+    double cardBackScore() override { return backScore; }
+    void ReadCardFront() override { step("ReadCardFront"); }
+    void ReadCardBack() override { step("ReadCardBack"); }
+    void SaveRecord() override {
+        step("SaveRecord");
+        if (onSave)
+            onSave();
+    }
+    void ClearPanel() override {
+        step("ClearPanel");
+        m_ws.panel().clearAll();
+    }
+    void transferPanel() override { step("transferPanel"); }
+
+private:
+    static QString QFileInfoName(const QString& path) { return path.section(u'/', -1); }
+    static QImage image() {
+        QImage img(200, 100, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        return img;
+    }
+    void step(const QString& name) {
+        calls << name;
+        if (!failAt.isEmpty() && name.startsWith(failAt))
+            RaiseUserError(QStringLiteral("Motor hatası"));
+    }
+    DocumentWorkspace& m_ws;
+};

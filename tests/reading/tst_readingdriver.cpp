@@ -1,0 +1,376 @@
+#include "FakeInteraction.h"
+#include "FakeReadingServices.h"
+
+#include "reading/CustomDocumentReader.h"
+#include "reading/DocumentTypeDetection.h"
+#include "reading/ReadingDriver.h"
+#include "settings/DataModule.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsStore.h"
+#include "settings/Windows1254.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace DocumentTypeDetection;
+
+namespace {
+
+SWord word(const QString& text, int x1, int y1, int x2, int y2) {
+    return SWord{text, x1, y1, x2, y2};
+}
+
+// A program folder with its settings loaded, a workspace, a scripted clerk and
+// recorded services.
+struct Desk {
+    QTemporaryDir dir;
+    FakeInteraction ui;
+    SettingsStore store{dir.path() + u'/', &ui};
+    DocumentWorkspace ws;
+    DataModule dm{store, ws, ui, [] { return QDate(2026, 12, 16); }};
+    FakeReadingServices services{ws};
+    ReadingDriver driver{ws,    services,
+                         store, dm.settings(),
+                         ui,    [] { return QDateTime(QDate(2026, 12, 16), QTime(10, 0, 4)); }};
+    QString imagePath;
+
+    Desk() {
+        // A first start writes every default with a flush each; copy one made once.
+        static QTemporaryDir prepared;
+        static const bool ready = [] {
+            FakeInteraction ui;
+            SettingsStore store(prepared.path() + u'/', &ui);
+            DocumentWorkspace ws;
+            return DataModule(store, ws, ui).DataModuleCreate();
+        }();
+        QVERIFY(ready);
+        QDir().mkpath(dir.filePath("Config"));
+        for (const char* file : {"Zenotra.Ini", "Config/BarkodluKimlikTanim.cfg"})
+            QFile::copy(prepared.filePath(file), dir.filePath(file));
+        dm.DataModuleCreate();
+        imagePath = dir.filePath("belge.jpg");
+        QFile f(imagePath);
+        f.open(QIODevice::WriteOnly);
+        f.write("x");
+    }
+    void setLayouts(const QString& text) {
+        QFile f(dm.settings().kimlikTanimFile);
+        f.open(QIODevice::WriteOnly);
+        f.write(Windows1254::encode(text));
+    }
+};
+
+} // namespace
+
+class TestReadingDriver : public QObject {
+    Q_OBJECT
+private slots:
+    void dispatch_data();
+    void dispatch();
+    void closingStatusAndDates();
+    void saveOnlyOnBackPage();
+    void automaticTransferOnReadNotOnReRead();
+    void errorEndsReadWithoutWordsOrSave();
+    void cancelledOpenDialogChangesNothing();
+    void secondReadDuringReadIsRefused();
+    void reReadNeedsFrontImage();
+    void referenceDetection();
+    void cardDecision_data();
+    void cardDecision();
+    void chooserNamesTheSide();
+    void customDocumentAreasShiftedByReference();
+    void customDocumentWithoutType();
+};
+
+void TestReadingDriver::dispatch_data() {
+    QTest::addColumn<QString>("plainText");
+    QTest::addColumn<bool>("passport");
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<double>("frontScore");
+    QTest::addColumn<QVariant>("chosen"); // invalid: cancel
+    QTest::addColumn<QStringList>("readers");
+    QTest::addColumn<bool>("chooserShown");
+    QTest::addColumn<QString>("score"); // in the closing status
+
+    const QString pass = "ReadPassportZone";
+    QTest::newRow("passport, automatic off")
+        << "P<TUR" << true << false << 0.0 << QVariant() << QStringList{pass} << false << "0";
+    QTest::newRow("German card, automatic on")
+        << "IDD<<MUSTER" << false << true << 0.0 << QVariant()
+        << QStringList{pass, "ReadZoneByDefinition ALMAN KIMLIK"} << false << "0";
+    QTest::newRow("German card, automatic off")
+        << "IDD<<MUSTER" << false << false << 0.0 << QVariant()
+        << QStringList{pass, "ReadZoneByDefinition ALMAN KIMLIK"} << false << "0";
+    QTest::newRow("card front detected") << "KART" << false << true << 0.9 << QVariant()
+                                         << QStringList{pass, "ReadCardFront"} << false << "90";
+    QTest::newRow("card with automatic off asks")
+        << "KART" << false << false << 0.9 << QVariant(frontCardType())
+        << QStringList{pass, "ReadCardFront"} << true << "0";
+    QTest::newRow("score at minimum asks")
+        << "KART" << false << true << 0.65 << QVariant(backCardType())
+        << QStringList{pass, "ReadCardBack"} << true << "65";
+    QTest::newRow("chooser cancelled: no reader")
+        << "KART" << false << true << 0.0 << QVariant() << QStringList{pass} << true << "0";
+    QTest::newRow("passport chosen") << "yazı" << false << true << 0.0 << QVariant(passportType())
+                                     << QStringList{pass, pass} << true << "0";
+}
+
+void TestReadingDriver::dispatch() {
+    QFETCH(QString, plainText);
+    QFETCH(bool, passport);
+    QFETCH(bool, automatic);
+    QFETCH(double, frontScore);
+    QFETCH(QVariant, chosen);
+    QFETCH(QStringList, readers);
+    QFETCH(bool, chooserShown);
+    QFETCH(QString, score);
+    Desk desk;
+    desk.ws.toggles().otoTani = automatic;
+    desk.services.page.plainText = plainText;
+    desk.services.passportZone = passport;
+    desk.services.frontScore = frontScore;
+    desk.ui.itemToChoose =
+        chosen.isValid() ? std::optional<QString>(chosen.toString()) : std::nullopt;
+    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+    QCOMPARE(!desk.ui.offeredItems.isEmpty(), chooserShown);
+    QCOMPARE(desk.services.calls.filter(QRegularExpression("^Read(Card|Zone|Pass)")), readers);
+    // Every read ends with a save, whatever the reader did.
+    QCOMPARE(desk.services.calls.last(), QStringLiteral("SaveRecord"));
+    QVERIFY2(desk.ws.status().endsWith("Score : " + score + " Min : 65"),
+             qPrintable(desk.ws.status()));
+}
+
+void TestReadingDriver::closingStatusAndDates() {
+    Desk desk;
+    desk.services.page.SWords = {word("NÜFUS", 10, 30, 60, 40)};
+    desk.services.frontScore = 0.5; // + 1 for the marking word in its band
+    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+    QCOMPARE(desk.ws.status(),
+             QStringLiteral("Okuma tamamlandı.  Süre : 00:00:00   Score : 150 Min : 65"));
+    QCOMPARE(desk.ws.panel().text("EDIT_CITARIHI"), QStringLiteral("16.12.2026"));
+    QCOMPARE(desk.ws.panel().text("EDIT_COUTTARIHI"), QStringLiteral("17.12.2026"));
+    QVERIFY(desk.ws.recognition.SWords.isEmpty());
+    QCOMPARE(desk.ws.currentArchiveFile, QStringLiteral("/arsiv/kimlik1.jpg"));
+    QCOMPARE(desk.services.calls.mid(0, 8),
+             QStringList({"LoadImageFile belge.jpg", "CopyViewImage 0>2", "PrepareOcrImage",
+                          "RecognizeImage", "RotateView 0 0", "RotateView 1 0", "SaveArchiveJpeg",
+                          "ReadPassportZone"}));
+}
+
+void TestReadingDriver::saveOnlyOnBackPage() {
+    Desk desk;
+    desk.ws.toggles().sadeceKaydet = true;
+    desk.ws.setActivePage(SidePage::Back);
+    desk.ws.panel().setText("EDIT_ADI", "AYŞE");
+    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+    QCOMPARE(desk.ws.panel().text("EDIT_BELGETIPI"), QStringLiteral("Sadece Kaydet !"));
+    QCOMPARE(desk.ws.panel().text("EDIT_ARKAYUZ"), QStringLiteral("/arsiv/kimlik1.jpg"));
+    QCOMPARE(desk.ws.panel().text("EDIT_ADI"), QStringLiteral("AYŞE")); // not cleared
+    QVERIFY(!desk.ws.image(ImageHolder::Arka).isNull());
+    QVERIFY(!desk.services.calls.contains("RecognizeImage"));
+    QCOMPARE(desk.services.calls.last(), QStringLiteral("SaveRecord"));
+}
+
+void TestReadingDriver::automaticTransferOnReadNotOnReRead() {
+    Desk desk;
+    desk.store.write("Tarama Sonrası", "Otomatik Forma Gonder", "1");
+    desk.dm.reloadSettings();
+    desk.services.passportZone = true;
+    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+    QCOMPARE(desk.services.calls.last(), QStringLiteral("transferPanel"));
+    desk.services.calls.clear();
+    desk.ws.panel().setText("EDIT_ONYUZ", desk.imagePath);
+    QVERIFY(desk.driver.ReRead());
+    QVERIFY(desk.services.calls.contains("RecognizeImage"));
+    QVERIFY(!desk.services.calls.contains("transferPanel"));
+}
+
+void TestReadingDriver::errorEndsReadWithoutWordsOrSave() {
+    Desk desk;
+    desk.services.page.SWords = {word("ESKİ", 1, 1, 2, 2)};
+    desk.services.failAt = "ReadPassportZone";
+    desk.ws.ShowStatus("önce");
+    QVERIFY(!desk.driver.ReadDocument(desk.imagePath));
+    QCOMPARE(desk.ui.errors, QStringList{"Motor hatası"});
+    QVERIFY(desk.ws.recognition.SWords.isEmpty());
+    QVERIFY(!desk.services.calls.contains("SaveRecord"));
+    QCOMPARE(desk.ws.status(), QStringLiteral("Karekterler Okunuyor (OCR) ..."));
+
+    desk.services.failAt.clear();
+    desk.services.page.SWords = {word("YENİ", 1, 1, 2, 2)};
+    desk.services.onSave = [&] {
+        QCOMPARE(desk.ws.recognition.SWords.size(), 1);
+        QCOMPARE(desk.ws.recognition.SWords.first().text, QStringLiteral("YENİ"));
+    };
+    desk.ui.itemToChoose.reset();
+    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+}
+
+void TestReadingDriver::cancelledOpenDialogChangesNothing() {
+    Desk desk;
+    desk.ws.toggles().dosyadanSec = true;
+    desk.ws.ShowStatus("durum");
+    QVERIFY(!desk.driver.ReadDocument(QString()));
+    QCOMPARE(desk.ws.status(), QStringLiteral("durum"));
+    QVERIFY(desk.services.calls.isEmpty());
+    desk.ui.fileToOpen = desk.dir.filePath("yok.jpg");
+    QVERIFY(!desk.driver.ReadDocument(QString()));
+    QCOMPARE(desk.ws.status(), QStringLiteral("Resim Bulunamadı..."));
+    // A missing path given directly is silent.
+    QVERIFY(!desk.driver.ReadDocument(desk.dir.filePath("yok.jpg")));
+    QCOMPARE(desk.ws.status(), QStringLiteral("Resim Bulunamadı..."));
+    QVERIFY(desk.services.calls.isEmpty());
+}
+
+void TestReadingDriver::secondReadDuringReadIsRefused() {
+    Desk desk;
+    desk.services.passportZone = true;
+    bool nested = true;
+    desk.services.onSave = [&] { nested = desk.driver.ReadDocument(desk.imagePath); };
+    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+    QVERIFY(!nested);
+    QCOMPARE(desk.services.calls.count("RecognizeImage"), 1);
+    QVERIFY(!desk.driver.isReading());
+}
+
+void TestReadingDriver::reReadNeedsFrontImage() {
+    Desk desk;
+    QVERIFY(!desk.driver.ReRead());
+    QCOMPARE(desk.ui.errors, QStringList{"Yeniden OCR Yapmak İçin Resim Seçili Olmalıdır"});
+    QVERIFY(desk.services.calls.isEmpty());
+}
+
+void TestReadingDriver::referenceDetection() {
+    const IniFile refs = IniFile::fromText(
+        "[Kimlik Ref Alanlari]\nEHLIYET-Ön Yüz=SURUCU\nBOS=\nKART-Ön Yüz=BELGESI\n");
+    RecognitionResult page;
+    page.plainText = "SURUCU BELGESI";
+    page.SWords = {word("SURUCU", 0, 11, 5, 20), word("BELGESI", 0, 31, 5, 40),
+                   word("BELGESI:", 0, 45, 5, 50)};
+    auto match = findReference(refs, page, 300);
+    QVERIFY(match);
+    QCOMPARE(match->typeName, QStringLiteral("KART-Ön Yüz"));   // the later line wins
+    QCOMPARE(match->referencePosition, std::optional<int>(90)); // last word, 45 × 2
+    // 11 × 300 / 150 = 22; 31 × 450 / 150 = 93; halves go to even: 1 × 225 / 150 = 1.5 → 2
+    page.SWords = {word("SUR", 0, 1, 5, 20), word("UCU", 0, 1, 5, 20)};
+    page.plainText = "SURUCU";
+    match = findReference(refs, page, 225);
+    QVERIFY(match);
+    QCOMPARE(match->typeName, QStringLiteral("EHLIYET-Ön Yüz"));
+    QVERIFY(!match->referencePosition); // split across words: no position
+    page.SWords = {word("SURUCU", 0, 1, 5, 20)};
+    QCOMPARE(findReference(refs, page, 225)->referencePosition, std::optional<int>(2));
+    page.SWords = {word("SURUCU", 0, 3, 5, 20)};
+    QCOMPARE(findReference(refs, page, 225)->referencePosition, std::optional<int>(4));
+    page.plainText = "yok";
+    QVERIFY(!findReference(refs, page, 300));
+}
+
+void TestReadingDriver::cardDecision_data() {
+    QTest::addColumn<double>("front");
+    QTest::addColumn<double>("back");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("markInBand"); // a front marking word strictly inside its band
+    QTest::addColumn<bool>("isCard");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<double>("score");
+    QTest::newRow("tie goes to front") << 0.8 << 0.8 << "" << false << true << "NUFUSON" << 0.8;
+    QTest::newRow("back wins") << 0.7 << 0.9 << "" << false << true << "NUFUSARKA" << 0.9;
+    QTest::newRow("equal to threshold is no card")
+        << 0.65 << 0.1 << "" << false << false << "NUFUSON" << 0.65;
+    QTest::newRow("zero leaves side empty") << 0.0 << 0.0 << "" << false << false << "" << 0.0;
+    QTest::newRow("marking word adds one") << 0.0 << 0.0 << "" << true << true << "NUFUSON" << 1.0;
+    QTest::newRow("passport penalties")
+        << 2.5 << 0.3 << "PASSPORT P<<<<<" << false << false << "NUFUSON" << 0.5;
+}
+
+void TestReadingDriver::cardDecision() {
+    QFETCH(double, front);
+    QFETCH(double, back);
+    QFETCH(QString, text);
+    QFETCH(bool, markInBand);
+    QFETCH(bool, isCard);
+    QFETCH(QString, side);
+    QFETCH(double, score);
+    Settings s;
+    s.onRefWord = "NÜFUS";
+    s.arkaRefWord = "MAHALLE";
+    RecognitionResult page;
+    page.plainText = text;
+    // Marking words touching their band's limits do not count.
+    page.SWords = {word("NÜFUS", 0, 20, 9, 40), word("MAHALLE", 0, 120, 9, 160)};
+    if (markInBand)
+        page.SWords << word("NÜFUSU", 0, 21, 9, 99);
+    const CardDecision d = DetectTurkishCard(front, back, page, s);
+    QCOMPARE(d.isCard, isCard);
+    QCOMPARE(d.side, side);
+    QCOMPARE(d.score, score);
+}
+
+void TestReadingDriver::chooserNamesTheSide() {
+    Desk desk;
+    desk.setLayouts("[EHLIYET-Ön Yüz]\nEDIT_ADI=1,2,3,4\n[VIZE-Arka Yüz]\n");
+    desk.ui.itemToChoose = QString();
+    const IniFile layouts = desk.store.readFile(desk.dm.settings().kimlikTanimFile);
+    QCOMPARE(ChooseDocumentType(desk.ws, layouts, desk.ui), std::optional<QString>(""));
+    QCOMPARE(desk.ws.documentTypeName, QStringLiteral("-Ön Yüz"));
+    QCOMPARE(desk.ui.offeredItems,
+             QStringList({"TC Nüfus Cüzdanı-Ön Yüz", "TC Nüfus Cüzdanı-Arka Yüz", "PASAPORT",
+                          "EHLIYET-Ön Yüz", "VIZE-Arka Yüz"}));
+    desk.ws.setActivePage(SidePage::Back);
+    desk.ui.itemToChoose = QString("EHLIYET");
+    QVERIFY(ChooseDocumentType(desk.ws, layouts, desk.ui));
+    QCOMPARE(desk.ws.documentTypeName, QStringLiteral("EHLIYET-Arka Yüz"));
+    desk.ui.itemToChoose.reset();
+    QVERIFY(!ChooseDocumentType(desk.ws, layouts, desk.ui));
+    QVERIFY(desk.ws.documentTypeName.isEmpty());
+}
+
+void TestReadingDriver::customDocumentAreasShiftedByReference() {
+    Desk desk;
+    // A page whose areas are told apart by their colour.
+    QImage page(400, 300, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.fillRect(QRect(10, 60, 100, 20), Qt::red);   // the name, 40 px below its definition
+    p.fillRect(QRect(10, 140, 100, 20), Qt::blue); // the number
+    p.end();
+    desk.ws.setImage(ImageHolder::On, page);
+    desk.setLayouts("[EHLIYET-Ön Yüz]\nERef=0,10,50,20\nEDIT_ADI=10,20,110,40\n"
+                    "EDIT_TCNO=10,100,110,120\nLabel1=1,1,2,2\n");
+    desk.services.areaText = [](const QImage& area) {
+        const QRgb c = area.pixel(area.width() / 2, area.height() / 2);
+        return c == qRgb(255, 0, 0)   ? QStringLiteral(" KIRMIZI\n")
+               : c == qRgb(0, 0, 255) ? QStringLiteral("MAVİ")
+                                      : QString();
+    };
+    desk.ws.documentTypeName = "EHLIYET-Ön Yüz";
+    desk.ws.referencePosition = 50; // found 40 px lower than defined
+    ReadCustomDocument(desk.ws, desk.services, desk.store, desk.dm.settings(), desk.ui);
+    QCOMPARE(desk.ws.panel().text("EDIT_ADI"), QStringLiteral("KIRMIZI"));
+    QCOMPARE(desk.ws.panel().text("EDIT_TCNO"), QStringLiteral("MAVİ"));
+    QCOMPARE(desk.ws.panel().text("EDIT_BELGETIPI"), QStringLiteral("EHLIYET-"));
+    QCOMPARE(desk.ws.panel().text("EDIT_PASS_UYRUK"), QStringLiteral("TUR"));
+    QCOMPARE(desk.ws.status(), QStringLiteral("EHLIYET-Ön Yüz tanımına göre okuma tamamlandı."));
+    QCOMPARE(desk.store.text("EHLIYET-Ön Yüz KIMLIK DEFAULTS", "UYRUK", "?"),
+             QStringLiteral("TUR"));
+
+    // Chosen rather than detected: no shift.
+    desk.ws.panel().clearAll();
+    desk.ws.referencePosition.reset();
+    ReadCustomDocument(desk.ws, desk.services, desk.store, desk.dm.settings(), desk.ui);
+    QCOMPARE(desk.ws.panel().text("EDIT_ADI"), QString());
+}
+
+void TestReadingDriver::customDocumentWithoutType() {
+    Desk desk;
+    QVERIFY_THROWS_EXCEPTION(EException, ReadCustomDocument(desk.ws, desk.services, desk.store,
+                                                            desk.dm.settings(), desk.ui));
+    QVERIFY(desk.services.calls.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestReadingDriver)
+#include "tst_readingdriver.moc"
