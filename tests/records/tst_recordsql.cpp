@@ -1,3 +1,5 @@
+#include "RecordTestEnv.h"
+
 #include "records/RecordConnection.h"
 #include "records/RecordSchema.h"
 #include "records/RecordSql.h"
@@ -21,6 +23,7 @@ private slots:
     void sqlServerStatements();
     void typeTablePerEngine_data();
     void typeTablePerEngine();
+    void protectedPasswordIsRevealedForConnecting();
 };
 
 void TestRecordSql::connectionChoosesEngine_data() {
@@ -259,6 +262,17 @@ void TestRecordSql::typeTablePerEngine() {
     QCOMPARE(RecordSql::columnType(RecordEngine::SqlServer, *c), sqlServer);
     QCOMPARE(RecordSql::columnType(RecordEngine::Sqlite, *c), sqlite);
     QCOMPARE(RecordSql::columnType(RecordEngine::PostgreSql, *c), postgresql);
+}
+
+void TestRecordSql::protectedPasswordIsRevealedForConnecting() {
+    RecordTestEnv env;
+    const QString stored = env.secrets.protectConnectionString(
+        QStringLiteral("Driver=QPSQL;Host=db;Database=k;User ID=u;Password=s3cret"));
+    QVERIFY(!stored.contains("s3cret"));
+    env.store.write(Keys::RecordConnectionString.sectionName(),
+                    Keys::RecordConnectionString.keyName(), stored);
+    QCOMPARE(env.records->connectionString(), stored);
+    QCOMPARE(env.records->connectionInForce().password, QStringLiteral("s3cret"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordSql)

@@ -144,13 +144,16 @@ void RecordStore::ensureTable() {
         }
         return false;
     };
-    if (hasTable())
-        return;
     QSqlQuery q(db);
     // Another station may create it at the same moment; only a table still
     // missing afterwards is an error.
-    if (!q.exec(RecordSql::createTableStatement(m_engine)) && !hasTable())
+    if (!hasTable() && !q.exec(RecordSql::createTableStatement(m_engine)) && !hasTable())
         RaiseUserError(QStringLiteral("KIMLIK tablosu oluşturulamadı: ") + sqlError(q));
+    // Lets SQLite count and page the default list (deleted rows hidden) from a
+    // small index instead of the whole table. Best effort: a read-only file
+    // works without it.
+    if (m_engine == RecordEngine::Sqlite)
+        q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS KIMLIK_SILINDI ON KIMLIK (SILINDI)"));
 }
 
 void RecordStore::disconnect() {
