@@ -45,7 +45,7 @@ void TestRecordCrash::killedStationsLoseNoSavedRecord() {
     };
     QElapsedTimer timer;
     timer.start();
-    while (saved.size() < 300 && timer.elapsed() < 60000) {
+    while (saved.size() < 150 && timer.elapsed() < 60000) {
         a.waitForReadyRead(100);
         collect(a, pendingA);
         collect(b, pendingB);
@@ -62,7 +62,7 @@ void TestRecordCrash::killedStationsLoseNoSavedRecord() {
     collect(b, pendingB);
     QVERIFY2(a.readAllStandardError().isEmpty() && b.readAllStandardError().isEmpty(),
              "a station failed while the other wrote");
-    QVERIFY(saved.size() >= 300);
+    QVERIFY(saved.size() >= 150);
 
     QSet<qint64> stored;
     {

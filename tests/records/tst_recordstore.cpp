@@ -28,6 +28,7 @@ private slots:
     void clearPanelStatus();
     void storingFailureAsksAndReports();
     void listReadsInPagesOnly();
+    void refreshReadsConnectionStringAnew();
 
 private:
     std::unique_ptr<RecordTestEnv> makeEnv();
@@ -435,6 +436,23 @@ void TestRecordStore::listReadsInPagesOnly() {
     for (int row = 0; row < expected; ++row)
         QCOMPARE(list.data(list.index(row, adi)).toString(), QString::number(nth(row)));
     QVERIFY(list.heldPages() <= 3);
+}
+
+void TestRecordStore::refreshReadsConnectionStringAnew() {
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != QLatin1String("sqlite"))
+        QSKIP("one engine shows it");
+    auto env = makeEnv();
+    RecordStore& r = *env->records;
+    env->panel().setText("EDIT_ADI", "BIR");
+    r.SaveRecord();
+    QCOMPARE(r.recordList().rowCount(), 1);
+    env->store.write(Keys::RecordConnectionString.sectionName(),
+                     Keys::RecordConnectionString.keyName(),
+                     QStringLiteral("Driver=QSQLITE;Data Source=db/IKINCI.sqlite"));
+    r.RefreshRecordList();
+    QCOMPARE(r.recordList().rowCount(), 0);
+    QVERIFY(QFileInfo::exists(env->folder() + "db/IKINCI.sqlite"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)

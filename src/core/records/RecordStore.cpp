@@ -460,7 +460,9 @@ void RecordStore::KayitSilveyaGeriAl() {
 }
 
 void RecordStore::RefreshRecordList() {
-    m_list.close();
+    // Closing the list releases the connection, so the reopen connects anew
+    // with the connection string as it stands now.
+    disconnect();
     openList();
 }
 
