@@ -118,7 +118,8 @@ private:
         return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
 
-    QTemporaryDir m_dir;
+    // Under /tmp whatever TMPDIR says: the server's user must reach the folder.
+    QTemporaryDir m_dir{QStringLiteral("/tmp/zenotra-pg-XXXXXX")};
     QStringList m_prefix;
     int m_port = 0;
     bool m_running = false;

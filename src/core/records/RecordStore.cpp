@@ -385,8 +385,11 @@ void RecordStore::SaveRecord() {
 
 void RecordStore::ShowRecord() {
     FieldPanel& panel = m_workspace.panel();
-    if (m_list.isOpen() && m_list.currentRow() >= 0) {
-        const RecordListModel::Row row = m_list.currentValues();
+    if (m_list.isOpen()) {
+        // An empty list has no current record: its boxes show nothing.
+        const RecordListModel::Row row = m_list.currentRow() >= 0
+                                             ? m_list.currentValues()
+                                             : RecordListModel::Row(RecordSchema::columns().size());
         QStringList names;
         for (const FieldBox& box : panel.boxes())
             names << box.name;
