@@ -10,6 +10,9 @@
 #include <memory>
 
 class Interaction;
+class RecordStore;
+class DatabaseCopier;
+class DatabaseBackup;
 
 // The composition root: builds the core objects, chooses the backends and plugs
 // their start-up steps into the data module. The window and every command of
@@ -32,10 +35,15 @@ public:
     QString recordDatabaseSummary() const;
     QString engineSummary() const;
 
+    RecordStore& records() { return *m_records; }
+
 private:
     Interaction& m_interaction;
     SettingsStore m_store;
     SecretStore m_secrets;
     DocumentWorkspace m_workspace;
     DataModule m_dataModule;
+    std::unique_ptr<RecordStore> m_records;
+    std::unique_ptr<DatabaseCopier> m_databaseCopier;
+    std::unique_ptr<DatabaseBackup> m_backup;
 };

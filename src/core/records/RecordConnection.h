@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The database engines the record store speaks. SQLite is the embedded engine
+// (one file next to the program, the place the Jet file had); the two servers
+// let several reception stations share one database.
+enum class RecordEngine { Sqlite, PostgreSql, SqlServer };
+
+// The name=value parts of an ADO-style connection string in their order. Values
+// may be quoted with " or ' (a doubled quote stands for itself) or wrapped in
+// braces; names keep their spelling, lookups ignore case and blanks around.
+QList<QPair<QString, QString>> connectionStringParts(const QString& connectionString);
+
+// What a record-database connection string asks for, in Qt SQL's terms.
+struct RecordConnection {
+    RecordEngine engine = RecordEngine::Sqlite;
+    QString qtDriver;     // QSQLITE, QPSQL or QODBC
+    QString databaseName; // SQLite: the file; PostgreSQL: the database; ODBC: its string
+    QString hostName;
+    int port = -1;
+    QString userName;
+    QString password;
+    QString connectOptions;
+
+    // The servers take the server side of every statement that differs; SQLite
+    // takes the embedded (Jet) side.
+    bool serverMode() const { return engine != RecordEngine::Sqlite; }
+    QString engineName() const;
+    // Engine and database for the clerk, never the password.
+    QString describe() const;
+
+    // Reads a connection string (passwords already revealed). A relative SQLite
+    // file is taken relative to `programFolder`. Raises EException with a Turkish
+    // text for a Jet/Access string and for a driver it does not know.
+    static RecordConnection parse(const QString& connectionString, const QString& programFolder);
+};

@@ -1,0 +1,266 @@
+#include "records/RecordListModel.h"
+
+#include "records/RecordSchema.h"
+#include "records/RecordSql.h"
+#include "workspace/EException.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QDateTime toDateTime(const QVariant& value) {
+    if (value.isNull())
+        return QDateTime();
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.metaType().id() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QString text = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, Qt::ISODate);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDate::fromString(text, Qt::ISODate).startOfDay();
+    return dt;
+}
+
+QVariant typed(const QVariant& value, ColumnKind kind) {
+    if (value.isNull())
+        return QVariant();
+    switch (kind) {
+    case ColumnKind::AutoIncrement:
+    case ColumnKind::Integer:
+        return value.toLongLong();
+    case ColumnKind::Boolean: {
+        const QString t = value.toString().trimmed().toLower();
+        return QVariant(t == QLatin1String("1") || t == QLatin1String("true") ||
+                        t == QLatin1String("t"));
+    }
+    case ColumnKind::DateTime: {
+        const QDateTime dt = toDateTime(value);
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case ColumnKind::Text:
+        return value.toString();
+    }
+    return value;
+}
+
+} // namespace
+
+RecordListModel::RecordListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+RecordListModel::Row RecordListModel::rowFromRecord(const QSqlRecord& record) {
+    const QList<RecordColumn>& columns = RecordSchema::columns();
+    Row row(columns.size());
+    for (int i = 0; i < columns.size(); ++i) {
+        const int at = record.indexOf(columns.at(i).columnName());
+        if (at >= 0)
+            row[i] = typed(record.value(at), columns.at(i).kind);
+    }
+    return row;
+}
+
+void RecordListModel::open(const QString& connectionName, RecordEngine engine,
+                           const QString& where) {
+    close();
+    QSqlQuery q(QSqlDatabase::database(connectionName, false));
+    q.setForwardOnly(true);
+    ++m_queries;
+    if (!q.exec(RecordSql::countStatement(where)) || !q.next())
+        RaiseUserError(QStringLiteral("Kimlik listesi açılamadı: ") + q.lastError().text());
+    beginResetModel();
+    m_connection = connectionName;
+    m_engine = engine;
+    m_where = where;
+    m_snapshotCount = q.value(0).toLongLong();
+    m_maxId = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
+    m_open = true;
+    m_current = m_snapshotCount > 0 ? int(m_snapshotCount - 1) : -1;
+    endResetModel();
+    emit currentRowChanged(m_current);
+}
+
+void RecordListModel::close() {
+    if (!m_open && m_pages.isEmpty())
+        return;
+    beginResetModel();
+    m_open = false;
+    m_snapshotCount = 0;
+    m_maxId = 0;
+    m_current = -1;
+    m_appended.clear();
+    m_replaced.clear();
+    m_pages.clear();
+    endResetModel();
+    emit currentRowChanged(-1);
+}
+
+int RecordListModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !m_open)
+        return 0;
+    return int(m_snapshotCount + m_appended.size());
+}
+
+int RecordListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(RecordSchema::columns().size());
+}
+
+QVariant RecordListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    try {
+        const QVariant v = rowValues(index.row()).at(index.column());
+        if (role == Qt::DisplayRole && v.metaType().id() == QMetaType::QDateTime) {
+            const QString name = RecordSchema::columns().at(index.column()).columnName();
+            if (name == QLatin1String("SAAT"))
+                return v.toDateTime().toString(QStringLiteral("HH:mm"));
+            if (name == QLatin1String("TARIH"))
+                return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+        }
+        return v;
+    } catch (const EException&) {
+        return QVariant();
+    }
+}
+
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= RecordSchema::columns().size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return RecordSchema::columns().at(section).displayLabel();
+}
+
+void RecordListModel::setCurrentRow(int row) {
+    if (row < -1 || row >= rowCount() || row == m_current)
+        return;
+    m_current = row;
+    emit currentRowChanged(row);
+}
+
+RecordListModel::Row RecordListModel::rowValues(int row) const {
+    if (!m_open || row < 0 || row >= rowCount())
+        RaiseUserError(QStringLiteral("Kimlik listesinde böyle bir satır yok: ") +
+                       QString::number(row));
+    if (row >= m_snapshotCount)
+        return m_appended.at(row - m_snapshotCount);
+    const auto replaced = m_replaced.constFind(row);
+    if (replaced != m_replaced.constEnd())
+        return *replaced;
+    const Page& p = page(row / m_pageSize);
+    const int at = row % m_pageSize;
+    if (at >= p.rows.size())
+        RaiseUserError(QStringLiteral("Kimlik listesi değişmiş; listeyi yenileyin."));
+    return p.rows.at(at);
+}
+
+RecordListModel::Row RecordListModel::currentValues() const {
+    return rowValues(m_current);
+}
+
+qint64 RecordListModel::currentId() const {
+    if (m_current < 0)
+        return -1;
+    const QVariant id = currentValues().at(0);
+    return id.isNull() ? -1 : id.toLongLong();
+}
+
+QVariant RecordListModel::currentValue(const QString& column) const {
+    const int i = RecordSchema::indexOf(column);
+    if (i < 0 || m_current < 0)
+        return QVariant();
+    return currentValues().at(i);
+}
+
+void RecordListModel::appendRecord(const Row& values) {
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    m_appended.append(values);
+    endInsertRows();
+    setCurrentRow(row);
+}
+
+void RecordListModel::replaceCurrent(const Row& values) {
+    if (m_current < 0)
+        return;
+    if (m_current >= m_snapshotCount) {
+        m_appended[m_current - m_snapshotCount] = values;
+    } else {
+        m_replaced.insert(m_current, values);
+    }
+    emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+}
+
+const RecordListModel::Page& RecordListModel::page(int index) const {
+    auto it = m_pages.find(index);
+    if (it == m_pages.end()) {
+        loadPage(index);
+        it = m_pages.find(index);
+    }
+    it->used = ++m_clock;
+    return *it;
+}
+
+QList<RecordListModel::Row> RecordListModel::runPage(const QString& extra,
+                                                     const QVariantList& binds, bool descending,
+                                                     int limit, qint64 offset) const {
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    ++m_queries;
+    const QString cap = QStringLiteral(" AND KIMLIKID <= ?");
+    if (!q.prepare(
+            RecordSql::pageStatement(m_engine, m_where, extra + cap, descending, limit, offset)))
+        RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + q.lastError().text());
+    for (const QVariant& b : binds)
+        q.addBindValue(b);
+    q.addBindValue(m_maxId);
+    if (!q.exec())
+        RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + q.lastError().text());
+    QList<Row> rows;
+    rows.reserve(limit);
+    while (q.next())
+        rows.append(rowFromRecord(q.record()));
+    if (descending)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+void RecordListModel::loadPage(int index) const {
+    const qint64 first = qint64(index) * m_pageSize;
+    const int size = int(qMin<qint64>(m_pageSize, m_snapshotCount - first));
+    Page p;
+    const auto before = m_pages.constFind(index - 1);
+    const auto after = m_pages.constFind(index + 1);
+    if (before != m_pages.constEnd() && before->rows.size() == m_pageSize) {
+        p.rows = runPage(QStringLiteral(" AND KIMLIKID > ?"), {before->rows.last().at(0)}, false,
+                         size, 0);
+    } else if (after != m_pages.constEnd() && !after->rows.isEmpty()) {
+        p.rows = runPage(QStringLiteral(" AND KIMLIKID < ?"), {after->rows.first().at(0)}, true,
+                         size, 0);
+    } else if (first * 2 >= m_snapshotCount) {
+        p.rows = runPage(QString(), {}, true, size, m_snapshotCount - first - size);
+    } else {
+        p.rows = runPage(QString(), {}, false, size, first);
+    }
+    evict();
+    m_pages.insert(index, p);
+}
+
+void RecordListModel::evict() const {
+    while (m_pages.size() >= m_maxPages) {
+        auto oldest = m_pages.begin();
+        for (auto it = m_pages.begin(); it != m_pages.end(); ++it) {
+            if (it->used < oldest->used)
+                oldest = it;
+        }
+        m_pages.erase(oldest);
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "records/RecordConnection.h"
+
+#include <QAbstractTableModel>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QSqlQuery;
+class QSqlRecord;
+
+// The record list: the rows of the list query as a table model, one column per
+// KIMLIK column in the table's order, headed by the column labels.
+//
+// Opening counts the rows and remembers the highest record number, which fixes
+// the snapshot: rows other stations add later appear after a refresh. Rows are
+// read in pages on demand (keyset paging on KIMLIKID, from the nearest page
+// already held, else from whichever end is nearer) and only a bounded number of
+// pages is held, so a list of a million records costs a few pages of memory.
+// The rows come in KIMLIKID order; after an open the last row is current.
+class RecordListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using Row = QList<QVariant>; // one value per schema column, typed by its kind
+
+    explicit RecordListModel(QObject* parent = nullptr);
+
+    // Runs the count and moves to the last row. Raises EException when the
+    // database refuses the query.
+    void open(const QString& connectionName, RecordEngine engine, const QString& where);
+    void close();
+    bool isOpen() const { return m_open; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // -1 when the list is empty or closed.
+    int currentRow() const { return m_current; }
+    void setCurrentRow(int row);
+    // The current row's values; raises EException when it cannot be read.
+    Row currentValues() const;
+    // KIMLIKID of the current row, -1 when there is none.
+    qint64 currentId() const;
+    QVariant currentValue(const QString& column) const;
+    // The values of `row`; raises EException when the database refuses it.
+    Row rowValues(int row) const;
+
+    // A record stored after the open: appended as the last row and made current.
+    void appendRecord(const Row& values);
+    // The current record was stored again: its row shows the new values.
+    void replaceCurrent(const Row& values);
+
+    // Converts a database row into typed values by column name.
+    static Row rowFromRecord(const QSqlRecord& record);
+
+    // Tuning and inspection for tests and benchmarks.
+    void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
+    void setMaxPages(int pages) { m_maxPages = qMax(2, pages); }
+    int heldPages() const { return int(m_pages.size()); }
+    int queriesRun() const { return m_queries; }
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    struct Page {
+        QList<Row> rows;
+        quint64 used = 0;
+    };
+
+    const Page& page(int index) const;
+    void loadPage(int index) const;
+    void evict() const;
+    QList<Row> runPage(const QString& extra, const QVariantList& binds, bool descending, int limit,
+                       qint64 offset) const;
+
+    bool m_open = false;
+    QString m_connection;
+    RecordEngine m_engine = RecordEngine::Sqlite;
+    QString m_where;
+    qint64 m_snapshotCount = 0; // rows found by the open
+    qint64 m_maxId = 0;
+    int m_current = -1;
+    int m_pageSize = 200;
+    int m_maxPages = 24;
+    QList<Row> m_appended;      // rows stored after the open
+    QHash<int, Row> m_replaced; // snapshot rows stored again after the open
+    mutable QHash<int, Page> m_pages;
+    mutable quint64 m_clock = 0;
+    mutable int m_queries = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// What a column of the identity-record table holds.
+enum class ColumnKind { AutoIncrement, Text, Integer, DateTime, Boolean };
+
+// One column of KIMLIK, in the table's order.
+struct RecordColumn {
+    const char* name;
+    ColumnKind kind;
+    int size;          // characters, text columns only
+    const char* label; // display label and list heading; empty: the name shows
+
+    QString columnName() const { return QString::fromLatin1(name); }
+    QString displayLabel() const;
+};
+
+namespace RecordSchema {
+
+inline QString tableName() {
+    return QStringLiteral("KIMLIK");
+}
+inline QString idColumn() {
+    return QStringLiteral("KIMLIKID");
+}
+inline QString idBox() {
+    return QStringLiteral("EDIT_KIMLIKID");
+}
+
+// Every column of KIMLIK in the table's order.
+const QList<RecordColumn>& columns();
+// The column called `name` (case-insensitive), nullptr when there is none.
+const RecordColumn* find(const QString& name);
+// Position of `name` in columns(), -1 when there is none.
+int indexOf(const QString& name);
+
+// The column a field box fills: the name after its first "_", else after the
+// next "_"; the telephone box fills TEL. Empty when the box maps to no column.
+QString columnForBox(const QString& boxName);
+
+} // namespace RecordSchema

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "records/RecordConnection.h"
+#include "records/RecordSchema.h"
+
+#include <QString>
+#include <QStringList>
+
+// The statements of the record store for each engine. SQLite takes the embedded
+// (Jet) side wherever the two syntaxes differ, SQL Server the server side and
+// PostgreSQL the server side in its own spelling. Values never appear in these
+// texts: every value is bound to a "?" placeholder.
+namespace RecordSql {
+
+// "WHERE 1=1 " with the parts of the two list toggles, exactly as appended to
+// the record-list query.
+QString listWhere(RecordEngine engine, bool silinenlerGorunsun, bool sadeceAktarilacaklar);
+// "SELECT * FROM KIMLIK " + listWhere.
+QString listQuery(RecordEngine engine, bool silinenlerGorunsun, bool sadeceAktarilacaklar);
+
+// The one-time upgrade that makes AKTARILDI an integer column; empty when the
+// engine has nothing to do (SQLite has no column types to change).
+QString upgradeStatement(RecordEngine engine);
+
+// Column type for AlterTable and CREATE TABLE; empty when the engine cannot add
+// such a column to an existing table.
+QString columnType(RecordEngine engine, const RecordColumn& column);
+QString addColumnStatement(RecordEngine engine, const QString& table, const QString& column,
+                           const QString& type);
+QString probeStatement(const QString& table);
+// KIMLIK with every column, for a database that does not have it yet.
+QString createTableStatement(RecordEngine engine);
+
+// INSERT of `columns` that yields the new KIMLIKID as its one result row.
+QString insertStatement(RecordEngine engine, const QStringList& columns);
+// UPDATE of `columns` of the row whose KIMLIKID is the last bound value.
+QString updateStatement(const QStringList& columns);
+QString selectByIdStatement();
+
+// A page of the record list: `where` (from listWhere) plus `extra` conditions,
+// ordered by KIMLIKID (descending when `descending`), `limit` rows after
+// skipping `offset`.
+QString pageStatement(RecordEngine engine, const QString& where, const QString& extra,
+                      bool descending, int limit, qint64 offset);
+// Row count and highest KIMLIKID of the list.
+QString countStatement(const QString& where);
+
+} // namespace RecordSql

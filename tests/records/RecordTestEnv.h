@@ -1,0 +1,52 @@
+#pragma once
+
+#include "FakeInteraction.h"
+#include "records/RecordStore.h"
+#include "settings/SecretStore.h"
+#include "settings/SettingKeys.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "workspace/DocumentWorkspace.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A program folder with its settings file, a workspace and a record store on
+// the given connection string (the embedded default when empty).
+struct RecordTestEnv {
+    explicit RecordTestEnv(const QString& connectionString = QString())
+        : store(dir.path() + u'/', &interaction), secrets(dir.filePath(QStringLiteral("keys"))) {
+        if (!connectionString.isEmpty())
+            store.write(Keys::RecordConnectionString.sectionName(),
+                        Keys::RecordConnectionString.keyName(), connectionString);
+        settings.programFolder = store.programFolder();
+        records = std::make_unique<RecordStore>(store, secrets, workspace, interaction, settings,
+                                                [this] { return now; });
+    }
+
+    QString folder() const { return store.programFolder(); }
+    FieldPanel& panel() { return workspace.panel(); }
+
+    // Runs `sql` on the store's own connection; returns the first value.
+    QVariant sql(const QString& text) {
+        QSqlQuery q(QSqlDatabase::database(records->connect(), false));
+        if (!q.exec(text))
+            qWarning("%s: %s", qPrintable(text), qPrintable(q.lastError().text()));
+        return q.next() ? q.value(0) : QVariant();
+    }
+    qint64 count() { return sql(QStringLiteral("SELECT COUNT(*) FROM KIMLIK")).toLongLong(); }
+
+    QTemporaryDir dir;
+    FakeInteraction interaction;
+    SettingsStore store;
+    SecretStore secrets;
+    DocumentWorkspace workspace;
+    Settings settings;
+    QDateTime now{QDate(2026, 12, 16), QTime(14, 30, 5)};
+    std::unique_ptr<RecordStore> records;
+};

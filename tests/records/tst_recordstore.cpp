@@ -1,0 +1,459 @@
+#include "PostgresServer.h"
+#include "RecordTestEnv.h"
+
+#include "records/RecordSchema.h"
+#include "settings/DataModule.h"
+#include "workspace/EException.h"
+
+#include <QImage>
+#include <QTest>
+
+// The record store against a real SQLite file and a real PostgreSQL server:
+// every test runs once per engine.
+class TestRecordStore : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data();
+    void initTestCase();
+    void cleanupTestCase();
+
+    void insertThenEditByRecordNumber();
+    void listMovedSwitchesToInsert();
+    void valuesCutConvertedOrKept();
+    void showRecordFillsPanelAndViews();
+    void deleteAndRestoreAskExactly();
+    void togglePartsPerEngine();
+    void alterTableAddsDroppedColumn();
+    void oneTimeUpgradeFlag();
+    void clearPanelStatus();
+    void storingFailureAsksAndReports();
+    void listReadsInPagesOnly();
+    void refreshReadsConnectionStringAnew();
+
+private:
+    std::unique_ptr<RecordTestEnv> makeEnv();
+
+    PostgresServer m_pg;
+    QString m_pgError;
+};
+
+void TestRecordStore::initTestCase_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+void TestRecordStore::initTestCase() {
+    if (PostgresServer::available())
+        m_pgError = m_pg.start();
+}
+
+void TestRecordStore::cleanupTestCase() {
+    m_pg.stop();
+}
+
+std::unique_ptr<RecordTestEnv> TestRecordStore::makeEnv() {
+    QFETCH_GLOBAL(QString, engine);
+    if (engine == QLatin1String("sqlite"))
+        return std::make_unique<RecordTestEnv>();
+    auto env = std::make_unique<RecordTestEnv>(m_pg.connectionString());
+    env->sql(QStringLiteral("DROP TABLE IF EXISTS KIMLIK"));
+    env->records->disconnect();
+    return env;
+}
+
+#define REQUIRE_ENGINE()                                                                           \
+    do {                                                                                           \
+        QFETCH_GLOBAL(QString, engine);                                                            \
+        if (engine == QLatin1String("postgresql")) {                                               \
+            if (!PostgresServer::available())                                                      \
+                QSKIP("PostgreSQL 15 binaries are not installed");                                 \
+            QVERIFY2(m_pgError.isEmpty(), qPrintable(m_pgError));                                  \
+        }                                                                                          \
+    } while (0)
+
+void TestRecordStore::insertThenEditByRecordNumber() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    RecordStore& r = *env->records;
+    r.openRecords();
+    QCOMPARE(r.recordList().currentRow(), -1);
+
+    FieldPanel& p = env->panel();
+    const QString hostile = QStringLiteral("O'Brien\"); DROP TABLE KIMLIK;--");
+    p.setText("EDIT_ADRES", hostile);
+    p.setText("EDIT_ADI", "AYŞE");
+    p.setText("EDIT_SOYADI", "YILMAZ");
+    p.setText("EDIT_DOGUMTARIHI", "01.02.1990");
+    p.setText("EDIT_TELEFON", "5551234");
+    p.setText("Edit_ODANO", "101");
+    r.SaveRecord();
+    const QString id = p.text("EDIT_KIMLIKID");
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(env->count(), 1);
+    QCOMPARE(r.recordList().rowCount(), 1);
+    QCOMPARE(r.recordList().currentId(), id.toLongLong());
+
+    // The new-record defaults, and the values as the database holds them.
+    RecordListModel& list = r.recordList();
+    QCOMPARE(list.currentValue("ADRES").toString(), hostile);
+    QCOMPARE(list.currentValue("ADI").toString(), QStringLiteral("AYŞE"));
+    QCOMPARE(list.currentValue("TEL").toString(), QStringLiteral("5551234"));
+    QCOMPARE(list.currentValue("ODANO").toString(), QStringLiteral("101"));
+    QCOMPARE(list.currentValue("DOGUMTARIHI").toDateTime(), QDateTime(QDate(1990, 2, 1), QTime()));
+    QCOMPARE(list.currentValue("KAYITZAMANI").toDateTime(), env->now);
+    QCOMPARE(list.currentValue("TARIH").toDateTime(), QDateTime(env->now.date(), QTime()));
+    QCOMPARE(list.currentValue("SAAT").toDateTime().time(), env->now.time());
+    QCOMPARE(list.currentValue("SILINDI").toBool(), false);
+    QCOMPARE(list.currentValue("AKTARILDI").toLongLong(), 0);
+
+    // Saving the same panel again edits that record.
+    p.setText("EDIT_SOYADI", "KAYA");
+    r.SaveRecord();
+    QCOMPARE(p.text("EDIT_KIMLIKID"), id);
+    QCOMPARE(env->count(), 1);
+    QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("KAYA"));
+    QCOMPARE(env->sql("SELECT SOYADI FROM KIMLIK").toString(), QStringLiteral("KAYA"));
+
+    // Dates are real date-time values in the database, not local text.
+    r.RefreshRecordList();
+    QCOMPARE(
+        env->sql("SELECT COUNT(*) FROM KIMLIK WHERE DOGUMTARIHI < CURRENT_TIMESTAMP").toLongLong(),
+        1);
+}
+
+void TestRecordStore::listMovedSwitchesToInsert() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    RecordStore& r = *env->records;
+    FieldPanel& p = env->panel();
+    p.setText("EDIT_ADI", "BIR");
+    r.SaveRecord();
+    const QString first = p.text("EDIT_KIMLIKID");
+    r.ClearPanel();
+    p.setText("EDIT_ADI", "IKI");
+    r.SaveRecord();
+    QCOMPARE(r.recordList().rowCount(), 2);
+
+    r.recordList().setCurrentRow(0);
+    r.ShowRecord();
+    QCOMPARE(p.text("EDIT_KIMLIKID"), first);
+    QCOMPARE(p.text("EDIT_ADI"), QStringLiteral("BIR"));
+    r.recordList().setCurrentRow(1); // the clerk moves on in the list
+    p.setText("EDIT_SOYADI", "YENI");
+    r.SaveRecord();
+    QCOMPARE(env->count(), 3);
+    QVERIFY(p.text("EDIT_KIMLIKID") != first);
+    QCOMPARE(r.recordList().currentRow(), 2);
+    QCOMPARE(r.recordList().currentValue("ADI").toString(), QStringLiteral("BIR"));
+    QCOMPARE(env->sql("SELECT COUNT(*) FROM KIMLIK WHERE SOYADI IS NULL").toLongLong(), 2);
+}
+
+void TestRecordStore::valuesCutConvertedOrKept() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    RecordStore& r = *env->records;
+    FieldPanel& p = env->panel();
+    p.setText("EDIT_SOYADI", QString(30, u'Ş'));
+    p.setText("EDIT_MEDENIHALI", "EVLI");
+    p.setText("EDIT_DOGUMTARIHI", "31.02.1990"); // no such day
+    p.setText("EDIT_TELEFON", "5551234");
+    r.SaveRecord();
+    RecordListModel& list = r.recordList();
+    QCOMPARE(list.currentValue("SOYADI").toString(), QString(25, u'Ş'));
+    QCOMPARE(list.currentValue("MEDENIHALI").toString(), QStringLiteral("E"));
+    QVERIFY(list.currentValue("DOGUMTARIHI").isNull());
+
+    // A shown record saved with an emptied box or a bad date keeps its values.
+    p.setText("EDIT_DOGUMTARIHI", "5.3.1980");
+    r.SaveRecord();
+    QCOMPARE(list.currentValue("DOGUMTARIHI").toDateTime().date(), QDate(1980, 3, 5));
+    r.ShowRecord();
+    QCOMPARE(p.text("EDIT_DOGUMTARIHI"), QStringLiteral("05.03.1980"));
+    p.setText("EDIT_TELEFON", "");
+    p.setText("EDIT_DOGUMTARIHI", "1980-03-05");
+    r.SaveRecord();
+    QCOMPARE(env->count(), 1);
+    QCOMPARE(env->sql("SELECT TEL FROM KIMLIK").toString(), QStringLiteral("5551234"));
+    QCOMPARE(list.currentValue("DOGUMTARIHI").toDateTime().date(), QDate(1980, 3, 5));
+
+    // The short date format follows the date separator setting.
+    env->settings.dateSeparator = QStringLiteral("/");
+    p.setText("EDIT_DOGUMTARIHI", "07/08/1975");
+    r.SaveRecord();
+    QCOMPARE(list.currentValue("DOGUMTARIHI").toDateTime().date(), QDate(1975, 8, 7));
+    r.ShowRecord();
+    QCOMPARE(p.text("EDIT_DOGUMTARIHI"), QStringLiteral("07/08/1975"));
+}
+
+void TestRecordStore::showRecordFillsPanelAndViews() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    RecordStore& r = *env->records;
+    FieldPanel& p = env->panel();
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString front = env->dir.filePath("on.png");
+    QVERIFY(image.save(front));
+    p.setText("EDIT_ONYUZ", front);
+    p.setText("EDIT_ARKAYUZ", env->dir.filePath("missing.jpg"));
+    p.setText("EDIT_ADI", "AYSE");
+    p.setText("EDIT_CITARIHI", "16.12.2026");
+    r.SaveRecord();
+    const QString id = p.text("EDIT_KIMLIKID");
+    env->sql(QStringLiteral("UPDATE KIMLIK SET COUTTARIHI = '2026-12-18 11:45:00'"));
+    r.RefreshRecordList();
+    r.ClearPanel();
+    QVERIFY(env->workspace.image(ImageHolder::On).isNull());
+
+    r.ShowRecord();
+    QCOMPARE(p.text("EDIT_KIMLIKID"), id);
+    QCOMPARE(p.text("EDIT_ADI"), QStringLiteral("AYSE"));
+    QCOMPARE(p.text("EDIT_CITARIHI"), QStringLiteral("16.12.2026"));
+    QCOMPARE(p.text("EDIT_COUTTARIHI"), QStringLiteral("18.12.2026 11:45:00"));
+    QCOMPARE(p.text("EDIT_SOYADI"), QString());
+    QCOMPARE(env->workspace.image(ImageHolder::On).size(), QSize(8, 6));
+    QVERIFY(env->workspace.image(ImageHolder::Arka).isNull());
+    QVERIFY(env->interaction.messages.isEmpty());
+}
+
+void TestRecordStore::deleteAndRestoreAskExactly() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    RecordStore& r = *env->records;
+    FieldPanel& p = env->panel();
+    p.setText("EDIT_ADI", "AYSE");
+    p.setText("EDIT_SOYADI", "YILMAZ");
+    r.SaveRecord();
+    const QString id = p.text("EDIT_KIMLIKID");
+
+    env->interaction.answers = {false};
+    r.KayitSilveyaGeriAl();
+    QCOMPARE(env->interaction.questions.last(),
+             QStringLiteral("AYSE YILMAZ Ait ") + id +
+                 QStringLiteral("ID Nolu Kimlik Kaydını  Silmek  İstiyor musunuz ? "));
+    QCOMPARE(r.recordList().rowCount(), 1);
+
+    env->interaction.answers = {true};
+    r.KayitSilveyaGeriAl();
+    QCOMPARE(r.recordList().rowCount(), 0); // the default filter hides it
+    QCOMPARE(env->count(), 1);              // but the row stays
+
+    env->workspace.toggles().silinenler = true;
+    r.RefreshRecordList();
+    QCOMPARE(r.recordList().rowCount(), 1);
+    env->interaction.answers = {true};
+    r.KayitSilveyaGeriAl();
+    QCOMPARE(env->interaction.questions.last(),
+             QStringLiteral("AYSE YILMAZ Ait ") + id +
+                 QStringLiteral("ID Nolu Kimlik Kaydını  Geri Almak  İstiyor musunuz ? "));
+    QCOMPARE(r.recordList().currentValue("SILINDI").toBool(), false);
+    env->workspace.toggles().silinenler = false;
+    r.RefreshRecordList();
+    QCOMPARE(r.recordList().rowCount(), 1);
+}
+
+void TestRecordStore::togglePartsPerEngine() {
+    REQUIRE_ENGINE();
+    QFETCH_GLOBAL(QString, engine);
+    auto env = makeEnv();
+    RecordStore& r = *env->records;
+    for (const char* name : {"A", "B", "C"}) {
+        r.ClearPanel();
+        env->panel().setText("EDIT_ADI", name);
+        r.SaveRecord();
+    }
+    env->sql("UPDATE KIMLIK SET AKTARILDI = NULL WHERE ADI = 'B'");
+    env->sql("UPDATE KIMLIK SET AKTARILDI = 2 WHERE ADI = 'C'");
+    env->workspace.toggles().sadeceAktarilacaklar = true;
+    r.RefreshRecordList();
+    // The server side counts an empty AKTARILDI as not transferred; the
+    // embedded (Jet) side does not list it.
+    QCOMPARE(r.recordList().rowCount(), engine == QLatin1String("sqlite") ? 1 : 2);
+    env->workspace.toggles().sadeceAktarilacaklar = false;
+    r.RefreshRecordList();
+    QCOMPARE(r.recordList().rowCount(), 3);
+}
+
+void TestRecordStore::alterTableAddsDroppedColumn() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    RecordStore& r = *env->records;
+    env->panel().setText("EDIT_ADI", "ESKI");
+    r.SaveRecord();
+    env->sql("ALTER TABLE KIMLIK DROP COLUMN TEL");
+    env->sql("ALTER TABLE KIMLIK DROP COLUMN PASS_IDNO");
+    r.disconnect();
+
+    QVERIFY_THROWS_EXCEPTION(EException, r.openRecords());
+    r.AlterTable(QStringLiteral("KIMLIK"));
+    QVERIFY(env->interaction.messages.isEmpty());
+    QVERIFY(r.recordList().isOpen());
+    QCOMPARE(r.recordList().rowCount(), 1);
+    env->panel().setText("EDIT_TELEFON", "5550000");
+    r.ShowRecord();
+    env->panel().setText("EDIT_TELEFON", "5550000");
+    r.SaveRecord();
+    QCOMPARE(env->sql("SELECT TEL FROM KIMLIK").toString(), QStringLiteral("5550000"));
+}
+
+void TestRecordStore::oneTimeUpgradeFlag() {
+    REQUIRE_ENGINE();
+    QFETCH_GLOBAL(QString, engine);
+    auto env = makeEnv();
+    const bool pg = engine == QLatin1String("postgresql");
+    if (pg) { // an older table whose AKTARILDI holds text
+        env->records->connect();
+        env->sql("ALTER TABLE KIMLIK ALTER COLUMN AKTARILDI TYPE VARCHAR(10)");
+        env->records->disconnect();
+    }
+    DataModule dm(env->store, env->workspace, env->interaction);
+    RecordStore& r = *env->records;
+    dm.steps().buildConnection = [&r] { r.buildConnection(); };
+    dm.steps().upgradeColumns = [&r] { r.upgradeColumns(); };
+    dm.steps().openRecords = [&r] { r.openRecords(); };
+    dm.steps().alterAndReopen = [&r] { r.AlterTable(QStringLiteral("KIMLIK")); };
+    auto flag = [&env] {
+        return env->store.text(Keys::UpgradeDone.sectionName(), Keys::UpgradeDone.keyName(), "0");
+    };
+    QCOMPARE(flag(), QStringLiteral("0"));
+    QVERIFY2(dm.DataModuleCreate(), qPrintable(dm.startupError()));
+    QCOMPARE(flag(), QStringLiteral("1"));
+    QVERIFY(r.recordList().isOpen());
+    if (pg)
+        QCOMPARE(env->sql("SELECT data_type FROM information_schema.columns WHERE "
+                          "table_name = 'kimlik' AND column_name = 'aktarildi'")
+                     .toString(),
+                 QStringLiteral("integer"));
+
+    // An unreachable database ends the start-up and leaves the flag for next time.
+    RecordTestEnv down(
+        pg ? QStringLiteral("Driver=QPSQL;Host=127.0.0.1;Port=1;Database=x")
+           : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\a.MDB"));
+    DataModule dm2(down.store, down.workspace, down.interaction);
+    dm2.steps().upgradeColumns = [&down] { down.records->upgradeColumns(); };
+    QVERIFY(!dm2.DataModuleCreate());
+    QCOMPARE(down.interaction.errors.size(), 1);
+    QCOMPARE(down.store.text(Keys::UpgradeDone.sectionName(), Keys::UpgradeDone.keyName(), "0"),
+             QStringLiteral("0"));
+}
+
+void TestRecordStore::clearPanelStatus() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    RecordStore& r = *env->records;
+    env->settings.defaultScanner = QStringLiteral("test:0");
+    env->settings.resolution = 600;
+    for (int i = 0; i < 2; ++i) {
+        r.ClearPanel();
+        env->panel().setText("EDIT_ADI", "X");
+        r.SaveRecord();
+    }
+    env->workspace.setImage(ImageHolder::On, QImage(4, 4, QImage::Format_RGB32));
+    env->workspace.setActivePage(SidePage::Back);
+    bool focused = false;
+    r.setFocusRecordList([&focused] { focused = true; });
+    r.ClearPanel();
+    QCOMPARE(
+        env->workspace.status(),
+        QStringLiteral("Seçili Tarayıcı : test:0 Çözünürlük : 600 Kayıt Sayısı:2 Listelenen :2"));
+    QCOMPARE(env->panel().text("EDIT_KIMLIKID"), QString());
+    QCOMPARE(env->panel().text("EDIT_ADI"), QString());
+    QVERIFY(env->workspace.image(ImageHolder::On).isNull());
+    QCOMPARE(env->workspace.activePage(), SidePage::Front);
+    QVERIFY(focused);
+    // The panel no longer belongs to a record: the next save inserts.
+    env->panel().setText("EDIT_ADI", "Y");
+    r.SaveRecord();
+    QCOMPARE(env->count(), 3);
+}
+
+void TestRecordStore::storingFailureAsksAndReports() {
+    REQUIRE_ENGINE();
+    QFETCH_GLOBAL(QString, engine);
+    auto env = makeEnv();
+    RecordStore& r = *env->records;
+    r.openRecords();
+    if (engine == QLatin1String("sqlite"))
+        env->sql("CREATE TRIGGER refuse BEFORE INSERT ON KIMLIK WHEN NEW.ADI = 'RED' "
+                 "BEGIN SELECT RAISE(ABORT, 'kayit reddedildi'); END");
+    else
+        env->sql("ALTER TABLE KIMLIK ADD CONSTRAINT refuse CHECK (ADI <> 'RED')");
+    env->panel().setText("EDIT_ADI", "RED");
+    env->interaction.answers = {true};
+    QVERIFY_THROWS_EXCEPTION(EException, r.SaveRecord());
+    QCOMPARE(env->interaction.questions.size(), 1);
+    QVERIFY(env->interaction.questions.first().endsWith(" Close & Open ?"));
+    QVERIFY(env->interaction.questions.first().contains(
+        engine == QLatin1String("sqlite") ? "kayit reddedildi" : "refuse"));
+    QCOMPARE(env->count(), 0);
+    QCOMPARE(env->panel().text("EDIT_KIMLIKID"), QString());
+    QVERIFY(r.recordList().isOpen());
+}
+
+void TestRecordStore::listReadsInPagesOnly() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    RecordStore& r = *env->records;
+    r.openRecords();
+    // 1000 rows; every seventh deleted.
+    QSqlDatabase db = QSqlDatabase::database(r.connect(), false);
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare("INSERT INTO KIMLIK (ADI, SILINDI, AKTARILDI) VALUES (?, ?, 0)");
+    for (int i = 1; i <= 1000; ++i) {
+        q.addBindValue(QString::number(i));
+        q.addBindValue(i % 7 == 0);
+        QVERIFY(q.exec());
+    }
+    db.commit();
+    RecordListModel& list = r.recordList();
+    list.setPageSize(25);
+    list.setMaxPages(3);
+    r.RefreshRecordList();
+    const int expected = 1000 - 1000 / 7;
+    QCOMPARE(list.rowCount(), expected);
+    QCOMPARE(list.currentRow(), expected - 1);
+    QCOMPARE(list.currentValue("ADI").toString(), QStringLiteral("1000"));
+    QCOMPARE(list.headerData(0, Qt::Horizontal).toString(), QStringLiteral("ID"));
+    QCOMPARE(list.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Soyadı"));
+    QCOMPARE(list.headerData(14, Qt::Horizontal).toString(), QStringLiteral("NKO_IL"));
+
+    // Row n holds the n-th record that is not deleted, wherever the reads start.
+    auto nth = [](int row) {
+        int seen = -1;
+        for (int i = 1;; ++i) {
+            if (i % 7 != 0 && ++seen == row)
+                return i;
+        }
+    };
+    const int adi = RecordSchema::indexOf("ADI");
+    for (int row :
+         {0, 1, 24, 25, 26, 430, 429, 431, 800, 799, expected - 26, expected - 1, 3, 500}) {
+        QCOMPARE(list.data(list.index(row, adi)).toString(), QString::number(nth(row)));
+        QVERIFY(list.heldPages() <= 3);
+    }
+    for (int row = 0; row < expected; ++row)
+        QCOMPARE(list.data(list.index(row, adi)).toString(), QString::number(nth(row)));
+    QVERIFY(list.heldPages() <= 3);
+}
+
+void TestRecordStore::refreshReadsConnectionStringAnew() {
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != QLatin1String("sqlite"))
+        QSKIP("one engine shows it");
+    auto env = makeEnv();
+    RecordStore& r = *env->records;
+    env->panel().setText("EDIT_ADI", "BIR");
+    r.SaveRecord();
+    QCOMPARE(r.recordList().rowCount(), 1);
+    env->store.write(Keys::RecordConnectionString.sectionName(),
+                     Keys::RecordConnectionString.keyName(),
+                     QStringLiteral("Driver=QSQLITE;Data Source=db/IKINCI.sqlite"));
+    r.RefreshRecordList();
+    QCOMPARE(r.recordList().rowCount(), 0);
+    QVERIFY(QFileInfo::exists(env->folder() + "db/IKINCI.sqlite"));
+}
+
+QTEST_GUILESS_MAIN(TestRecordStore)
+#include "tst_recordstore.moc"
