@@ -188,6 +188,13 @@ GeneratedDocument DocumentGenerator::render(const DocumentSpec& spec) {
                                       {QStringLiteral("y"), value.y}});
         truth.insert(QStringLiteral("placed"), placed);
     }
+    if (!doc.markingWord.isEmpty())
+        truth.insert(QStringLiteral("marking"),
+                     QJsonObject{{QStringLiteral("text"), doc.markingWord},
+                                 {QStringLiteral("x1"), doc.markingBox.left()},
+                                 {QStringLiteral("y1"), doc.markingBox.top()},
+                                 {QStringLiteral("x2"), doc.markingBox.right()},
+                                 {QStringLiteral("y2"), doc.markingBox.bottom()}});
     truth.insert(QStringLiteral("person"), personJson(person, spec.kind));
     doc.groundTruth = truth;
     return doc;

@@ -32,7 +32,11 @@ struct GeneratedDocument {
     QMap<QString, QString> fields;
     QStringList cardValues;    // every printed value word a recogniser should find
     QList<PlacedValue> placed; // Turkish card values and their centres
-    QRectF cardRectPx;         // the card on the upright, unskewed page, in pixels
-    QJsonObject groundTruth;   // everything above as written beside the image
-    QString error;             // why nothing was rendered (fonts missing); empty on success
+    // Turkish card: the side's marking word and the box of its capitals, in 1/150 inch
+    // from the card's top-left corner (accents reach about 3 units higher).
+    QString markingWord;
+    QRectF markingBox;
+    QRectF cardRectPx;       // the card on the upright, unskewed page, in pixels
+    QJsonObject groundTruth; // everything above as written beside the image
+    QString error;           // why nothing was rendered (fonts missing); empty on success
 };

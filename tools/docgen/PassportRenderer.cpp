@@ -94,8 +94,13 @@ QImage PassportRenderer::render(const Identity& p, int dpi, SeededRandom& random
     const QString issue = p.issueDate.toString(QStringLiteral("dd.MM.yyyy"));
     const QString expiry = p.expiryDate.toString(QStringLiteral("dd.MM.yyyy"));
     const QString nationality = nationalityText(p.nationality);
-    const QString authority = turkish ? QStringLiteral("EMNİYET GENEL MÜDÜRLÜĞÜ")
-                                      : QStringLiteral("AUTHORITY ") + p.birthPlace;
+    QString authority = p.birthPlace;
+    if (turkish)
+        authority = QStringLiteral("EMNİYET GENEL MÜDÜRLÜĞÜ");
+    else if (p.issuingState == QLatin1String("D"))
+        authority = QStringLiteral("STADT ") + p.birthPlace;
+    else if (p.issuingState == QLatin1String("GBR"))
+        authority = QStringLiteral("HMPO");
     struct Item {
         const char* label;
         QString value;
