@@ -117,6 +117,13 @@ private slots:
             break;
         }
         }
+        // 2.54 mm pitch: 15 units of 1/150 inch per character, lines inside the card.
+        QCOMPARE(doc.zoneBoxes.size(), z.size());
+        const QRectF card(QPointF(0, 0), doc.cardRectPx.size()); // 150 dpi: pixels are units
+        for (int i = 0; i < z.size(); ++i) {
+            QCOMPARE(qRound(doc.zoneBoxes[i].width()), int(z[i].size()) * 15);
+            QVERIFY(card.contains(doc.zoneBoxes[i]));
+        }
         // The zone and the reading agree: number, birth date and sex come from it.
         const QString birth = doc.fields.value("EDIT_DOGUMTARIHI");
         QCOMPARE(birth.size(), 10);

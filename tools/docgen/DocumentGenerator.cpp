@@ -174,6 +174,15 @@ GeneratedDocument DocumentGenerator::render(const DocumentSpec& spec) {
                              {QStringLiteral("width"), doc.cardRectPx.width()},
                              {QStringLiteral("height"), doc.cardRectPx.height()}});
     truth.insert(QStringLiteral("zone"), toArray(doc.zoneLines));
+    if (!doc.zoneBoxes.isEmpty()) {
+        QJsonArray boxes;
+        for (const QRectF& box : doc.zoneBoxes)
+            boxes.append(QJsonObject{{QStringLiteral("x1"), box.left()},
+                                     {QStringLiteral("y1"), box.top()},
+                                     {QStringLiteral("x2"), box.right()},
+                                     {QStringLiteral("y2"), box.bottom()}});
+        truth.insert(QStringLiteral("zoneBoxes"), boxes);
+    }
     QJsonObject fields;
     for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it)
         fields.insert(it.key(), it.value());

@@ -25,8 +25,10 @@ struct GeneratedDocument {
     QImage image;          // final pixels, as decoded from fileData
     QByteArray fileData;   // the encoded file (PNG or JPEG)
     QString fileExtension; // "png" or "jpg"
-    QStringList
-        zoneLines; // machine-readable zone lines exactly as printed; empty for Turkish cards
+    // Machine-readable zone lines exactly as printed (empty for Turkish cards) and the
+    // box of each line's cells, in 1/150 inch from the card's top-left corner.
+    QStringList zoneLines;
+    QList<QRectF> zoneBoxes;
     // Values a correct reading yields, keyed by field-panel box (EDIT_SOYADI, ...);
     // dates as dd.mm.yyyy.
     QMap<QString, QString> fields;

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         "Renders synthetic identity documents (image + ground-truth JSON).\n"
         "Kinds: passport, german-id, belgian-id, tr-id-front, tr-id-back, all.\n"
         "Files are named <kind>-<seed>[-<suffix>].png|jpg and .json; document i of a run\n"
-        "uses seed + i, so one seed reproduces a document exactly."));
+        "uses seed + i, so one seed reproduces a document exactly.\n"
+        "The committed test set is rebuilt by tools/docgen/generate-samples.sh."));
     parser.addHelpOption();
     const QCommandLineOption kind({"k", "kind"}, "Document kind or 'all'.", "kind", "all");
     const QCommandLineOption count({"n", "count"}, "Documents per kind.", "n", "1");
