@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
     spec.dpi = int(number(dpi, 150, 600));
     spec.marginMm = number(margin, 0, 100);
     const int n = int(number(count, 1, 100000));
-    const qulonglong firstSeed = parser.value(seed).toULongLong(&ok);
-    if (!ok)
+    bool seedValid = false;
+    const qulonglong firstSeed = parser.value(seed).toULongLong(&seedValid);
+    if (!seedValid)
         return fail(QStringLiteral("--seed must be a whole number"));
     if (parser.value(preset) == QLatin1String("degraded"))
         spec.degradation = Degradation::degradedPreset();
