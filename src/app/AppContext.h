@@ -10,6 +10,8 @@
 #include <memory>
 
 class Interaction;
+class ImageAcquisition;
+class Scanner;
 
 // The composition root: builds the core objects, chooses the backends and plugs
 // their start-up steps into the data module. The window and every command of
@@ -32,10 +34,15 @@ public:
     QString recordDatabaseSummary() const;
     QString engineSummary() const;
 
+    // Scanning, image files, the image steps of a read and the archive.
+    ImageAcquisition& acquisition() { return *m_acquisition; }
+
 private:
     Interaction& m_interaction;
     SettingsStore m_store;
     SecretStore m_secrets;
     DocumentWorkspace m_workspace;
     DataModule m_dataModule;
+    std::unique_ptr<Scanner> m_scanner; // null when built without a scanner backend
+    std::unique_ptr<ImageAcquisition> m_acquisition;
 };

@@ -113,6 +113,7 @@ Settings LoadSettings(const SettingsStore& store, DocumentWorkspace& workspace, 
     s.otomatikAktarilacak = r.text(OtomatikAktarilacak);
 
     s.resolution = r.integer(DefaultResolution);
+    workspace.scanResolution = s.resolution;
 
     workspace.setWindowSize(QSize(r.integer(Width), r.integer(Height)));
     s.debugAktif = r.flag(DebugAktif);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -77,6 +78,8 @@ signals:
     void activePageChanged(SidePage page);
     void statusChanged(const QString& text);
     void windowSizeChanged(QSize size);
+    // The view showing `holder` fits its image to the visible area.
+    void fitRequested(ImageHolder holder);
 
 private:
     FieldPanel m_panel;
@@ -87,4 +90,16 @@ private:
     bool m_debugPageVisible = false;
     bool m_originalPageVisible = false;
     QSize m_windowSize{1024, 768};
+
+public:
+    // Asks the view of `holder` to fit its image; the model itself is unchanged.
+    void fitToView(ImageHolder holder) { emit fitRequested(holder); }
+    // Rectangles selected with the mouse in the front and back views, in image
+    // pixels; null when nothing is selected.
+    QRect frontSelection;
+    QRect backSelection;
+    // The scan resolution in dpi: [Scanner] "Default Resolution" after every
+    // settings load, then the resolution of the last scan. Word boxes are scaled
+    // with it and the status line shows it.
+    double scanResolution = 300;
 };
