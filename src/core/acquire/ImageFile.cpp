@@ -176,6 +176,7 @@ QString writeUnique(const QByteArray& data, const QString& folder, const QString
         if (QFileInfo::exists(name))
             continue;
         if (temp.rename(name)) {
+            temp.setAutoRemove(false);
             QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                             QFile::ReadOther);
             return name;

@@ -95,7 +95,8 @@ public:
     // Asks the view of `holder` to fit its image; the model itself is unchanged.
     void fitToView(ImageHolder holder) { emit fitRequested(holder); }
     // Rectangles selected with the mouse in the front and back views, in image
-    // pixels; null when nothing is selected.
+    // pixels, normalised (left <= right, top <= bottom); null when nothing is
+    // selected.
     QRect frontSelection;
     QRect backSelection;
     // The scan resolution in dpi: [Scanner] "Default Resolution" after every
