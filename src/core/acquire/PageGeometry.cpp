@@ -2,6 +2,7 @@
 
 #include "acquire/LeptonicaImage.h"
 
+#include <QPainter>
 #include <QTransform>
 
 #include <leptonica/allheaders.h>
@@ -96,28 +97,49 @@ QImage deskewed(const QImage& image, double* angleFound) {
         *angleFound = 0;
     if (image.isNull())
         return image;
-    PIX* pix = LeptonicaImage::fromQImage(image);
-    if (!pix)
+    // The angle is measured on a grey copy of at most about 1600 pixels across,
+    // enough for text lines at any scan resolution.
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    int factor = 1;
+    while (grey.width() / factor > 1600)
+        factor *= 2;
+    if (factor > 1)
+        grey = grey.scaled(grey.width() / factor, grey.height() / factor, Qt::IgnoreAspectRatio,
+                           Qt::FastTransformation);
+    PIX* pix8 = LeptonicaImage::fromQImage(grey);
+    if (!pix8)
         return image;
     const l_int32 old = setMsgSeverity(L_SEVERITY_NONE);
+    PIX* pix1 = pixConvertTo1(pix8, 130);
     l_float32 angle = 0, confidence = 0;
-    // Defaults throughout: a sweep of +-7 degrees, white brought in.
-    PIX* straight = pixDeskewGeneral(pix, 0, 0.0f, 0.0f, 0, 0, &angle, &confidence);
+    // A sweep of +-7 degrees; Leptonica's angles turn clockwise.
+    const bool found = pix1 && pixFindSkew(pix1, &angle, &confidence) == 0;
     setMsgSeverity(old);
-    QImage out = image;
-    if (straight && straight != pix) {
-        QImage converted = LeptonicaImage::toQImage(straight);
-        if (!converted.isNull()) {
-            out = image.format() == QImage::Format_Grayscale8
-                      ? converted.convertToFormat(QImage::Format_Grayscale8)
-                      : converted;
-            if (angleFound)
-                *angleFound = angle;
-        }
-    }
-    pixDestroy(&straight);
-    pixDestroy(&pix);
-    return out;
+    pixDestroy(&pix1);
+    pixDestroy(&pix8);
+    // Leptonica's own limits for a worthwhile and trustworthy correction.
+    if (!found || confidence < 3.0f || std::fabs(angle) < 0.1f)
+        return image;
+
+    QTransform turn;
+    turn.rotate(angle);
+    const QRect bounds = turn.mapRect(QRectF(image.rect())).toAlignedRect();
+    QImage out(bounds.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return image;
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(out.width() / 2.0, out.height() / 2.0);
+    painter.rotate(angle);
+    painter.translate(-image.width() / 2.0, -image.height() / 2.0);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    if (angleFound)
+        *angleFound = -angle;
+    return image.format() == QImage::Format_Grayscale8
+               ? out.convertToFormat(QImage::Format_Grayscale8)
+               : out;
 }
 
 } // namespace PageGeometry

@@ -14,9 +14,10 @@ QImage cropUniformBorder(const QImage& image, QRgb background = qRgb(255, 255, 2
 // the nearest multiple.
 QImage turned(const QImage& image, int degrees);
 
-// Straightens a page lying up to 7 degrees askew, filling the uncovered
-// corners with white. A page found straight, or whose skew cannot be measured
-// with confidence, is returned unchanged.
+// Straightens a page lying up to 7 degrees askew; the image grows to keep every
+// pixel and the uncovered corners are white. A page found straight (under 0.1
+// degree), or whose skew cannot be measured with confidence, is returned
+// unchanged. `angleFound` receives the correction made, in this file's sense.
 QImage deskewed(const QImage& image, double* angleFound = nullptr);
 
 } // namespace PageGeometry
