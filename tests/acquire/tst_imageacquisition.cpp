@@ -356,7 +356,7 @@ void TestImageAcquisition::archiveUsesDatedFolderOfLoadDay() {
 void TestImageAcquisition::loadImageFile_data() {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<bool>("grey");
-    for (const char* ext : {"jpg", "jpeg", "png", "tif", "tiff", "bmp"}) {
+    for (const char* ext : {"jpg", "jpeg", "png", "tif", "tiff", "bmp", "pnm"}) {
         QTest::addRow("%s colour", ext) << QString::fromLatin1(ext) << false;
         QTest::addRow("%s grey", ext) << QString::fromLatin1(ext) << true;
     }
@@ -370,7 +370,10 @@ void TestImageAcquisition::loadImageFile() {
     if (grey)
         page = page.convertToFormat(QImage::Format_Grayscale8);
     const QString path = f.home + QStringLiteral("page.") + extension;
-    ImageFile::replace(page, path);
+    if (extension == u"pnm") // written by Qt, which we do not write with
+        QVERIFY(page.save(path, grey ? "pgm" : "ppm"));
+    else
+        ImageFile::replace(page, path);
     f.acquisition.LoadImageFile(ImageHolder::Temp, path);
     const QImage loaded = f.workspace.image(ImageHolder::Temp);
     QCOMPARE(loaded.size(), page.size());

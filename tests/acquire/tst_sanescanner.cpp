@@ -30,6 +30,7 @@ private slots:
     void cancelledOrFailedScan();
     void framesOfEveryKind_data();
     void framesOfEveryKind();
+    void threePassColourMatchesOnePass();
 
 private:
     // Writes the configuration; `extra` lines go to test.conf, `enabled` false
@@ -219,6 +220,26 @@ void TestSaneScanner::framesOfEveryKind() {
     const int square = 75 * 10 / 25; // 10 mm at 75 dpi, about 29 pixels
     QCOMPARE(img.pixel(2, 2), qRgb(255, 255, 255));
     QCOMPARE(img.pixel(2, square + 3), qRgb(0, 0, 0));
+}
+
+void TestSaneScanner::threePassColourMatchesOnePass() {
+    // The colour pattern tells the channels apart: three frames sent in the
+    // order green, blue, red must give the picture a one-pass scan gives.
+    QImage pictures[2];
+    for (bool threePass : {false, true}) {
+        configure(threePass ? "test-picture \"Color pattern\"\nthree-pass true\n"
+                              "three-pass-order \"GBR\"\nbr_x 40.0\n"
+                            : "test-picture \"Color pattern\"\nbr_x 40.0\n");
+        SaneScanner scanner;
+        scanner.sources();
+        ScanRequest request;
+        request.resolution = 75;
+        const ScanResult result = scanner.acquire(request);
+        QCOMPARE(int(result.outcome), int(ScanResult::Outcome::Acquired));
+        pictures[threePass] = result.image;
+    }
+    QVERIFY(!pictures[0].isGrayscale());
+    QCOMPARE(pictures[1], pictures[0]);
 }
 
 QTEST_GUILESS_MAIN(TestSaneScanner)
