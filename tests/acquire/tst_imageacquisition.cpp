@@ -146,7 +146,10 @@ void TestImageAcquisition::scanWithoutChosenScannerOpensEditor() {
     Fixture f;
     f.scanner.sourceList = {source("A")};
     QSignalSpy status(&f.workspace, &DocumentWorkspace::statusChanged);
-    f.clerk.onEditor = [&] { f.set(Keys::DefaultScanner, QStringLiteral("A")); };
+    f.clerk.onEditor = [&] {
+        f.set(Keys::DefaultScanner, QStringLiteral("A"));
+        f.set(Keys::DefaultResolution, QStringLiteral("200"));
+    };
 
     QVERIFY(!f.acquisition.ScanDocument(ImageHolder::Temp));
 
@@ -156,7 +159,7 @@ void TestImageAcquisition::scanWithoutChosenScannerOpensEditor() {
     QCOMPARE(status[0][0].toString(), QStringLiteral("Kimlik Taranıyor..."));
     QCOMPARE(status[1][0].toString(), QStringLiteral("Lütfen Önce Tarayıcıyı Seçiniz"));
     // The settings were reloaded after the editor closed.
-    QCOMPARE(f.workspace.status(), QStringLiteral("Seçili Tarayıcı : A Çözünürlük : 300"));
+    QCOMPARE(f.workspace.status(), QStringLiteral("Seçili Tarayıcı : A Çözünürlük : 200"));
     QCOMPARE(f.data.settings().defaultScanner, QStringLiteral("A"));
     QVERIFY(f.scanner.calls.isEmpty());
     QVERIFY(f.workspace.image(ImageHolder::Temp).isNull());
