@@ -1,13 +1,22 @@
 #include "AppContext.h"
 
+#include "AppReadingServices.h"
+
+#include "acquire/ImageAcquisition.h"
+#include "acquire/Scanner.h"
+#include "reading/CardReader.h"
+#include "reading/FieldValidators.h"
+#include "reading/ReadingDriver.h"
 #include "records/DatabaseBackup.h"
 #include "records/DatabaseCopier.h"
 #include "records/RecordStore.h"
-#include "settings/SettingKeys.h"
 #include "workspace/Interaction.h"
 
 #ifdef HAVE_ZENOTRA_SQLITE
 #include "SqliteOnlineBackup.h"
+#endif
+#ifdef HAVE_ZENOTRA_SANE
+#include "SaneScanner.h"
 #endif
 
 AppContext::AppContext(const QString& programFolder, Interaction& interaction)
@@ -20,9 +29,23 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     m_backup = std::make_unique<DatabaseBackup>(m_store, *m_records, m_workspace, interaction,
                                                 *m_databaseCopier);
 #endif
+#ifdef HAVE_ZENOTRA_SANE
+    m_scanner = std::make_unique<SaneScanner>();
+#endif
+    m_acquisition =
+        std::make_unique<ImageAcquisition>(m_workspace, interaction, m_dataModule, m_scanner.get());
+    m_cardTemplates = std::make_unique<CardTemplates>();
+    m_readingServices = std::make_unique<AppReadingServices>(
+        m_workspace, m_store, m_dataModule.settings(), *m_acquisition, *m_records,
+        *m_cardTemplates);
+    m_readingDriver = std::make_unique<ReadingDriver>(
+        m_workspace, *m_readingServices, m_store, m_dataModule.settings(), interaction);
+    InstallFieldValidators(m_workspace, m_dataModule.settings());
+
     DataModule::Steps& steps = m_dataModule.steps();
     steps.buildConnection = [this] { m_records->buildConnection(); };
     steps.upgradeColumns = [this] { m_records->upgradeColumns(); };
+    steps.buildCardTemplates = [this] { m_cardTemplates->build(); };
     if (m_backup)
         steps.backup = [this] { m_backup->BackupDatabase(); };
     steps.openRecords = [this] { m_records->openRecords(); };

@@ -9,10 +9,15 @@
 
 #include <memory>
 
-class Interaction;
-class RecordStore;
-class DatabaseCopier;
+class CardTemplates;
 class DatabaseBackup;
+class DatabaseCopier;
+class ImageAcquisition;
+class Interaction;
+class ReadingDriver;
+class ReadingServices;
+class RecordStore;
+class Scanner;
 
 // The composition root: builds the core objects, chooses the backends and plugs
 // their start-up steps into the data module. The window and every command of
@@ -36,6 +41,9 @@ public:
     QString engineSummary() const;
 
     RecordStore& records() { return *m_records; }
+    // Scanning, image files, the image steps of a read and the archive.
+    ImageAcquisition& acquisition() { return *m_acquisition; }
+    ReadingDriver& readingDriver() { return *m_readingDriver; }
 
 private:
     Interaction& m_interaction;
@@ -46,4 +54,9 @@ private:
     std::unique_ptr<RecordStore> m_records;
     std::unique_ptr<DatabaseCopier> m_databaseCopier;
     std::unique_ptr<DatabaseBackup> m_backup;
+    std::unique_ptr<Scanner> m_scanner; // null when built without a scanner backend
+    std::unique_ptr<ImageAcquisition> m_acquisition;
+    std::unique_ptr<CardTemplates> m_cardTemplates;
+    std::unique_ptr<ReadingServices> m_readingServices;
+    std::unique_ptr<ReadingDriver> m_readingDriver;
 };

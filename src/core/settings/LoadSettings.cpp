@@ -113,6 +113,8 @@ Settings LoadSettings(const SettingsStore& store, DocumentWorkspace& workspace, 
     s.otomatikAktarilacak = r.text(OtomatikAktarilacak);
 
     s.resolution = r.integer(DefaultResolution);
+    // Word boxes are divided by it: 0 stands for 300, as for the limits above.
+    workspace.scanResolution = s.resolution > 0 ? s.resolution : 300;
 
     workspace.setWindowSize(QSize(r.integer(Width), r.integer(Height)));
     s.debugAktif = r.flag(DebugAktif);

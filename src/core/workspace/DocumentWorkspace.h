@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -78,6 +80,8 @@ signals:
     void activePageChanged(SidePage page);
     void statusChanged(const QString& text);
     void windowSizeChanged(QSize size);
+    // The view showing `holder` fits its image to the visible area.
+    void fitRequested(ImageHolder holder);
 
 private:
     FieldPanel m_panel;
@@ -88,4 +92,17 @@ private:
     bool m_debugPageVisible = false;
     bool m_originalPageVisible = false;
     QSize m_windowSize{1024, 768};
+
+public:
+    // Asks the view of `holder` to fit its image; the model itself is unchanged.
+    void fitToView(ImageHolder holder) { emit fitRequested(holder); }
+    // Rectangles selected with the mouse in the front and back views, in image
+    // pixels, normalised (left <= right, top <= bottom); null when nothing is
+    // selected.
+    QRect frontSelection;
+    QRect backSelection;
+    // The scan resolution in dpi: [Scanner] "Default Resolution" after every
+    // settings load, then the resolution of the last scan. Word boxes are scaled
+    // with it and the status line shows it.
+    double scanResolution = 300;
 };

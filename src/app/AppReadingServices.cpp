@@ -1,0 +1,92 @@
+#include "AppReadingServices.h"
+
+#include "acquire/ImageAcquisition.h"
+#include "reading/CardReader.h"
+#include "reading/ReadPage.h"
+#include "reading/Score.h"
+#include "reading/ZoneReader.h"
+#include "records/RecordStore.h"
+#include "workspace/EException.h"
+
+AppReadingServices::AppReadingServices(DocumentWorkspace& workspace, const SettingsStore& store,
+                                       const Settings& settings, ImageAcquisition& acquisition,
+                                       RecordStore& records, const CardTemplates& cardTemplates)
+    : m_workspace(workspace), m_settings(settings), m_acquisition(acquisition),
+      m_records(records), m_cardTemplates(cardTemplates),
+      m_readers{workspace, store, settings, [this] { m_records.ClearPanel(); }} {}
+
+bool AppReadingServices::ScanDocument() {
+    return m_acquisition.ScanDocument(ImageHolder::Temp);
+}
+
+void AppReadingServices::LoadImageFile(ImageHolder holder, const QString& path) {
+    m_acquisition.LoadImageFile(holder, path);
+}
+
+void AppReadingServices::CopyViewImage(ImageHolder from, ImageHolder to) {
+    m_acquisition.CopyViewImage(from, to);
+}
+
+void AppReadingServices::PrepareOcrImage() {
+    m_acquisition.PrepareOcrImage();
+}
+
+QString AppReadingServices::ocrImagePath() const {
+    return m_acquisition.ocrImagePath();
+}
+
+void AppReadingServices::RotateView(ImageHolder holder, int code) {
+    m_acquisition.RotateView(holder, code);
+}
+
+QString AppReadingServices::SaveArchiveJpeg(ImageHolder holder) {
+    return m_acquisition.SaveArchiveJpeg(holder);
+}
+
+int AppReadingServices::RecognizeImage(const QString&) {
+    RaiseUserError(QStringLiteral("OCR motoru yüklü değil."));
+}
+
+QString AppReadingServices::recognizeAreaText(const QImage&) {
+    RaiseUserError(QStringLiteral("OCR motoru yüklü değil."));
+}
+
+void AppReadingServices::ShowReadPage() {
+    ::ShowReadPage(m_readers);
+}
+
+bool AppReadingServices::ReadPassportZone() {
+    return ::ReadPassportZone(m_readers);
+}
+
+bool AppReadingServices::ReadZoneByDefinition() {
+    return ::ReadZoneByDefinition(m_readers);
+}
+
+double AppReadingServices::cardFrontScore() {
+    return FindBestAnchor(m_cardTemplates.front(), m_workspace.recognition.SWords).score;
+}
+
+double AppReadingServices::cardBackScore() {
+    return FindBestAnchor(m_cardTemplates.back(), m_workspace.recognition.SWords).score;
+}
+
+void AppReadingServices::ReadCardFront() {
+    ::ReadCardFront(m_readers, m_cardTemplates);
+}
+
+void AppReadingServices::ReadCardBack() {
+    ::ReadCardBack(m_readers, m_cardTemplates);
+}
+
+void AppReadingServices::SaveRecord() {
+    m_records.SaveRecord();
+}
+
+void AppReadingServices::ClearPanel() {
+    m_records.ClearPanel();
+}
+
+void AppReadingServices::transferPanel() {
+    // The transfer to the front-office program is not part of this build yet.
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "reading/ReaderContext.h"
+#include "reading/ReadingServices.h"
+
+class CardTemplates;
+class ImageAcquisition;
+class RecordStore;
+class SettingsStore;
+struct Settings;
+
+// Binds the reading driver to the real subsystems.
+class AppReadingServices : public ReadingServices {
+public:
+    AppReadingServices(DocumentWorkspace& workspace, const SettingsStore& store,
+                       const Settings& settings, ImageAcquisition& acquisition,
+                       RecordStore& records, const CardTemplates& cardTemplates);
+
+    bool ScanDocument() override;
+    void LoadImageFile(ImageHolder holder, const QString& path) override;
+    void CopyViewImage(ImageHolder from, ImageHolder to) override;
+    void PrepareOcrImage() override;
+    QString ocrImagePath() const override;
+    void RotateView(ImageHolder holder, int code) override;
+    QString SaveArchiveJpeg(ImageHolder holder) override;
+    int RecognizeImage(const QString& file) override;
+    QString recognizeAreaText(const QImage& area) override;
+    void ShowReadPage() override;
+    bool ReadPassportZone() override;
+    bool ReadZoneByDefinition() override;
+    double cardFrontScore() override;
+    double cardBackScore() override;
+    void ReadCardFront() override;
+    void ReadCardBack() override;
+    void SaveRecord() override;
+    void ClearPanel() override;
+    void transferPanel() override;
+
+private:
+    DocumentWorkspace& m_workspace;
+    const Settings& m_settings;
+    ImageAcquisition& m_acquisition;
+    RecordStore& m_records;
+    const CardTemplates& m_cardTemplates;
+    ReaderContext m_readers;
+};

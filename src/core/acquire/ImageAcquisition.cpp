@@ -1,0 +1,198 @@
+#include "acquire/ImageAcquisition.h"
+
+#include "acquire/ArchiveName.h"
+#include "acquire/ImageFile.h"
+#include "acquire/PageGeometry.h"
+#include "acquire/Scanner.h"
+#include "settings/DataModule.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "workspace/EException.h"
+#include "workspace/Interaction.h"
+
+#include <QDir>
+
+ImageAcquisition::ImageAcquisition(DocumentWorkspace& workspace, Interaction& interaction,
+                                   DataModule& data, Scanner* scanner, Clock now)
+    : m_workspace(workspace), m_interaction(interaction), m_data(data), m_scanner(scanner),
+      m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); })) {}
+
+double ImageAcquisition::chooseResolution(const QList<double>& offered, double configured) {
+    double chosen = configured;
+    if (!offered.isEmpty()) {
+        chosen = offered.last();
+        for (double value : offered) {
+            if (value >= configured) {
+                chosen = value;
+                break;
+            }
+        }
+    }
+    return chosen == 0 ? 150 : chosen;
+}
+
+bool ImageAcquisition::ScanDocument(ImageHolder holder) {
+    using namespace Keys;
+    const SettingsStore& store = m_data.store();
+    m_workspace.ShowStatus(QStringLiteral("Kimlik Taranıyor..."));
+
+    const QString scannerName = store.text(DefaultScanner.sectionName(), DefaultScanner.keyName(),
+                                           DefaultScanner.defaultText());
+    if (scannerName.isEmpty()) {
+        const QString text = QStringLiteral("Lütfen Önce Tarayıcıyı Seçiniz");
+        m_workspace.ShowStatus(text);
+        m_interaction.showMessage(text);
+        m_interaction.openSettingsEditor();
+        m_data.reloadSettings();
+        m_workspace.ShowStatus(QStringLiteral("Seçili Tarayıcı : ") +
+                               m_data.settings().defaultScanner + QStringLiteral(" Çözünürlük : ") +
+                               QString::number(m_workspace.scanResolution));
+        return false;
+    }
+
+    const QList<ScannerSource> sources = m_scanner ? m_scanner->sources() : QList<ScannerSource>();
+    if (sources.isEmpty())
+        RaiseUserError(QStringLiteral("Bağlı Tarayıcı Bulunamadı!"));
+    // Every source of that exact name is selected in turn: the last one wins.
+    for (int i = 0; i < sources.size(); ++i)
+        if (sources[i].name == scannerName)
+            m_scanner->selectSource(i);
+    if (m_scanner->selectedSourceName() != scannerName) {
+        m_interaction.showMessage(scannerName +
+                                  QStringLiteral(" Adlı Tarayıcı Yüklü Değil ! Lütfen Önce "
+                                                 "Yükleyiniz."));
+        return false;
+    }
+
+    m_scanner->resetParameters();
+    bool numeric = false;
+    double configured = store
+                            .text(DefaultResolution.sectionName(), DefaultResolution.keyName(),
+                                  DefaultResolution.defaultText())
+                            .trimmed()
+                            .toDouble(&numeric);
+    if (!numeric)
+        configured = 300;
+    const double resolution = chooseResolution(m_scanner->offeredResolutions(), configured);
+    m_workspace.scanResolution = resolution;
+
+    ScanRequest request;
+    request.resolution = resolution;
+    request.showDialog = false;
+    request.detectBorder = true;
+    request.deskew = true;
+    const ScanResult result = m_scanner->acquire(request);
+    if (result.outcome != ScanResult::Outcome::Acquired || result.image.isNull())
+        return false;
+
+    QImage page = result.image;
+    if (!m_scanner->offersDeskew())
+        page = PageGeometry::deskewed(page);
+    page = PageGeometry::cropUniformBorder(page, qRgb(255, 255, 255));
+    page = PageGeometry::turned(page, 90);
+    m_workspace.setImage(holder, page);
+    m_workspace.fitToView(holder);
+    return true;
+}
+
+void ImageAcquisition::LoadImageFile(ImageHolder holder, const QString& path) {
+    const QImage image = ImageFile::read(path);
+    m_workspace.setImage(holder, image);
+    m_workspace.fitToView(holder);
+}
+
+void ImageAcquisition::CopyViewImage(ImageHolder source, ImageHolder target) {
+    // QImage shares its pixels until one side changes them.
+    const QImage copy = m_workspace.image(source);
+    m_workspace.setImage(target, copy);
+    m_workspace.fitToView(target);
+}
+
+QString ImageAcquisition::ocrImagePath() const {
+    const QString configured = m_data.settings().ocrImagePath;
+    return configured.isEmpty()
+               ? m_data.store().programFolder() + QStringLiteral("temp/LastOCRImage")
+               : configured;
+}
+
+void ImageAcquisition::PrepareOcrImage() {
+    const QImage working = m_workspace.image(ImageHolder::Temp);
+    if (working.isNull())
+        RaiseUserError(
+            QStringLiteral("Tanınacak resim yok; önce bir resim tarayın ya da yükleyin."));
+    const QImage grey = working.format() == QImage::Format_Grayscale8
+                            ? working
+                            : working.convertToFormat(QImage::Format_Grayscale8);
+    const QString path = ocrImagePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Written before the holders change, so that a failed write leaves them as
+    // they were.
+    ImageFile::replace(grey, path, QStringLiteral("jpg"));
+    CopyViewImage(ImageHolder::Temp, ImageHolder::Orjinal);
+    m_workspace.setImage(ImageHolder::Temp, grey);
+}
+
+QString ImageAcquisition::archiveFolder() const {
+    const QString configured = m_data.settings().archiveFolder;
+    return configured.isEmpty() ? m_data.store().programFolder() + QStringLiteral("Archive/")
+                                : configured;
+}
+
+QString ImageAcquisition::SaveArchiveJpeg(ImageHolder holder) {
+    const QImage image = m_workspace.image(holder);
+    if (image.isNull())
+        RaiseUserError(QStringLiteral("Arşivlenecek resim yok."));
+    const QByteArray jpeg = ImageFile::encode(image, QStringLiteral("jpg"));
+    return ImageFile::writeUnique(jpeg, archiveFolder(), ArchiveName::baseName(m_now()),
+                                  QStringLiteral(".jpg"));
+}
+
+void ImageAcquisition::RotateView(ImageHolder holder, int orientation) {
+    int degrees = 0;
+    switch (orientation) {
+    case 1:
+        degrees = 90;
+        break;
+    case 2:
+        degrees = -90;
+        break;
+    case 3:
+        degrees = 180;
+        break;
+    default:
+        return;
+    }
+    m_workspace.setImage(holder, PageGeometry::turned(m_workspace.image(holder), degrees));
+}
+
+void ImageAcquisition::cropActiveView() {
+    const bool front = m_workspace.activePage() == SidePage::Front;
+    const ImageHolder view = front ? ImageHolder::On : ImageHolder::Arka;
+    QRect& selection = front ? m_workspace.frontSelection : m_workspace.backSelection;
+    const QImage image = m_workspace.image(view);
+    if (image.isNull())
+        RaiseUserError(QStringLiteral("Kırpılacak resim yok."));
+    const QRect area = selection.normalized() & image.rect();
+    if (area.isEmpty())
+        RaiseUserError(QStringLiteral("Lütfen önce resmin üzerinde kırpılacak alanı fare ile "
+                                      "seçiniz."));
+    const QImage cropped = image.copy(area);
+    const QString file = m_workspace.panel().text(front ? QStringLiteral("EDIT_ONYUZ")
+                                                        : QStringLiteral("EDIT_ARKAYUZ"));
+    // A view not yet archived has no file to replace; only the view changes.
+    if (!file.isEmpty())
+        ImageFile::replace(cropped, file);
+    selection = QRect();
+    m_workspace.setImage(view, cropped);
+}
+
+void ImageAcquisition::turnActiveView() {
+    const ImageHolder view =
+        m_workspace.activePage() == SidePage::Front ? ImageHolder::On : ImageHolder::Arka;
+    m_workspace.setImage(view, PageGeometry::turned(m_workspace.image(view), 90));
+}
+
+void ImageAcquisition::fitViews() {
+    m_workspace.fitToView(ImageHolder::On);
+    m_workspace.fitToView(ImageHolder::Arka);
+}

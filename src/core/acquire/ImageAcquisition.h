@@ -1,0 +1,72 @@
+#pragma once
+
+#include "workspace/DocumentWorkspace.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class DataModule;
+class Interaction;
+class Scanner;
+
+// Gets document images into the workspace and keeps them: scanning, image
+// files, the image steps of a read, the JPEG archive and the view commands.
+// Errors that end an operation raise EException; the workspace is then as it
+// was before the call.
+class ImageAcquisition {
+public:
+    using Clock = std::function<QDateTime()>; // local date and time
+
+    // `scanner` may be null: then no scanner is connected. `now` defaults to
+    // the local clock.
+    ImageAcquisition(DocumentWorkspace& workspace, Interaction& interaction, DataModule& data,
+                     Scanner* scanner, Clock now = {});
+
+    // Acquires one page from the scanner named in [Common] "Default Scanner"
+    // into `holder`, its white border cropped and turned by 90 degrees; true
+    // when a page arrived. False, after telling the clerk, when no scanner is
+    // chosen or the chosen one is not installed; false silently when the scan
+    // was cancelled or failed; raises "Bağlı Tarayıcı Bulunamadı!" when there
+    // is no scanner at all.
+    bool ScanDocument(ImageHolder holder);
+    // Loads an image file into `holder`, the format chosen by its extension.
+    void LoadImageFile(ImageHolder holder, const QString& path);
+    // `target` gets a copy of `source`'s image, fitted to its view.
+    void CopyViewImage(ImageHolder source, ImageHolder target);
+    // IMAGE_TEMP is copied into IMAGE_ORJINAL, turned grey and written as JPEG
+    // to the recognition file (temp/LastOCRImage, no extension).
+    void PrepareOcrImage();
+    // Writes the holder's image as JPEG under a new archive name; returns the
+    // full path.
+    QString SaveArchiveJpeg(ImageHolder holder);
+    // Orientation code 1 turns by +90 degrees (counter-clockwise), 2 by -90, 3 by
+    // 180; other codes leave the image as it is.
+    void RotateView(ImageHolder holder, int orientation);
+
+    // "Resmi Kırp": crops the active side's view to its selection and writes
+    // the result over the file in that side's path box (when there is one).
+    void cropActiveView();
+    // "Resmi Döndür": turns the active side's view by 90 degrees; no file changes.
+    void turnActiveView();
+    // "Ekrana Sığdır": fits the front and back views.
+    void fitViews();
+
+    // The first offered resolution at least `configured`, else the last offered;
+    // `configured` when nothing is offered; 150 in place of 0.
+    static double chooseResolution(const QList<double>& offered, double configured);
+
+    // The recognition file PrepareOcrImage writes.
+    QString ocrImagePath() const;
+
+private:
+    QString archiveFolder() const;
+
+    DocumentWorkspace& m_workspace;
+    Interaction& m_interaction;
+    DataModule& m_data;
+    Scanner* m_scanner;
+    Clock m_now;
+};

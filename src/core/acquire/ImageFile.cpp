@@ -1,0 +1,192 @@
+#include "acquire/ImageFile.h"
+
+#include "acquire/LeptonicaImage.h"
+#include "workspace/EException.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <leptonica/allheaders.h>
+
+namespace ImageFile {
+namespace {
+
+struct Kind {
+    l_int32 format; // Leptonica's IFF_ code family the content must belong to
+    const char* label;
+};
+
+bool kindOf(const QString& ext, Kind& kind) {
+    if (ext == u"jpg" || ext == u"jpeg" || ext == u"jpe" || ext == u"jfif")
+        kind = {IFF_JFIF_JPEG, "JPEG"};
+    else if (ext == u"png")
+        kind = {IFF_PNG, "PNG"};
+    else if (ext == u"tif" || ext == u"tiff")
+        kind = {IFF_TIFF, "TIFF"};
+    else if (ext == u"bmp" || ext == u"dib")
+        kind = {IFF_BMP, "BMP"};
+    else if (ext == u"gif")
+        kind = {IFF_GIF, "GIF"};
+    else if (ext == u"pnm" || ext == u"pbm" || ext == u"pgm" || ext == u"ppm")
+        kind = {IFF_PNM, "PNM"};
+    else
+        return false;
+    return true;
+}
+
+bool sameFamily(l_int32 found, l_int32 wanted) {
+    if (wanted == IFF_TIFF)
+        return found >= IFF_TIFF && found <= IFF_TIFF_JPEG;
+    return found == wanted;
+}
+
+// Leptonica reports every decoding problem on stderr; our caller reports it to
+// the clerk instead.
+class QuietLeptonica {
+public:
+    QuietLeptonica() : m_old(setMsgSeverity(L_SEVERITY_NONE)) {}
+    ~QuietLeptonica() { setMsgSeverity(m_old); }
+
+private:
+    l_int32 m_old;
+};
+
+[[noreturn]] void damaged(const QString& path, const char* label) {
+    RaiseUserError(QStringLiteral("Resim dosyası okunamadı; dosya bozuk ya da bir %1 resmi "
+                                  "değil: %2")
+                       .arg(QLatin1String(label), QDir::toNativeSeparators(path)));
+}
+
+} // namespace
+
+QImage read(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        RaiseUserError(QStringLiteral("Resim dosyası bulunamadı: %1").arg(shown));
+    Kind kind{};
+    if (!kindOf(info.suffix().toLower(), kind))
+        RaiseUserError(QStringLiteral("Bu dosya türü resim olarak açılamıyor: %1 "
+                                      "(JPEG, PNG, TIFF, BMP, GIF ya da PNM olmalı)")
+                           .arg(shown));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseUserError(QStringLiteral("Resim dosyası açılamadı: %1").arg(shown));
+    // Compressed data never takes more room than raw 32-bit pixels of the limit.
+    if (file.size() > kMaxPixels * 4 + 1'000'000)
+        RaiseUserError(QStringLiteral("Resim dosyası çok büyük: %1").arg(shown));
+    const QByteArray data = file.readAll();
+    file.close();
+    const auto* bytes = reinterpret_cast<const l_uint8*>(data.constData());
+
+    QuietLeptonica quiet;
+    l_int32 format = IFF_UNKNOWN;
+    if (data.isEmpty() || findFileFormatBuffer(bytes, &format) != 0 ||
+        !sameFamily(format, kind.format))
+        damaged(path, kind.label);
+    l_int32 w = 0, h = 0, bps = 0, spp = 0, iscmap = 0;
+    if (pixReadHeaderMem(bytes, data.size(), &format, &w, &h, &bps, &spp, &iscmap) != 0 || w <= 0 ||
+        h <= 0)
+        damaged(path, kind.label);
+    if (qint64(w) * h > kMaxPixels)
+        RaiseUserError(QStringLiteral("Resim çok büyük (%1 x %2 piksel); en fazla %3 milyon "
+                                      "piksellik resimler açılabilir: %4")
+                           .arg(w)
+                           .arg(h)
+                           .arg(kMaxPixels / 1'000'000)
+                           .arg(shown));
+    // Leptonica's JPEG reader refuses truncated or corrupt data, where Qt's
+    // would fill the missing part with grey and report success.
+    PIX* pix = pixReadMem(bytes, data.size());
+    if (!pix)
+        damaged(path, kind.label);
+    QImage image = LeptonicaImage::toQImage(pix);
+    pixDestroy(&pix);
+    if (image.isNull())
+        RaiseUserError(QStringLiteral("Resim için bellek yetmedi: %1").arg(shown));
+    return image;
+}
+
+QByteArray encode(const QImage& image, const QString& extension) {
+    const QString ext = extension.toLower();
+    if (image.isNull())
+        RaiseUserError(QStringLiteral("Yazılacak resim yok."));
+    QByteArray out;
+    if (ext == u"tif" || ext == u"tiff") {
+        PIX* pix = LeptonicaImage::fromQImage(image);
+        l_uint8* mem = nullptr;
+        size_t size = 0;
+        QuietLeptonica quiet;
+        const bool ok = pix && pixWriteMemTiff(&mem, &size, pix, IFF_TIFF_ZIP) == 0;
+        pixDestroy(&pix);
+        if (ok)
+            out = QByteArray(reinterpret_cast<const char*>(mem), qsizetype(size));
+        lept_free(mem);
+        if (!ok)
+            RaiseUserError(QStringLiteral("Resim TIFF olarak kodlanamadı."));
+        return out;
+    }
+    QByteArray format;
+    if (ext == u"jpg" || ext == u"jpeg" || ext == u"jpe" || ext == u"jfif")
+        format = "jpeg";
+    else if (ext == u"png" || ext == u"bmp")
+        format = ext.toLatin1();
+    else
+        RaiseUserError(
+            QStringLiteral("Resim bu dosya türünde yazılamıyor: .%1 (JPEG, PNG, TIFF ya da BMP)")
+                .arg(extension));
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (format == "jpeg")
+        writer.setQuality(kJpegQuality);
+    if (!writer.write(image))
+        RaiseUserError(QStringLiteral("Resim kodlanamadı: %1").arg(writer.errorString()));
+    return out;
+}
+
+void replace(const QImage& image, const QString& path, const QString& extension) {
+    const QByteArray data =
+        encode(image, extension.isEmpty() ? QFileInfo(path).suffix() : extension);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        RaiseUserError(QStringLiteral("Resim dosyası yazılamadı: %1 (%2)")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+}
+
+QString writeUnique(const QByteArray& data, const QString& folder, const QString& baseName,
+                    const QString& suffix) {
+    QDir().mkpath(folder);
+    const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
+    QTemporaryFile temp(dir + QStringLiteral(".yaziliyor-XXXXXX"));
+    if (!temp.open() || temp.write(data) != data.size() || !temp.flush())
+        RaiseUserError(QStringLiteral("Resim arşive yazılamadı: %1 (%2)")
+                           .arg(QDir::toNativeSeparators(dir), temp.errorString()));
+    temp.close();
+    // Renaming never replaces an existing file, so a name taken meanwhile by
+    // another writer just moves us on to the next suffix.
+    for (int n = 1; n <= 10'000; ++n) {
+        const QString name =
+            dir + baseName + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + suffix;
+        if (QFileInfo::exists(name))
+            continue;
+        if (temp.rename(name)) {
+            temp.setAutoRemove(false);
+            QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::ReadOther);
+            return name;
+        }
+        if (!QFileInfo::exists(name))
+            RaiseUserError(QStringLiteral("Resim arşive yazılamadı: %1 (%2)")
+                               .arg(QDir::toNativeSeparators(name), temp.errorString()));
+    }
+    RaiseUserError(QStringLiteral("Arşivde boş dosya adı bulunamadı: %1")
+                       .arg(QDir::toNativeSeparators(dir + baseName + suffix)));
+}
+
+} // namespace ImageFile
