@@ -35,11 +35,11 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     m_acquisition =
         std::make_unique<ImageAcquisition>(m_workspace, interaction, m_dataModule, m_scanner.get());
     m_cardTemplates = std::make_unique<CardTemplates>();
-    m_readingServices = std::make_unique<AppReadingServices>(
-        m_workspace, m_store, m_dataModule.settings(), *m_acquisition, *m_records,
-        *m_cardTemplates);
-    m_readingDriver = std::make_unique<ReadingDriver>(
-        m_workspace, *m_readingServices, m_store, m_dataModule.settings(), interaction);
+    m_readingServices =
+        std::make_unique<AppReadingServices>(m_workspace, m_store, m_dataModule.settings(),
+                                             *m_acquisition, *m_records, *m_cardTemplates);
+    m_readingDriver = std::make_unique<ReadingDriver>(m_workspace, *m_readingServices, m_store,
+                                                      m_dataModule.settings(), interaction);
     InstallFieldValidators(m_workspace, m_dataModule.settings());
 
     DataModule::Steps& steps = m_dataModule.steps();

@@ -11,9 +11,9 @@
 AppReadingServices::AppReadingServices(DocumentWorkspace& workspace, const SettingsStore& store,
                                        const Settings& settings, ImageAcquisition& acquisition,
                                        RecordStore& records, const CardTemplates& cardTemplates)
-    : m_workspace(workspace), m_settings(settings), m_acquisition(acquisition),
-      m_records(records), m_cardTemplates(cardTemplates),
-      m_readers{workspace, store, settings, [this] { m_records.ClearPanel(); }} {}
+    : m_workspace(workspace), m_settings(settings), m_acquisition(acquisition), m_records(records),
+      m_cardTemplates(cardTemplates), m_readers{workspace, store, settings,
+                                                [this] { m_records.ClearPanel(); }} {}
 
 bool AppReadingServices::ScanDocument() {
     return m_acquisition.ScanDocument(ImageHolder::Temp);

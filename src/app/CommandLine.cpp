@@ -43,6 +43,9 @@ CommandLine CommandLine::parse(const QStringList& args) {
 }
 
 QString CommandLine::usage() {
-    return QStringLiteral("Kullanım: zenotra [--home KLASÖR] [--yes] [RESİM]\n"
-                          "         zenotra [--home KLASÖR] check\n");
+    return QStringLiteral(
+        "Kullanım: zenotra [--home KLASÖR] [--yes] [RESİM]\n"
+        "         zenotra [--home KLASÖR] check\n"
+        "         zenotra [--home KLASÖR] read [--type TÜR] [--save-only] [--json]"
+        " [RESİM [--back RESİM]]\n");
 }

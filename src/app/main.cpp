@@ -1,6 +1,7 @@
 #include "AppContext.h"
 #include "CommandLine.h"
 #include "ConsoleInteraction.h"
+#include "ReadCommand.h"
 
 #include "settings/ProgramFolder.h"
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
     AppContext app(folder, console);
     if (line.command == QStringLiteral("check"))
         return runCheck(app);
+    if (line.command == QStringLiteral("read"))
+        return runReadCommand(app, line);
     err << CommandLine::usage();
     return 2;
 }
