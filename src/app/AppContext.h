@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ocr/Recognition.h"
 #include "settings/DataModule.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingsStore.h"
@@ -10,6 +11,7 @@
 #include <memory>
 
 class Interaction;
+class OcrEngine;
 
 // The composition root: builds the core objects, chooses the backends and plugs
 // their start-up steps into the data module. The window and every command of
@@ -32,10 +34,15 @@ public:
     QString recordDatabaseSummary() const;
     QString engineSummary() const;
 
+    // The process-wide OCR engine and its loader (no engine in a build without one).
+    EngineLoader& engineLoader() { return *m_engineLoader; }
+
 private:
     Interaction& m_interaction;
     SettingsStore m_store;
     SecretStore m_secrets;
     DocumentWorkspace m_workspace;
     DataModule m_dataModule;
+    std::unique_ptr<OcrEngine> m_engine;
+    std::unique_ptr<EngineLoader> m_engineLoader;
 };

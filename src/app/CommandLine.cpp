@@ -44,5 +44,6 @@ CommandLine CommandLine::parse(const QStringList& args) {
 
 QString CommandLine::usage() {
     return QStringLiteral("Kullanım: zenotra [--home KLASÖR] [--yes] [RESİM]\n"
-                          "         zenotra [--home KLASÖR] check\n");
+                          "         zenotra [--home KLASÖR] check\n"
+                          "         zenotra [--home KLASÖR] ocr [--json] RESİM\n");
 }

@@ -1,0 +1,346 @@
+#include "TesseractEngine.h"
+
+#include "ZoneLineReader.h"
+
+#include "workspace/EException.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <future>
+#include <unistd.h>
+
+namespace {
+
+// What one configuration of the engine runs as.
+struct Config {
+    tesseract::PageSegMode psm = tesseract::PSM_SPARSE_TEXT;
+    int maxDpi = 300;             // larger pages are scaled down to this
+    int minDpi = 150;             // smaller pages are scaled up to this
+    bool alwaysVerify180 = false; // recognise both 0 and 180 degrees every time
+    const char* label = "";
+};
+
+Config configFor(const OcrRequest& r) {
+    switch (r.profile) {
+    case EngineProfile::Hizli:
+        return {tesseract::PSM_SPARSE_TEXT, 200, 150, false, "seyrek metin, en çok 200 dpi"};
+    case EngineProfile::Hassas:
+        return {tesseract::PSM_AUTO, 400, 300, true,
+                "otomatik sayfa düzeni, en az 300 dpi, 0/180 derece her zaman denenir"};
+    case EngineProfile::Yok:
+        break;
+    }
+    if (r.fastMode)
+        return {tesseract::PSM_SPARSE_TEXT, 300, 150, false, "seyrek metin, en çok 300 dpi"};
+    return {tesseract::PSM_SPARSE_TEXT, 600, 300, true,
+            "seyrek metin, özgün çözünürlük, 0/180 derece her zaman denenir"};
+}
+
+struct Line {
+    QRect box;
+    QList<OcrWord> words;
+    QString text() const {
+        QStringList parts;
+        for (const OcrWord& w : words)
+            parts << w.text;
+        return parts.join(QLatin1Char(' '));
+    }
+};
+
+struct PageRead {
+    QList<Line> lines;
+    double score = 0; // how well the text recognised: confident letters
+};
+
+QImage turned(const QImage& image, int degreesCounterClockwise) {
+    if (degreesCounterClockwise % 360 == 0)
+        return image;
+    return image.transformed(QTransform().rotate(-degreesCounterClockwise));
+}
+
+int codeForTurn(int degreesCounterClockwise) {
+    switch ((degreesCounterClockwise % 360 + 360) % 360) {
+    case 90:
+        return 1;
+    case 270:
+        return 2;
+    case 180:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+struct TesseractEngine::Impl {
+    std::unique_ptr<tesseract::TessBaseAPI> page;
+    std::unique_ptr<tesseract::TessBaseAPI> second;
+    std::unique_ptr<tesseract::TessBaseAPI> osd;
+    ZoneLineReader zones;
+    QString dataPath;
+    QString logFile;
+
+    void applyLog(tesseract::TessBaseAPI* api) const {
+        if (!api)
+            return;
+        api->SetVariable("debug_file",
+                         logFile.isEmpty() ? "/dev/null" : QFile::encodeName(logFile).constData());
+    }
+
+    PageRead read(tesseract::TessBaseAPI& api, const QImage& grey, int dpi, const Config& cfg,
+                  double toSource) {
+        api.SetPageSegMode(cfg.psm);
+        api.SetImage(grey.constBits(), grey.width(), grey.height(), 1,
+                     static_cast<int>(grey.bytesPerLine()));
+        api.SetSourceResolution(dpi);
+        if (api.Recognize(nullptr) != 0)
+            RaiseUserError(QStringLiteral("OCR motoru sayfayı tanıyamadı."));
+        PageRead out;
+        std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+        if (!it)
+            return out;
+        Line current;
+        auto flush = [&] {
+            if (!current.words.isEmpty())
+                out.lines.append(current);
+            current = Line();
+        };
+        do {
+            if (it->Empty(tesseract::RIL_WORD))
+                continue;
+            if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
+                flush();
+            std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+            const QString word = QString::fromUtf8(text.get()).trimmed();
+            if (word.isEmpty())
+                continue;
+            int l = 0, t = 0, r = 0, b = 0;
+            it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b);
+            // Right and bottom as the last covered pixel, in pixels of the source.
+            const QRect box(
+                QPoint(int(std::floor(l * toSource)), int(std::floor(t * toSource))),
+                QPoint(int(std::ceil(r * toSource)) - 1, int(std::ceil(b * toSource)) - 1));
+            current.words.append(OcrWord{word, box});
+            current.box = current.box.isNull() ? box : current.box.united(box);
+            const float conf = it->Confidence(tesseract::RIL_WORD);
+            int letters = 0;
+            for (QChar c : word)
+                letters += c.isLetterOrNumber() ? 1 : 0;
+            if (conf >= 60)
+                out.score += letters * conf / 100.0;
+        } while (it->Next(tesseract::RIL_WORD));
+        flush();
+        return out;
+    }
+
+    // Counter-clockwise degrees that the orientation detector proposes, with
+    // its confidence; 0 and no confidence without the detector.
+    std::pair<int, float> detect(const QImage& grey, int dpi) {
+        if (!osd)
+            return {0, 0.f};
+        osd->SetImage(grey.constBits(), grey.width(), grey.height(), 1,
+                      static_cast<int>(grey.bytesPerLine()));
+        osd->SetSourceResolution(dpi);
+        int deg = 0;
+        float conf = 0;
+        const char* script = nullptr;
+        float sconf = 0;
+        if (!osd->DetectOrientationScript(&deg, &conf, &script, &sconf))
+            return {0, 0.f};
+        // The detector reports the clockwise turn the page shows; undoing it is
+        // the same angle counter-clockwise.
+        return {deg, conf};
+    }
+};
+
+TesseractEngine::TesseractEngine() : d(std::make_unique<Impl>()) {}
+TesseractEngine::~TesseractEngine() {
+    try {
+        unload();
+    } catch (...) {
+    }
+}
+
+void TesseractEngine::limitThreads(int argc, char** argv) {
+    if (std::getenv("OMP_THREAD_LIMIT"))
+        return;
+    ::setenv("OMP_THREAD_LIMIT", "1", 1);
+    if (argc > 0 && argv)
+        ::execv("/proc/self/exe", argv);
+    // When the program cannot start again it runs on with the runtime's default.
+}
+
+QString TesseractEngine::name() const {
+    return QStringLiteral("Tesseract OCR Engine");
+}
+
+QString TesseractEngine::load(const QString& dataPath) {
+    if (isLoaded())
+        return {};
+    ::setenv("OMP_THREAD_LIMIT", "1", 0);
+    const QDir dir(dataPath);
+    if (!dir.exists(QStringLiteral("tur.traineddata")))
+        return QStringLiteral("Can't load ") + dataPath + QStringLiteral(" (tur.traineddata yok)");
+    const QByteArray path = QFile::encodeName(dir.absolutePath());
+    auto makeApi = [&](const char* lang,
+                       tesseract::OcrEngineMode mode) -> std::unique_ptr<tesseract::TessBaseAPI> {
+        auto api = std::make_unique<tesseract::TessBaseAPI>();
+        // Silence start-up chatter unless a log is kept.
+        api->SetVariable("debug_file", "/dev/null");
+        if (api->Init(path.constData(), lang, mode) != 0)
+            return nullptr;
+        return api;
+    };
+    d->page = makeApi("tur", tesseract::OEM_LSTM_ONLY);
+    d->second = makeApi("tur", tesseract::OEM_LSTM_ONLY);
+    if (!d->page || !d->second) {
+        d->page.reset();
+        d->second.reset();
+        return QStringLiteral("Can't obtain Engine object (") + dataPath + QStringLiteral(")");
+    }
+    // Without the orientation data pages are taken as upright.
+    if (dir.exists(QStringLiteral("osd.traineddata")))
+        d->osd = makeApi("osd", tesseract::OEM_TESSERACT_ONLY);
+    if (d->osd)
+        d->osd->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+    d->dataPath = dataPath;
+    setLogFile(d->logFile);
+    return {};
+}
+
+void TesseractEngine::unload() {
+    for (auto* api : {&d->page, &d->second, &d->osd}) {
+        if (*api) {
+            (*api)->End();
+            api->reset();
+        }
+    }
+}
+
+bool TesseractEngine::isLoaded() const {
+    return d->page != nullptr;
+}
+
+void TesseractEngine::setLogFile(const QString& file) {
+    d->logFile = file;
+    d->applyLog(d->page.get());
+    d->applyLog(d->second.get());
+    d->applyLog(d->osd.get());
+}
+
+QString TesseractEngine::describe(const OcrRequest& request) const {
+    const Config cfg = configFor(request);
+    QString name;
+    switch (request.profile) {
+    case EngineProfile::Hizli:
+        name = QStringLiteral("Hızlı (") + request.hizliProfileName + QStringLiteral(")");
+        break;
+    case EngineProfile::Hassas:
+        name = QStringLiteral("Hassas (") + request.hassasProfileName + QStringLiteral(")");
+        break;
+    case EngineProfile::Yok:
+        name = request.fastMode ? QStringLiteral("Yok, hızlı mod") : QStringLiteral("Yok");
+        break;
+    }
+    return name + QStringLiteral(": Türkçe LSTM, ") + QString::fromUtf8(cfg.label);
+}
+
+OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& request) {
+    if (!isLoaded())
+        RaiseUserError(QStringLiteral("OCR motoru yüklü değil; tanıma yapılamıyor."));
+    if (image.isNull())
+        RaiseUserError(QStringLiteral("Tanınacak resim boş."));
+    const Config cfg = configFor(request);
+    const int sourceDpi = request.resolution <= 0 ? 150 : request.resolution;
+    const int dpi = std::clamp(sourceDpi, cfg.minDpi, cfg.maxDpi);
+    const double scale = double(dpi) / sourceDpi;
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QImage work = scale == 1.0 ? grey
+                               : grey.scaled(int(std::lround(grey.width() * scale)),
+                                             int(std::lround(grey.height() * scale)),
+                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    // The detector settles quarter turns; upright against upside down is
+    // settled by which of the two reads better.
+    const auto [osdDeg, osdConf] = d->detect(work, dpi);
+    int base = (osdDeg == 90 || osdDeg == 270) && osdConf >= 1.0f ? osdDeg : 0;
+    const bool detectorSays180 =
+        osdDeg == 180 || ((osdDeg == 90 || osdDeg == 270) && osdConf < 1.0f);
+    const double toSource = 1.0 / scale;
+
+    PageRead chosen;
+    int turn = base;
+    const QImage first = turned(work, base);
+    if (cfg.alwaysVerify180 || detectorSays180) {
+        const QImage other = turned(work, base + 180);
+        auto otherRead = std::async(std::launch::async,
+                                    [&] { return d->read(*d->second, other, dpi, cfg, toSource); });
+        PageRead a = d->read(*d->page, first, dpi, cfg, toSource);
+        PageRead b = otherRead.get();
+        if (b.score > a.score) {
+            chosen = std::move(b);
+            turn = base + 180;
+        } else {
+            chosen = std::move(a);
+        }
+    } else {
+        chosen = d->read(*d->page, first, dpi, cfg, toSource);
+        // A page that reads poorly upright gets its chance upside down.
+        int letters = 0;
+        for (const Line& l : chosen.lines)
+            for (const OcrWord& w : l.words)
+                letters += w.text.size();
+        if (letters > 0 && chosen.score < 0.5 * letters) {
+            PageRead b = d->read(*d->second, turned(work, base + 180), dpi, cfg, toSource);
+            if (b.score > chosen.score) {
+                chosen = std::move(b);
+                turn = base + 180;
+            }
+        }
+    }
+
+    // Zone lines are read again on the upright page at the source resolution.
+    const QImage upright = turned(grey, turn);
+    const QList<ZoneLine> zoneLines = d->zones.read(upright);
+
+    OcrPage out;
+    out.orientation = codeForTurn(turn);
+    // Engine lines that a zone line covers give way to it.
+    QList<Line> lines;
+    for (const Line& l : chosen.lines) {
+        bool covered = false;
+        for (const ZoneLine& z : zoneLines) {
+            const int cy = l.box.center().y();
+            if (cy >= z.box.top() && cy <= z.box.bottom())
+                covered = true;
+        }
+        if (!covered)
+            lines << l;
+    }
+    for (const ZoneLine& z : zoneLines) {
+        Line l;
+        l.box = z.box;
+        l.words << OcrWord{z.text, z.box};
+        lines << l;
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Line& a, const Line& b) { return a.box.top() < b.box.top(); });
+    QStringList text;
+    for (const Line& l : lines) {
+        text << l.text();
+        out.words.append(l.words);
+    }
+    out.plainText = text.join(QLatin1Char('\n'));
+    if (!out.plainText.isEmpty())
+        out.plainText += QLatin1Char('\n');
+    return out;
+}
