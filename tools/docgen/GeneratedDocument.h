@@ -1,0 +1,38 @@
+#pragma once
+
+#include "DocumentSpec.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QRectF>
+#include <QStringList>
+
+// A printed value of a card side and where it is centred, in 1/150 inch from the
+// top-left corner of the card (the origin the acquisition leaves after cropping
+// the white border of an unskewed scan).
+struct PlacedValue {
+    QString box; // field-panel box the value belongs to; empty for printed-only values
+    QString text;
+    double x = 0;
+    double y = 0;
+};
+
+struct GeneratedDocument {
+    DocumentSpec spec;
+    QImage image;          // final pixels, as decoded from fileData
+    QByteArray fileData;   // the encoded file (PNG or JPEG)
+    QString fileExtension; // "png" or "jpg"
+    QStringList
+        zoneLines; // machine-readable zone lines exactly as printed; empty for Turkish cards
+    // Values a correct reading yields, keyed by field-panel box (EDIT_SOYADI, ...);
+    // dates as dd.mm.yyyy.
+    QMap<QString, QString> fields;
+    QStringList cardValues;    // every printed value word a recogniser should find
+    QList<PlacedValue> placed; // Turkish card values and their centres
+    QRectF cardRectPx;         // the card on the upright, unskewed page, in pixels
+    QJsonObject groundTruth;   // everything above as written beside the image
+    QString error;             // why nothing was rendered (fonts missing); empty on success
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+
+class SeededRandom;
+
+// Scanner-like damage applied to a rendered page.
+namespace ImageDegrader {
+
+// Gaussian blur with the given deviation in pixels.
+QImage blur(const QImage& image, double sigma);
+// Adds the same normal deviate to the three channels of each pixel.
+void addNoise(QImage& image, double deviation, SeededRandom& random);
+// Turns the page clockwise by 90, 180 or 270 degrees (lossless).
+QImage rotateClockwise(const QImage& image, int degrees);
+
+} // namespace ImageDegrader

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Regenerates the committed test documents in tests/data/generated/.
+# Usage: tools/docgen/generate-samples.sh [build-dir]   (default: build)
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build}
+gen="$build/bin/zenotra-docgen"
+out="$root/tests/data/generated"
+export QT_QPA_PLATFORM=offscreen
+rm -f "$out"/*.png "$out"/*.jpg "$out"/*.json
+"$gen" --out "$out" --kind all --seed 1
+"$gen" --out "$out" --kind belgian-id --seed 2 --dpi 600 --jpeg 90 --suffix 600dpi
+"$gen" --out "$out" --kind passport --seed 3 --preset degraded --suffix degraded
+"$gen" --out "$out" --kind tr-id-front --seed 4 --rotation 90 --jpeg 90 --suffix rot90
+"$gen" --out "$out" --kind tr-id-back --seed 5 --rotation 180 --jpeg 90 --suffix rot180
