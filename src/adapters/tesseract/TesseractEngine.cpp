@@ -269,44 +269,48 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
                                              int(std::lround(grey.height() * scale)),
                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    // The detector settles quarter turns; upright against upside down is
-    // settled by which of the two reads better.
+    // The detector tells the axis of the text; its direction is settled by
+    // which of the two turns reads better, both read at once on two engines.
     const auto [osdDeg, osdConf] = d->detect(work, dpi);
-    int base = (osdDeg == 90 || osdDeg == 270) && osdConf >= 1.0f ? osdDeg : 0;
-    const bool detectorSays180 =
-        osdDeg == 180 || ((osdDeg == 90 || osdDeg == 270) && osdConf < 1.0f);
     const double toSource = 1.0 / scale;
+    const bool sideways = (osdDeg == 90 || osdDeg == 270) && osdConf >= 1.0f;
+    const int axis = sideways ? 90 : 0;
+    auto quality = [](const PageRead& r) {
+        int letters = 0;
+        for (const Line& l : r.lines)
+            for (const OcrWord& w : l.words)
+                letters += int(w.text.size());
+        return letters == 0 ? 0.0 : r.score / letters;
+    };
+    auto readPair = [&](int first, int other, PageRead* best, int* bestTurn) {
+        const QImage a = turned(work, first);
+        const QImage b = turned(work, other);
+        auto otherRead = std::async(std::launch::async,
+                                    [&] { return d->read(*d->second, b, dpi, cfg, toSource); });
+        PageRead ra = d->read(*d->page, a, dpi, cfg, toSource);
+        PageRead rb = otherRead.get();
+        const bool firstWins = ra.score >= rb.score;
+        PageRead& winner = firstWins ? ra : rb;
+        if (winner.score > best->score || *bestTurn < 0) {
+            *best = std::move(winner);
+            *bestTurn = firstWins ? first : other;
+        }
+    };
 
     PageRead chosen;
-    int turn = base;
-    const QImage first = turned(work, base);
-    if (cfg.alwaysVerify180 || detectorSays180) {
-        const QImage other = turned(work, base + 180);
-        auto otherRead = std::async(std::launch::async,
-                                    [&] { return d->read(*d->second, other, dpi, cfg, toSource); });
-        PageRead a = d->read(*d->page, first, dpi, cfg, toSource);
-        PageRead b = otherRead.get();
-        if (b.score > a.score) {
-            chosen = std::move(b);
-            turn = base + 180;
-        } else {
-            chosen = std::move(a);
-        }
-    } else {
-        chosen = d->read(*d->page, first, dpi, cfg, toSource);
-        // A page that reads poorly upright gets its chance upside down.
-        int letters = 0;
-        for (const Line& l : chosen.lines)
-            for (const OcrWord& w : l.words)
-                letters += w.text.size();
-        if (letters > 0 && chosen.score < 0.5 * letters) {
-            PageRead b = d->read(*d->second, turned(work, base + 180), dpi, cfg, toSource);
-            if (b.score > chosen.score) {
-                chosen = std::move(b);
-                turn = base + 180;
-            }
-        }
+    int turn = -1;
+    const bool trustDetector = !cfg.alwaysVerify180 && osdDeg == 0 && osdConf >= 2.0f;
+    if (trustDetector) {
+        chosen = d->read(*d->page, work, dpi, cfg, toSource);
+        turn = 0;
     }
+    if (!trustDetector || quality(chosen) < 0.6) {
+        const int first = osdDeg == axis + 180 ? axis + 180 : axis;
+        readPair(first, first == axis ? axis + 180 : axis, &chosen, &turn);
+    }
+    // A page that reads poorly both ways may lie on the other axis.
+    if (quality(chosen) < 0.5)
+        readPair((axis + 90) % 360, (axis + 270) % 360, &chosen, &turn);
 
     // Zone lines are read again on the upright page at the source resolution.
     const QImage upright = turned(grey, turn);

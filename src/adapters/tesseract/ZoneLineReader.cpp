@@ -219,14 +219,14 @@ struct ZoneLineReader::Impl {
     bool renderWith(FT_Face face) {
         // Find the size at which a capital is kCap pixels tall.
         FT_Set_Pixel_Sizes(face, 0, 100);
-        if (FT_Load_Char(face, 'H', FT_LOAD_RENDER) != 0)
+        if (FT_Load_Char(face, 'H', FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
             return false;
         const double capAt100 = face->glyph->bitmap.rows;
         if (capAt100 <= 0)
             return false;
         const int size = int(std::lround(100.0 * kCap / capAt100));
         FT_Set_Pixel_Sizes(face, 0, size);
-        if (FT_Load_Char(face, 'H', FT_LOAD_RENDER) != 0)
+        if (FT_Load_Char(face, 'H', FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
             return false;
         const double cap = face->glyph->bitmap.rows;
         const double advance = face->glyph->advance.x / 64.0;
@@ -234,7 +234,8 @@ struct ZoneLineReader::Impl {
         const double baseline = kH / 2.0 + cap / 2.0;
         const double originX = kW / 2.0 - advance / 2.0;
         for (int g = 0; g < kGlyphs; ++g) {
-            if (FT_Load_Char(face, FT_ULong(kAlphabet[g]), FT_LOAD_RENDER) != 0)
+            if (FT_Load_Char(face, FT_ULong(kAlphabet[g]), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) !=
+                0)
                 return false;
             const FT_Bitmap& bm = face->glyph->bitmap;
             Glyph& out = glyphs[g];
@@ -438,10 +439,10 @@ struct ZoneLineReader::Impl {
         if (ground - ink < 20)
             return out;
 
+        double scale = cap / kCap;
         auto readCell = [&](int cellIndex, double* score) {
             const double cx = a + cellIndex * pitch;
             const double cy = c0 + e * cx;
-            const double scale = cap / kCap;
             std::array<float, kCW * kCH> cell{};
             for (int v = 0; v < kCH; ++v)
                 for (int u = 0; u < kCW; ++u) {
@@ -455,6 +456,28 @@ struct ZoneLineReader::Impl {
             *score = s;
             return QChar(QLatin1Char(kAlphabet[glyph]));
         };
+        // Binarising thins strokes, so the measured capital height is a little
+        // off; the scale that matches a sample of cells best wins.
+        {
+            const double measured = scale;
+            double bestMean = -2;
+            for (double f : {0.94, 1.0, 1.06, 1.12}) {
+                scale = measured * f;
+                double sum = 0;
+                int cells = 0;
+                for (int i = first; i <= last; i += 3) {
+                    double sc = 0;
+                    readCell(i, &sc);
+                    sum += sc;
+                    ++cells;
+                }
+                if (sum / cells > bestMean) {
+                    bestMean = sum / cells;
+                    out.height = measured * f * kCap;
+                }
+            }
+            scale = out.height / kCap;
+        }
         // A faint first or last cell may have left no component: extend towards
         // the side whose extra cell reads as a character.
         while (n < target) {
@@ -474,7 +497,6 @@ struct ZoneLineReader::Impl {
             total += s;
         }
         out.quality = total / n;
-        out.height = cap;
         out.pitch = pitch;
         out.left = a + first * pitch;
         const double xl = a + (first - 0.5) * pitch, xr = a + (last + 0.5) * pitch;

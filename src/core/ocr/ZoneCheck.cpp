@@ -147,8 +147,12 @@ QList<Field> fieldsOf(Format format) {
 bool fieldHolds(const QStringList& lines, const Field& f) {
     QString text;
     bool allFiller = true;
-    for (const Pos& p : f.covered) {
+    for (qsizetype i = 0; i < f.covered.size(); ++i) {
+        const Pos& p = f.covered.at(i);
         const QChar c = lines.at(p.line).at(p.index);
+        // A letter where only digits may stand fails whatever the sum says.
+        if (f.classes.at(i) == Cls::Digit && !c.isDigit())
+            return false;
         text += c;
         allFiller = allFiller && c == QLatin1Char('<');
     }
