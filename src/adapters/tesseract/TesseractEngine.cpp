@@ -271,7 +271,12 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
 
     // The detector tells the axis of the text; its direction is settled by
     // which of the two turns reads better, both read at once on two engines.
-    const auto [osdDeg, osdConf] = d->detect(work, dpi);
+    // The detector needs no more than 150 dpi.
+    const QImage forDetector = dpi > 200
+                                   ? work.scaled(work.width() / 2, work.height() / 2,
+                                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                   : work;
+    const auto [osdDeg, osdConf] = d->detect(forDetector, dpi > 200 ? dpi / 2 : dpi);
     const double toSource = 1.0 / scale;
     const bool sideways = (osdDeg == 90 || osdDeg == 270) && osdConf >= 1.0f;
     const int axis = sideways ? 90 : 0;

@@ -27,8 +27,9 @@ constexpr int kGlyphs = 37;
 
 struct Glyph {
     std::array<float, kW * kH> pixels{};
-    float mean = 0;
-    float norm = 0; // sqrt of the sum of squared deviations
+    std::array<int16_t, kW * kH> levels{}; // pixels in 0..255 for the matching
+    double sum = 0;
+    double norm = 0; // sqrt of the sum of squared deviations
 };
 
 struct Component {
@@ -249,12 +250,14 @@ struct ZoneLineReader::Impl {
                 }
             // Scans are softer than the rendered face.
             blur(out.pixels);
-            const float sum = std::accumulate(out.pixels.begin(), out.pixels.end(), 0.f);
-            out.mean = sum / (kW * kH);
-            double ss = 0;
-            for (float v : out.pixels)
-                ss += (v - out.mean) * (v - out.mean);
-            out.norm = float(std::sqrt(ss));
+            double sum = 0, ss = 0;
+            for (int i = 0; i < kW * kH; ++i) {
+                out.levels[i] = int16_t(std::lround(out.pixels[i] * 255));
+                sum += out.levels[i];
+                ss += double(out.levels[i]) * out.levels[i];
+            }
+            out.sum = sum;
+            out.norm = std::sqrt(std::max(1e-9, ss - sum * sum / (kW * kH)));
         }
         return true;
     }
@@ -280,36 +283,39 @@ struct ZoneLineReader::Impl {
         p = t;
     }
 
-    // Best glyph for one cell canvas (ink as 1, ground as 0) and its score.
+    // Best glyph for one cell canvas (ink as 1, ground as 0) and its score:
+    // the normalised correlation, best over small shifts.
     std::pair<int, double> match(const std::array<float, kCW * kCH>& cell) const {
+        std::array<int16_t, kCW * kCH> c;
+        for (int i = 0; i < kCW * kCH; ++i)
+            c[i] = int16_t(std::lround(cell[i] * 255));
         int bestGlyph = kGlyphs - 1;
         double best = -2;
+        constexpr double n = kW * kH;
         for (int dy = 0; dy <= 2 * kShift; ++dy) {
             for (int dx = 0; dx <= 2 * kShift; ++dx) {
-                double sum = 0, ss = 0;
+                long long sum = 0, ss = 0;
                 for (int y = 0; y < kH; ++y) {
-                    const float* row = &cell[size_t(y + dy) * kCW + dx];
+                    const int16_t* row = &c[size_t(y + dy) * kCW + dx];
                     for (int x = 0; x < kW; ++x) {
                         sum += row[x];
-                        ss += double(row[x]) * row[x];
+                        ss += int(row[x]) * row[x];
                     }
                 }
-                const double n = kW * kH;
-                const double mean = sum / n;
-                const double var = ss - n * mean * mean;
-                if (var <= 1e-6)
+                const double var = double(ss) - double(sum) * sum / n;
+                if (var <= 1.0)
                     continue;
                 const double norm = std::sqrt(var);
                 for (int g = 0; g < kGlyphs; ++g) {
                     const Glyph& glyph = glyphs[g];
-                    double dot = 0;
+                    int dot = 0;
                     for (int y = 0; y < kH; ++y) {
-                        const float* row = &cell[size_t(y + dy) * kCW + dx];
-                        const float* t = &glyph.pixels[size_t(y) * kW];
+                        const int16_t* row = &c[size_t(y + dy) * kCW + dx];
+                        const int16_t* t = &glyph.levels[size_t(y) * kW];
                         for (int x = 0; x < kW; ++x)
-                            dot += double(row[x]) * t[x];
+                            dot += int(row[x]) * t[x];
                     }
-                    const double ncc = (dot - n * mean * glyph.mean) / (norm * glyph.norm);
+                    const double ncc = (dot - double(sum) * glyph.sum / n) / (norm * glyph.norm);
                     if (ncc > best) {
                         best = ncc;
                         bestGlyph = g;
@@ -461,11 +467,11 @@ struct ZoneLineReader::Impl {
         {
             const double measured = scale;
             double bestMean = -2;
-            for (double f : {0.94, 1.0, 1.06, 1.12}) {
+            for (double f : {0.94, 0.99, 1.04, 1.09, 1.14}) {
                 scale = measured * f;
                 double sum = 0;
                 int cells = 0;
-                for (int i = first; i <= last; i += 3) {
+                for (int i = first; i <= last; i += 6) {
                     double sc = 0;
                     readCell(i, &sc);
                     sum += sc;
@@ -510,10 +516,24 @@ struct ZoneLineReader::Impl {
         QList<ReadRow> out;
         if (!ready || grey.isNull())
             return out;
-        const int window = std::max(15, std::min(grey.width(), grey.height()) / 20);
-        const auto bin = binarise(grey, window);
+        // Rows are found on a half-size page when the page is large; the cells
+        // are read at full size.
+        const int factor = std::min(grey.width(), grey.height()) > 1200 ? 2 : 1;
+        const QImage small = factor == 1
+                                 ? grey
+                                 : grey.scaled(grey.width() / factor, grey.height() / factor,
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int window = std::max(15, std::min(small.width(), small.height()) / 20);
+        const auto bin = binarise(small, window);
         std::vector<Component> parts;
-        for (const Component& c : components(bin, grey.width(), grey.height())) {
+        for (Component c : components(bin, small.width(), small.height())) {
+            if (factor > 1) {
+                c.x1 *= factor;
+                c.y1 *= factor;
+                c.x2 = c.x2 * factor + factor - 1;
+                c.y2 = c.y2 * factor + factor - 1;
+                c.area *= factor * factor;
+            }
             // Characters only: no specks, no frames, no photo blobs.
             if (c.height() < 5 || c.area < 6)
                 continue;
