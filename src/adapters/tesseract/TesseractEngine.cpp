@@ -4,6 +4,7 @@
 
 #include "workspace/EException.h"
 
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -187,6 +188,8 @@ QString TesseractEngine::load(const QString& dataPath) {
     if (isLoaded())
         return {};
     ::setenv("OMP_THREAD_LIMIT", "1", 0);
+    // Leptonica's complaints about odd boxes would land on the terminal.
+    setMsgSeverity(L_SEVERITY_NONE);
     const QDir dir(dataPath);
     if (!dir.exists(QStringLiteral("tur.traineddata")))
         return QStringLiteral("Can't load ") + dataPath + QStringLiteral(" (tur.traineddata yok)");

@@ -24,6 +24,10 @@ constexpr int kCW = kW + 2 * kShift;
 constexpr int kCH = kH + 2 * kShift;
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789<";
 constexpr int kGlyphs = 37;
+constexpr int kFineCap = 40;
+constexpr int kFineW = 50;
+constexpr int kFineH = 56;
+constexpr int kFineShift = 3;
 
 struct Glyph {
     std::array<float, kW * kH> pixels{};
@@ -192,6 +196,9 @@ struct ZoneLineReader::Impl {
     std::array<Glyph, kGlyphs> glyphs;
     double pitchPerCap = 0; // advance of the face over its capital height
     bool ready = false;
+    // O and 0 are nearly as wide as each other; they differ in the corners,
+    // which a larger rendering shows.
+    std::vector<float> fineO, fineZero;
 
     Impl() { ready = renderGlyphs(); }
 
@@ -259,7 +266,63 @@ struct ZoneLineReader::Impl {
             out.sum = sum;
             out.norm = std::sqrt(std::max(1e-9, ss - sum * sum / (kW * kH)));
         }
+        return renderFine(face, 'O', fineO) && renderFine(face, '0', fineZero);
+    }
+
+    bool renderFine(FT_Face face, char c, std::vector<float>& out) const {
+        FT_Set_Pixel_Sizes(face, 0, 100);
+        if (FT_Load_Char(face, 'H', FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+            return false;
+        const double capAt100 = face->glyph->bitmap.rows;
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::lround(100.0 * kFineCap / capAt100)));
+        if (FT_Load_Char(face, 'H', FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+            return false;
+        const double cap = face->glyph->bitmap.rows;
+        const double advance = face->glyph->advance.x / 64.0;
+        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+            return false;
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        out.assign(size_t(kFineW) * kFineH, 0.f);
+        const int left = int(std::lround(kFineW / 2.0 - advance / 2.0)) + face->glyph->bitmap_left;
+        const int top = int(std::lround(kFineH / 2.0 + cap / 2.0)) - face->glyph->bitmap_top;
+        for (unsigned r = 0; r < bm.rows; ++r)
+            for (unsigned col = 0; col < bm.width; ++col) {
+                const int x = left + int(col), y = top + int(r);
+                if (x >= 0 && y >= 0 && x < kFineW && y < kFineH)
+                    out[size_t(y) * kFineW + x] = bm.buffer[r * bm.pitch + col] / 255.f;
+            }
         return true;
+    }
+
+    // Best correlation of a template with a larger canvas over every shift.
+    static double bestNcc(const std::vector<float>& canvas, int cw, const std::vector<float>& t,
+                          int tw, int th, int shifts) {
+        double tSum = 0, tSs = 0;
+        for (float v : t) {
+            tSum += v;
+            tSs += double(v) * v;
+        }
+        const double n = double(tw) * th;
+        const double tNorm = std::sqrt(std::max(1e-9, tSs - tSum * tSum / n));
+        double best = -2;
+        for (int dy = 0; dy <= 2 * shifts; ++dy)
+            for (int dx = 0; dx <= 2 * shifts; ++dx) {
+                double sum = 0, ss = 0, dot = 0;
+                for (int y = 0; y < th; ++y) {
+                    const float* row = &canvas[size_t(y + dy) * cw + dx];
+                    const float* tr = &t[size_t(y) * tw];
+                    for (int x = 0; x < tw; ++x) {
+                        sum += row[x];
+                        ss += double(row[x]) * row[x];
+                        dot += double(row[x]) * tr[x];
+                    }
+                }
+                const double var = ss - sum * sum / n;
+                if (var <= 1e-9)
+                    continue;
+                best = std::max(best, (dot - sum * tSum / n) / (std::sqrt(var) * tNorm));
+            }
+        return best;
     }
 
     static void blur(std::array<float, kW * kH>& p) {
@@ -458,8 +521,28 @@ struct ZoneLineReader::Impl {
                     cell[size_t(v) * kCW + u] =
                         float(std::clamp((ground - g) / (ground - ink), 0.0, 1.0));
                 }
-            const auto [glyph, s] = match(cell);
+            auto [glyph, s] = match(cell);
             *score = s;
+            // O and 0 correlate almost alike at the small size: look again larger.
+            if (glyph == 14 || glyph == 26) {
+                const int cw = kFineW + 2 * kFineShift, ch = kFineH + 2 * kFineShift;
+                std::vector<float> fine(size_t(cw) * ch);
+                double bestO = -2, bestZero = -2;
+                for (double f : {0.96, 1.0, 1.04}) {
+                    const double fineScale = scale * kCap / kFineCap * f;
+                    for (int v = 0; v < ch; ++v)
+                        for (int u = 0; u < cw; ++u) {
+                            const double g = sample(grey, cx + (u - cw / 2.0 + 0.5) * fineScale,
+                                                    cy + (v - ch / 2.0 + 0.5) * fineScale);
+                            fine[size_t(v) * cw + u] =
+                                float(std::clamp((ground - g) / (ground - ink), 0.0, 1.0));
+                        }
+                    bestO = std::max(bestO, bestNcc(fine, cw, fineO, kFineW, kFineH, kFineShift));
+                    bestZero =
+                        std::max(bestZero, bestNcc(fine, cw, fineZero, kFineW, kFineH, kFineShift));
+                }
+                glyph = bestO > bestZero ? 14 : 26;
+            }
             return QChar(QLatin1Char(kAlphabet[glyph]));
         };
         // Binarising thins strokes, so the measured capital height is a little
