@@ -201,6 +201,8 @@ QString TesseractEngine::load(const QString& dataPath) {
         api->SetVariable("debug_file", "/dev/null");
         if (api->Init(path.constData(), lang, mode) != 0)
             return nullptr;
+        // Documents carry no white-on-black text worth a second pass per line.
+        api->SetVariable("tessedit_do_invert", "0");
         return api;
     };
     d->page = makeApi("tur", tesseract::OEM_LSTM_ONLY);
@@ -274,15 +276,19 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
 
     // The detector tells the axis of the text; its direction is settled by
     // which of the two turns reads better, both read at once on two engines.
-    // The detector needs no more than 150 dpi.
-    const QImage forDetector = dpi > 200
-                                   ? work.scaled(work.width() / 2, work.height() / 2,
-                                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                   : work;
-    const auto [osdDeg, osdConf] = d->detect(forDetector, dpi > 200 ? dpi / 2 : dpi);
     const double toSource = 1.0 / scale;
-    const bool sideways = (osdDeg == 90 || osdDeg == 270) && osdConf >= 1.0f;
-    const int axis = sideways ? 90 : 0;
+    // The axis of the text lines comes from the layout of the characters (the
+    // orientation detector only when that does not tell); which way round is
+    // settled by which turn reads better.
+    int axis = textLineAxis(work);
+    if (axis < 0) {
+        const QImage forDetector =
+            dpi > 200 ? work.scaled(work.width() / 2, work.height() / 2, Qt::IgnoreAspectRatio,
+                                    Qt::SmoothTransformation)
+                      : work;
+        const auto [osdDeg, osdConf] = d->detect(forDetector, dpi > 200 ? dpi / 2 : dpi);
+        axis = (osdDeg == 90 || osdDeg == 270) && osdConf >= 1.0f ? 90 : 0;
+    }
     auto quality = [](const PageRead& r) {
         int letters = 0;
         for (const Line& l : r.lines)
@@ -290,35 +296,37 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
                 letters += int(w.text.size());
         return letters == 0 ? 0.0 : r.score / letters;
     };
-    auto readPair = [&](int first, int other, PageRead* best, int* bestTurn) {
+    PageRead chosen;
+    int turn = -1;
+    auto consider = [&](PageRead&& r, int t) {
+        if (turn < 0 || r.score > chosen.score) {
+            chosen = std::move(r);
+            turn = t;
+        }
+    };
+    auto readPair = [&](int first, int other) {
         const QImage a = turned(work, first);
         const QImage b = turned(work, other);
         auto otherRead = std::async(std::launch::async,
                                     [&] { return d->read(*d->second, b, dpi, cfg, toSource); });
         PageRead ra = d->read(*d->page, a, dpi, cfg, toSource);
         PageRead rb = otherRead.get();
-        const bool firstWins = ra.score >= rb.score;
-        PageRead& winner = firstWins ? ra : rb;
-        if (winner.score > best->score || *bestTurn < 0) {
-            *best = std::move(winner);
-            *bestTurn = firstWins ? first : other;
-        }
+        consider(std::move(ra), first);
+        consider(std::move(rb), other);
     };
 
-    PageRead chosen;
-    int turn = -1;
-    const bool trustDetector = !cfg.alwaysVerify180 && osdDeg == 0 && osdConf >= 2.0f;
-    if (trustDetector) {
-        chosen = d->read(*d->page, work, dpi, cfg, toSource);
-        turn = 0;
-    }
-    if (!trustDetector || quality(chosen) < 0.6) {
-        const int first = osdDeg == axis + 180 ? axis + 180 : axis;
-        readPair(first, first == axis ? axis + 180 : axis, &chosen, &turn);
+    if (cfg.alwaysVerify180 || axis == 90) {
+        readPair(axis, axis + 180);
+    } else {
+        // Most pages lie upright: one read, and the other way round only when
+        // the text reads poorly.
+        consider(d->read(*d->page, work, dpi, cfg, toSource), 0);
+        if (quality(chosen) < 0.55)
+            consider(d->read(*d->page, turned(work, 180), dpi, cfg, toSource), 180);
     }
     // A page that reads poorly both ways may lie on the other axis.
-    if (quality(chosen) < 0.5)
-        readPair((axis + 90) % 360, (axis + 270) % 360, &chosen, &turn);
+    if (quality(chosen) < 0.45)
+        readPair((axis + 90) % 360, (axis + 270) % 360);
 
     // Zone lines are read again on the upright page at the source resolution.
     const QImage upright = turned(grey, turn);
