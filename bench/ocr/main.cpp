@@ -20,10 +20,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 QTextStream out(stdout);
+
+// Processor seconds of the whole process, both engine threads included; the
+// machine is shared, so this tells the engine's own cost apart from waiting.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
 
 double percentile(QList<double> v, double p) {
     if (v.isEmpty())
@@ -141,11 +150,11 @@ int main(int argc, char** argv) {
     int zoneAllClean = 0, zoneGoodClean = 0, zoneAllDeg = 0, zoneGoodDeg = 0;
     int valAllClean = 0, valGoodClean = 0, valAllDeg = 0, valGoodDeg = 0;
     int rotAll = 0, rotGood = 0;
-    QList<double> allClean;
+    QList<double> allClean, allCleanCpu;
     const bool verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
     for (DocumentKind kind : allDocumentKinds()) {
         for (const bool degraded : {false, true}) {
-            QList<double> seconds;
+            QList<double> seconds, cpu;
             int zAll = 0, zGood = 0, vAll = 0, vGood = 0;
             for (int i = 0; i < count; ++i) {
                 DocumentSpec spec;
@@ -162,8 +171,10 @@ int main(int argc, char** argv) {
                 request.resolution = spec.dpi;
                 QElapsedTimer timer;
                 timer.start();
+                const double cpuStart = cpuSeconds();
                 const OcrPage page = engine.recognise(doc.image, request);
                 seconds << timer.nsecsElapsed() / 1e9;
+                cpu << cpuSeconds() - cpuStart;
                 const QSet<QString> words = wordsOf(page);
                 for (const QString& z : doc.zoneLines) {
                     ++zAll;
@@ -182,8 +193,10 @@ int main(int argc, char** argv) {
                             << Qt::endl;
                 }
             }
-            if (!degraded)
+            if (!degraded) {
                 allClean << seconds;
+                allCleanCpu << cpu;
+            }
             (degraded ? zoneAllDeg : zoneAllClean) += zAll;
             (degraded ? zoneGoodDeg : zoneGoodClean) += zGood;
             (degraded ? valAllDeg : valAllClean) += vAll;
@@ -193,6 +206,7 @@ int main(int argc, char** argv) {
                 << QStringLiteral("medyan %1 s, p90 %2 s")
                        .arg(percentile(seconds, 0.5), 0, 'f', 2)
                        .arg(percentile(seconds, 0.9), 0, 'f', 2)
+                << QStringLiteral(" (işlemci medyan %1 s)").arg(percentile(cpu, 0.5), 0, 'f', 2)
                 << ", zon satırı tam: " << share(zGood, zAll)
                 << ", kart değeri kelime: " << share(vGood, vAll) << Qt::endl;
         }
@@ -221,9 +235,10 @@ int main(int argc, char** argv) {
         << "Kart değeri kelime olarak bulunan: temiz " << share(valGoodClean, valAllClean)
         << ", bozuk " << share(valGoodDeg, valAllDeg) << Qt::endl
         << "Döndürülmüş sayfada yön kodu doğru: " << share(rotGood, rotAll) << Qt::endl
-        << QStringLiteral("Temiz 300 dpi sayfa: medyan %1 s, p90 %2 s")
+        << QStringLiteral("Temiz 300 dpi sayfa: medyan %1 s, p90 %2 s; işlemci medyan %3 s")
                .arg(percentile(allClean, 0.5), 0, 'f', 2)
                .arg(percentile(allClean, 0.9), 0, 'f', 2)
+               .arg(percentile(allCleanCpu, 0.5), 0, 'f', 2)
         << Qt::endl;
 
     // The specimen documents: photos, small scans, glare.

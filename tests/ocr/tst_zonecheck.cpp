@@ -63,6 +63,9 @@ void TestZoneCheck::repair_data() {
         << QStringList{kTd3a, with(kTd3b, 40, 'K')} << QStringList{kTd3a, with(kTd3b, 40, 'K')};
     QTest::newRow("German 0<< back to D<<")
         << QStringList{kTd2a, with(kTd2b, 10, '0')} << QStringList{kTd2a, kTd2b};
+    QTest::newRow("country codes towards the list")
+        << QStringList{with(kTd1a, 4, '0'), with(kTd1b, 17, '0'), kTd1c}
+        << QStringList{kTd1a, kTd1b, kTd1c};
     QTest::newRow("TD1 B for 8 in birth date")
         << QStringList{kTd1a, with(kTd1b, 3, 'B'), kTd1c} << QStringList{kTd1a, kTd1b, kTd1c};
     // 4 for 2 is no look-alike: nothing certain, the line stays as read.

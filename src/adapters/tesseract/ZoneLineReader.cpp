@@ -440,29 +440,36 @@ struct ZoneLineReader::Impl {
         if (gaps.size() < 8)
             return out;
         double pitch = median(gaps);
-        // Fit centres to cell indices: x = a + b k, and the row's slant y = c + e x.
+        // Cell indices step by step along the row (a median of whole pixels is
+        // not exact enough to count 44 cells from the first), then fit
+        // x = a + b k and keep the parts that sit on that grid.
         std::vector<int> k(p.size());
-        const double x0 = p.front().cx();
-        for (size_t i = 0; i < p.size(); ++i)
-            k[i] = int(std::lround((p[i].cx() - x0) / pitch));
+        k[0] = 0;
+        for (size_t i = 1; i < p.size(); ++i)
+            k[i] = k[i - 1] + std::max(0, int(std::lround((p[i].cx() - p[i - 1].cx()) / pitch)));
+        double a = p.front().cx(), b = pitch;
         double sk = 0, sx = 0, skk = 0, skx = 0;
         int onGrid = 0;
-        for (size_t i = 0; i < p.size(); ++i) {
-            if (std::abs(p[i].cx() - x0 - k[i] * pitch) > 0.25 * pitch)
-                continue;
-            ++onGrid;
-            sk += k[i];
-            sx += p[i].cx();
-            skk += double(k[i]) * k[i];
-            skx += k[i] * p[i].cx();
+        for (int pass = 0; pass < 2; ++pass) {
+            sk = sx = skk = skx = 0;
+            onGrid = 0;
+            for (size_t i = 0; i < p.size(); ++i) {
+                if (pass > 0 && std::abs(p[i].cx() - a - k[i] * b) > 0.25 * b)
+                    continue;
+                ++onGrid;
+                sk += k[i];
+                sx += p[i].cx();
+                skk += double(k[i]) * k[i];
+                skx += k[i] * p[i].cx();
+            }
+            const double det0 = onGrid * skk - sk * sk;
+            if (onGrid < 2 || std::abs(det0) < 1e-9)
+                return out;
+            b = (onGrid * skx - sk * sx) / det0;
+            a = (sx - b * sk) / onGrid;
         }
         if (onGrid < int(p.size() * 0.8) || onGrid < 10)
             return out;
-        const double det = onGrid * skk - sk * sk;
-        if (std::abs(det) < 1e-9)
-            return out;
-        const double b = (onGrid * skx - sk * sx) / det;
-        const double a = (sx - b * sk) / onGrid;
         pitch = b;
         int first = *std::min_element(k.begin(), k.end());
         int last = *std::max_element(k.begin(), k.end());
@@ -643,7 +650,20 @@ QList<ZoneLine> ZoneLineReader::read(const QImage& grey) const {
     const QImage g = grey.format() == QImage::Format_Grayscale8
                          ? grey
                          : grey.convertToFormat(QImage::Format_Grayscale8);
-    const QList<ReadRow> rows = d->readAll(g);
+    // Small pictures (zone characters a few pixels tall) are read enlarged.
+    const int enlarge = std::max(g.width(), g.height()) < 900 ? 2 : 1;
+    QList<ReadRow> rows =
+        d->readAll(enlarge == 1 ? g
+                                : g.scaled(g.size() * enlarge, Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation));
+    if (enlarge > 1)
+        for (ReadRow& r : rows) {
+            r.box = QRect(r.box.left() / enlarge, r.box.top() / enlarge, r.box.width() / enlarge,
+                          r.box.height() / enlarge);
+            r.height /= enlarge;
+            r.pitch /= enlarge;
+            r.left /= enlarge;
+        }
     QList<ZoneLine> out;
     // A zone is two or three neighbouring rows of the same length and pitch.
     for (qsizetype i = 0; i < rows.size();) {
