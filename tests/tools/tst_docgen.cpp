@@ -117,6 +117,13 @@ private slots:
             break;
         }
         }
+        // 2.54 mm pitch: 15 units of 1/150 inch per character, lines inside the card.
+        QCOMPARE(doc.zoneBoxes.size(), z.size());
+        const QRectF card(QPointF(0, 0), doc.cardRectPx.size()); // 150 dpi: pixels are units
+        for (int i = 0; i < z.size(); ++i) {
+            QCOMPARE(qRound(doc.zoneBoxes[i].width()), int(z[i].size()) * 15);
+            QVERIFY(card.contains(doc.zoneBoxes[i]));
+        }
         // The zone and the reading agree: number, birth date and sex come from it.
         const QString birth = doc.fields.value("EDIT_DOGUMTARIHI");
         QCOMPARE(birth.size(), 10);
@@ -198,6 +205,35 @@ private slots:
         QCOMPARE(truth.value("zone").toArray().size(), int(doc.zoneLines.size()));
         static const QRegularExpression date("^\\d\\d\\.\\d\\d\\.\\d{4}$");
         QVERIFY(date.match(doc.fields.value("EDIT_DOGUMTARIHI", "01.01.2000")).hasMatch());
+    }
+
+    void markingWordsInsideTheirBands_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        // Default bands at 300 dpi, in 1/150 inch; accents reach 3 units above the capitals.
+        QTest::newRow("front") << int(DocumentKind::TurkishIdFront) << "NÜFUS" << 23.0 << 100.0;
+        QTest::newRow("back") << int(DocumentKind::TurkishIdBack) << "MAHALLE" << 100.0 << 160.0;
+    }
+
+    void markingWordsInsideTheirBands() {
+        QFETCH(int, kind);
+        QFETCH(QString, word);
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        for (int seed = 1; seed <= 3; ++seed) {
+            DocumentSpec spec = quickSpec(DocumentKind(kind), seed);
+            spec.dpi = 300;
+            const GeneratedDocument doc = DocumentGenerator::render(spec);
+            QCOMPARE(doc.markingWord, word);
+            QVERIFY2(doc.markingBox.top() > top && doc.markingBox.bottom() < bottom,
+                     qPrintable(
+                         QString("%1..%2").arg(doc.markingBox.top()).arg(doc.markingBox.bottom())));
+            // No value shares the band's word.
+            for (const PlacedValue& value : doc.placed)
+                QVERIFY(!value.text.contains(word));
+        }
     }
 
     void rotationTurnsThePage_data() {

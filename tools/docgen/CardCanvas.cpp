@@ -117,7 +117,7 @@ QRectF CardCanvas::drawFitted(DocgenFonts::Face face, double points, const QStri
     return drawText(face, points, text, xMm, yMm, Align::Centre, colour);
 }
 
-void CardCanvas::drawZoneLine(const QString& line, double leftMm, double yMm) {
+QRectF CardCanvas::drawZoneLine(const QString& line, double leftMm, double yMm) {
     // Size the face by its capitals, then centre every character in its own cell so
     // the pitch is exact whatever the face's advance.
     QRawFont font = DocgenFonts::font(DocgenFonts::Zone, 100);
@@ -130,6 +130,12 @@ void CardCanvas::drawZoneLine(const QString& line, double leftMm, double yMm) {
         const double cellCentre = px(leftMm + (i + 0.5) * kZonePitchMm);
         m_painter.drawGlyphRun(QPointF(cellCentre - width / 2, baseline), run);
     }
+    return QRectF(leftMm, yMm - kZoneCapHeightMm / 2, line.size() * kZonePitchMm, kZoneCapHeightMm);
+}
+
+QRectF CardCanvas::toUnits(const QRectF& mm) {
+    const double k = 150.0 / 25.4;
+    return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k);
 }
 
 void CardCanvas::drawPortrait(const QRectF& mm, const QColor& ground) {

@@ -36,8 +36,11 @@ public:
     // As drawText, centred, with the size reduced until the text fits maxWidthMm.
     QRectF drawFitted(DocgenFonts::Face face, double points, const QString& text, double xMm,
                       double yMm, double maxWidthMm, const QColor& colour = QColor(20, 20, 30));
-    // One zone line in OCR-B on the fixed 2.54 mm pitch, first cell at leftMm.
-    void drawZoneLine(const QString& line, double leftMm, double yMm);
+    // One zone line in OCR-B on the fixed 2.54 mm pitch, first cell at leftMm; returns
+    // the box of its cells (pitch times length, capital height), in mm.
+    QRectF drawZoneLine(const QString& line, double leftMm, double yMm);
+    // Millimetres to 1/150 inch.
+    static QRectF toUnits(const QRectF& mm);
     // A neutral portrait placeholder: plain ground with a grey head-and-shoulders shape.
     void drawPortrait(const QRectF& mm, const QColor& ground);
 

@@ -37,21 +37,22 @@ QString findFontFile(const QString& name) {
 
 bool DocgenFonts::load(QString* error) {
     QMutexLocker lock(&g_mutex);
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        // Not remembered: the application may be created later.
+        if (error)
+            *error = QStringLiteral("a QGuiApplication is needed to render documents");
+        return false;
+    }
     if (!g_loaded) {
         g_loaded = true;
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            g_error = QStringLiteral("a QGuiApplication is needed to render documents");
-        } else {
-            for (FaceFile& face : g_files) {
-                QFile file(findFontFile(QString::fromLatin1(face.name)));
-                if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly) ||
-                    !QRawFont(face.data = file.readAll(), 12).isValid()) {
-                    g_error =
-                        QStringLiteral("font file %1 not found or unreadable (Debian packages "
-                                       "fonts-ocr-b and fonts-dejavu-core)")
-                            .arg(QString::fromLatin1(face.name));
-                    break;
-                }
+        for (FaceFile& face : g_files) {
+            QFile file(findFontFile(QString::fromLatin1(face.name)));
+            if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly) ||
+                !QRawFont(face.data = file.readAll(), 12).isValid()) {
+                g_error = QStringLiteral("font file %1 not found or unreadable (Debian packages "
+                                         "fonts-ocr-b and fonts-dejavu-core)")
+                              .arg(QString::fromLatin1(face.name));
+                break;
             }
         }
     }

@@ -174,6 +174,15 @@ GeneratedDocument DocumentGenerator::render(const DocumentSpec& spec) {
                              {QStringLiteral("width"), doc.cardRectPx.width()},
                              {QStringLiteral("height"), doc.cardRectPx.height()}});
     truth.insert(QStringLiteral("zone"), toArray(doc.zoneLines));
+    if (!doc.zoneBoxes.isEmpty()) {
+        QJsonArray boxes;
+        for (const QRectF& box : doc.zoneBoxes)
+            boxes.append(QJsonObject{{QStringLiteral("x1"), box.left()},
+                                     {QStringLiteral("y1"), box.top()},
+                                     {QStringLiteral("x2"), box.right()},
+                                     {QStringLiteral("y2"), box.bottom()}});
+        truth.insert(QStringLiteral("zoneBoxes"), boxes);
+    }
     QJsonObject fields;
     for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it)
         fields.insert(it.key(), it.value());
@@ -188,6 +197,13 @@ GeneratedDocument DocumentGenerator::render(const DocumentSpec& spec) {
                                       {QStringLiteral("y"), value.y}});
         truth.insert(QStringLiteral("placed"), placed);
     }
+    if (!doc.markingWord.isEmpty())
+        truth.insert(QStringLiteral("marking"),
+                     QJsonObject{{QStringLiteral("text"), doc.markingWord},
+                                 {QStringLiteral("x1"), doc.markingBox.left()},
+                                 {QStringLiteral("y1"), doc.markingBox.top()},
+                                 {QStringLiteral("x2"), doc.markingBox.right()},
+                                 {QStringLiteral("y2"), doc.markingBox.bottom()}});
     truth.insert(QStringLiteral("person"), personJson(person, spec.kind));
     doc.groundTruth = truth;
     return doc;

@@ -25,14 +25,20 @@ struct GeneratedDocument {
     QImage image;          // final pixels, as decoded from fileData
     QByteArray fileData;   // the encoded file (PNG or JPEG)
     QString fileExtension; // "png" or "jpg"
-    QStringList
-        zoneLines; // machine-readable zone lines exactly as printed; empty for Turkish cards
+    // Machine-readable zone lines exactly as printed (empty for Turkish cards) and the
+    // box of each line's cells, in 1/150 inch from the card's top-left corner.
+    QStringList zoneLines;
+    QList<QRectF> zoneBoxes;
     // Values a correct reading yields, keyed by field-panel box (EDIT_SOYADI, ...);
     // dates as dd.mm.yyyy.
     QMap<QString, QString> fields;
     QStringList cardValues;    // every printed value word a recogniser should find
     QList<PlacedValue> placed; // Turkish card values and their centres
-    QRectF cardRectPx;         // the card on the upright, unskewed page, in pixels
-    QJsonObject groundTruth;   // everything above as written beside the image
-    QString error;             // why nothing was rendered (fonts missing); empty on success
+    // Turkish card: the side's marking word and the box of its capitals, in 1/150 inch
+    // from the card's top-left corner (accents reach about 3 units higher).
+    QString markingWord;
+    QRectF markingBox;
+    QRectF cardRectPx;       // the card on the upright, unskewed page, in pixels
+    QJsonObject groundTruth; // everything above as written beside the image
+    QString error;           // why nothing was rendered (fonts missing); empty on success
 };

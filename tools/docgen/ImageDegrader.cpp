@@ -62,6 +62,10 @@ void addNoise(QImage& image, double deviation, SeededRandom& random) {
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
+            // The scanner lid reads as saturated white; only the document is grainy, so
+            // the acquisition can still crop the uniform white border.
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF)
+                continue;
             const int delta = int(std::lround(random.gaussian() * deviation));
             const QRgb p = line[x];
             line[x] =

@@ -9,7 +9,8 @@ namespace ImageDegrader {
 
 // Gaussian blur with the given deviation in pixels.
 QImage blur(const QImage& image, double sigma);
-// Adds the same normal deviate to the three channels of each pixel.
+// Adds the same normal deviate to the three channels of each pixel that is not
+// pure white (the glass around the document stays white).
 void addNoise(QImage& image, double deviation, SeededRandom& random);
 // Turns the page clockwise by 90, 180 or 270 degrees (lossless).
 QImage rotateClockwise(const QImage& image, int degrees);

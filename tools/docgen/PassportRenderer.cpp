@@ -94,8 +94,13 @@ QImage PassportRenderer::render(const Identity& p, int dpi, SeededRandom& random
     const QString issue = p.issueDate.toString(QStringLiteral("dd.MM.yyyy"));
     const QString expiry = p.expiryDate.toString(QStringLiteral("dd.MM.yyyy"));
     const QString nationality = nationalityText(p.nationality);
-    const QString authority = turkish ? QStringLiteral("EMNİYET GENEL MÜDÜRLÜĞÜ")
-                                      : QStringLiteral("AUTHORITY ") + p.birthPlace;
+    QString authority = p.birthPlace;
+    if (turkish)
+        authority = QStringLiteral("EMNİYET GENEL MÜDÜRLÜĞÜ");
+    else if (p.issuingState == QLatin1String("D"))
+        authority = QStringLiteral("STADT ") + p.birthPlace;
+    else if (p.issuingState == QLatin1String("GBR"))
+        authority = QStringLiteral("HMPO");
     struct Item {
         const char* label;
         QString value;
@@ -130,8 +135,8 @@ QImage PassportRenderer::render(const Identity& p, int dpi, SeededRandom& random
     const QStringList zone = zoneLines(p);
     c.fillRect(QRectF(0, kHeightMm - 15.5, kWidthMm, 15.5), look.ground.lighter(103));
     const double left = (kWidthMm - 44 * 2.54) / 2;
-    c.drawZoneLine(zone.at(0), left, kHeightMm - 11.2);
-    c.drawZoneLine(zone.at(1), left, kHeightMm - 7.0);
+    truth.zoneBoxes.append(CardCanvas::toUnits(c.drawZoneLine(zone.at(0), left, kHeightMm - 11.2)));
+    truth.zoneBoxes.append(CardCanvas::toUnits(c.drawZoneLine(zone.at(1), left, kHeightMm - 7.0)));
     truth.zoneLines = zone;
 
     QString surname, given;

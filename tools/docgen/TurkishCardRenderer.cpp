@@ -26,15 +26,28 @@ struct Slot {
     double maxWidthMm;
 };
 
+void markWord(GeneratedDocument& truth, const QString& word, const QRectF& mm) {
+    truth.markingWord = word;
+    truth.markingBox =
+        QRectF(mm.x() / kUnitMm, mm.y() / kUnitMm, mm.width() / kUnitMm, mm.height() / kUnitMm);
+}
+
 void placeValue(CardCanvas& c, GeneratedDocument& truth, const Slot& slot, const QString& value,
                 double originX, double originY, bool labelAbove) {
     const double x = originX + slot.x;
     const double y = originY + slot.y;
     c.drawFitted(F::PrintBold, kValuePoints, value, x * kUnitMm, y * kUnitMm, slot.maxWidthMm,
                  kInk);
-    if (labelAbove)
-        c.drawText(F::Print, 4.3, QString::fromUtf8(slot.label), x * kUnitMm, y * kUnitMm - 3.1,
-                   A::Centre, kLabel);
+    if (labelAbove) {
+        const QString label = QString::fromUtf8(slot.label);
+        const QRectF box =
+            c.drawText(F::Print, 4.3, label, x * kUnitMm, y * kUnitMm - 3.35, A::Centre, kLabel);
+        if (label.startsWith(QLatin1String("MAHALLE")))
+            markWord(truth, QStringLiteral("MAHALLE"),
+                     QRectF(box.topLeft(),
+                            QSizeF(c.textWidthMm(F::Print, 4.3, QStringLiteral("MAHALLE")),
+                                   box.height())));
+    }
     truth.placed.append({QString::fromLatin1(slot.box), value, x, y});
     truth.cardValues += value.split(u' ', Qt::SkipEmptyParts);
     if (QLatin1String(slot.box) != QLatin1String("EDIT_NULL") && *slot.box)
@@ -74,8 +87,13 @@ QImage TurkishCardRenderer::renderFront(const Identity& p, int dpi, SeededRandom
     CardCanvas c(kWidthMm, kHeightMm, dpi, 3.18);
     ground(c, p, random);
     // Title centred 5.2 mm (31 units) from the top: inside the front marking band.
-    c.drawText(F::SerifBold, 6.3, QStringLiteral("TÜRKİYE CUMHURİYETİ NÜFUS CÜZDANI"), kWidthMm / 2,
-               5.2, A::Centre, QColor(150, 25, 35));
+    const QRectF title =
+        c.drawText(F::SerifBold, 6.3, QStringLiteral("TÜRKİYE CUMHURİYETİ NÜFUS CÜZDANI"),
+                   kWidthMm / 2, 5.2, A::Centre, QColor(150, 25, 35));
+    const double before = c.textWidthMm(F::SerifBold, 6.3, QStringLiteral("TÜRKİYE CUMHURİYETİ "));
+    markWord(truth, QStringLiteral("NÜFUS"),
+             QRectF(title.x() + before, title.y(),
+                    c.textWidthMm(F::SerifBold, 6.3, QStringLiteral("NÜFUS")), title.height()));
     c.drawPortrait(QRectF(3.5, 14, 18.5, 24), QColor(228, 230, 234));
 
     const Slot series = {"EDIT_SERI", -33, -39, "Seri", 14};

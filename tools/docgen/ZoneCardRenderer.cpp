@@ -90,8 +90,8 @@ QImage ZoneCardRenderer::renderGerman(const Identity& p, int dpi, SeededRandom& 
 
     const QStringList zone = germanZone(p);
     const double left = (105 - 36 * 2.54) / 2;
-    c.drawZoneLine(zone.at(0), left, 74 - 10.7);
-    c.drawZoneLine(zone.at(1), left, 74 - 6.5);
+    truth.zoneBoxes.append(CardCanvas::toUnits(c.drawZoneLine(zone.at(0), left, 74 - 10.7)));
+    truth.zoneBoxes.append(CardCanvas::toUnits(c.drawZoneLine(zone.at(1), left, 74 - 6.5)));
     truth.fields.insert(QStringLiteral("EDIT_PASS_NO"), ZoneFields::slice(zone.at(1), 1, 9));
     truth.fields.insert(QStringLiteral("EDIT_PASS_CINSIYET"), QString());
     zoneFields(zone, zone.at(0).mid(5), QStringLiteral("D"), QStringLiteral("ALMAN KIMLIGI"), p,
@@ -126,9 +126,9 @@ QImage ZoneCardRenderer::renderBelgian(const Identity& p, int dpi, SeededRandom&
 
     const QStringList zone = belgianZone(p);
     const double left = (85.6 - 30 * 2.54) / 2;
-    c.drawZoneLine(zone.at(0), left, 54 - 13.1);
-    c.drawZoneLine(zone.at(1), left, 54 - 8.9);
-    c.drawZoneLine(zone.at(2), left, 54 - 4.7);
+    truth.zoneBoxes.append(CardCanvas::toUnits(c.drawZoneLine(zone.at(0), left, 54 - 13.1)));
+    truth.zoneBoxes.append(CardCanvas::toUnits(c.drawZoneLine(zone.at(1), left, 54 - 8.9)));
+    truth.zoneBoxes.append(CardCanvas::toUnits(c.drawZoneLine(zone.at(2), left, 54 - 4.7)));
     truth.fields.insert(QStringLiteral("EDIT_PASS_NO"), ZoneFields::slice(zone.at(0), 6, 14));
     truth.fields.insert(QStringLiteral("EDIT_PASS_CINSIYET"), p.sex);
     zoneFields(zone, zone.at(2), QStringLiteral("BEL"), QStringLiteral("BELCIKA KIMLIGI"), p,

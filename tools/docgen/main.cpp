@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
         "Renders synthetic identity documents (image + ground-truth JSON).\n"
         "Kinds: passport, german-id, belgian-id, tr-id-front, tr-id-back, all.\n"
         "Files are named <kind>-<seed>[-<suffix>].png|jpg and .json; document i of a run\n"
-        "uses seed + i, so one seed reproduces a document exactly."));
+        "uses seed + i, so one seed reproduces a document exactly.\n"
+        "The committed test set is rebuilt by tools/docgen/generate-samples.sh."));
     parser.addHelpOption();
     const QCommandLineOption kind({"k", "kind"}, "Document kind or 'all'.", "kind", "all");
     const QCommandLineOption count({"n", "count"}, "Documents per kind.", "n", "1");
@@ -79,8 +80,9 @@ int main(int argc, char** argv) {
     spec.dpi = int(number(dpi, 150, 600));
     spec.marginMm = number(margin, 0, 100);
     const int n = int(number(count, 1, 100000));
-    const qulonglong firstSeed = parser.value(seed).toULongLong(&ok);
-    if (!ok)
+    bool seedValid = false;
+    const qulonglong firstSeed = parser.value(seed).toULongLong(&seedValid);
+    if (!seedValid)
         return fail(QStringLiteral("--seed must be a whole number"));
     if (parser.value(preset) == QLatin1String("degraded"))
         spec.degradation = Degradation::degradedPreset();
