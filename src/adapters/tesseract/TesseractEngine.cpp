@@ -8,7 +8,9 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTransform>
 
@@ -90,11 +92,18 @@ struct TesseractEngine::Impl {
     QString dataPath;
     QString logFile;
 
-    void applyLog(tesseract::TessBaseAPI* api) const {
-        if (!api)
+    // The engine's log: what each recognition did, appended block by block.
+    // Tesseract's own messages are warnings about odd images and stay quiet.
+    void log(const QString& text) const {
+        if (logFile.isEmpty())
             return;
-        api->SetVariable("debug_file",
-                         logFile.isEmpty() ? "/dev/null" : QFile::encodeName(logFile).constData());
+        QFile f(logFile);
+        if (!f.open(QIODevice::Append | QIODevice::Text))
+            return;
+        f.write(QDateTime::currentDateTime()
+                    .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz "))
+                    .toUtf8() +
+                text.toUtf8() + "\n");
     }
 
     PageRead read(tesseract::TessBaseAPI& api, const QImage& grey, int dpi, const Config& cfg,
@@ -218,7 +227,6 @@ QString TesseractEngine::load(const QString& dataPath) {
     if (d->osd)
         d->osd->SetPageSegMode(tesseract::PSM_OSD_ONLY);
     d->dataPath = dataPath;
-    setLogFile(d->logFile);
     return {};
 }
 
@@ -237,9 +245,7 @@ bool TesseractEngine::isLoaded() const {
 
 void TesseractEngine::setLogFile(const QString& file) {
     d->logFile = file;
-    d->applyLog(d->page.get());
-    d->applyLog(d->second.get());
-    d->applyLog(d->osd.get());
+    d->log(QStringLiteral("Günlük başladı: ") + name() + QStringLiteral(", veri ") + d->dataPath);
 }
 
 QString TesseractEngine::describe(const OcrRequest& request) const {
@@ -276,6 +282,8 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
 
     // The detector tells the axis of the text; its direction is settled by
     // which of the two turns reads better, both read at once on two engines.
+    QElapsedTimer clock;
+    clock.start();
     const double toSource = 1.0 / scale;
     // The axis of the text lines comes from the layout of the characters (the
     // orientation detector only when that does not tell); which way round is
@@ -299,6 +307,10 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
     PageRead chosen;
     int turn = -1;
     auto consider = [&](PageRead&& r, int t) {
+        d->log(QStringLiteral("  %1 derece: %2 satır, güven %3")
+                   .arg(t)
+                   .arg(r.lines.size())
+                   .arg(quality(r), 0, 'f', 2));
         if (turn < 0 || r.score > chosen.score) {
             chosen = std::move(r);
             turn = t;
@@ -334,6 +346,16 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
 
     OcrPage out;
     out.orientation = codeForTurn(turn);
+    for (const ZoneLine& z : zoneLines)
+        d->log(QStringLiteral("  zon satırı: ") + z.text);
+    d->log(QStringLiteral("Tanıma: %1x%2 piksel, %3 dpi, %4; eksen %5, yön kodu %6, %7 ms")
+               .arg(image.width())
+               .arg(image.height())
+               .arg(sourceDpi)
+               .arg(describe(request))
+               .arg(axis)
+               .arg(out.orientation)
+               .arg(clock.elapsed()));
     // Engine lines that a zone line covers give way to it.
     QList<Line> lines;
     for (const Line& l : chosen.lines) {
