@@ -36,8 +36,8 @@ Config configFor(const OcrRequest& r) {
     case EngineProfile::Hizli:
         return {tesseract::PSM_SPARSE_TEXT, 200, 150, false, "seyrek metin, en çok 200 dpi"};
     case EngineProfile::Hassas:
-        return {tesseract::PSM_AUTO, 400, 300, true,
-                "otomatik sayfa düzeni, en az 300 dpi, 0/180 derece her zaman denenir"};
+        return {tesseract::PSM_SPARSE_TEXT, 400, 300, true,
+                "seyrek metin, en az 300 dpi, 0/180 derece her zaman denenir"};
     case EngineProfile::Yok:
         break;
     }
