@@ -18,10 +18,17 @@
 #ifdef HAVE_ZENOTRA_SANE
 #include "SaneScanner.h"
 #endif
+#ifdef HAVE_ZENOTRA_TESSERACT
+#include "TesseractEngine.h"
+#endif
 
 AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     : m_interaction(interaction), m_store(programFolder, &interaction),
       m_dataModule(m_store, m_workspace, interaction) {
+#ifdef HAVE_ZENOTRA_TESSERACT
+    m_engine = std::make_unique<TesseractEngine>();
+#endif
+    m_engineLoader = std::make_unique<EngineLoader>(m_engine.get(), m_store);
     m_records = std::make_unique<RecordStore>(m_store, m_secrets, m_workspace, interaction,
                                               m_dataModule.settings());
 #ifdef HAVE_ZENOTRA_SQLITE
@@ -35,9 +42,9 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     m_acquisition =
         std::make_unique<ImageAcquisition>(m_workspace, interaction, m_dataModule, m_scanner.get());
     m_cardTemplates = std::make_unique<CardTemplates>();
-    m_readingServices =
-        std::make_unique<AppReadingServices>(m_workspace, m_store, m_dataModule.settings(),
-                                             *m_acquisition, *m_records, *m_cardTemplates);
+    m_readingServices = std::make_unique<AppReadingServices>(
+        m_workspace, m_store, m_dataModule.settings(), *m_acquisition, *m_engineLoader, *m_records,
+        *m_cardTemplates);
     m_readingDriver = std::make_unique<ReadingDriver>(m_workspace, *m_readingServices, m_store,
                                                       m_dataModule.settings(), interaction);
     InstallFieldValidators(m_workspace, m_dataModule.settings());
@@ -45,6 +52,7 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     DataModule::Steps& steps = m_dataModule.steps();
     steps.buildConnection = [this] { m_records->buildConnection(); };
     steps.upgradeColumns = [this] { m_records->upgradeColumns(); };
+    steps.loadEngine = [this] { m_engineLoader->startUp(m_interaction); };
     steps.buildCardTemplates = [this] { m_cardTemplates->build(); };
     if (m_backup)
         steps.backup = [this] { m_backup->BackupDatabase(); };
@@ -52,7 +60,13 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     steps.alterAndReopen = [this] { m_records->AlterTable(QStringLiteral("KIMLIK")); };
 }
 
-AppContext::~AppContext() = default;
+AppContext::~AppContext() {
+    try {
+        m_engineLoader->UnloadEngine();
+    } catch (const std::exception&) {
+        // Closing goes on whatever the engine says.
+    }
+}
 
 bool AppContext::start() {
     const bool ok = m_dataModule.DataModuleCreate();
@@ -65,5 +79,5 @@ QString AppContext::recordDatabaseSummary() const {
 }
 
 QString AppContext::engineSummary() const {
-    return QStringLiteral("yüklü değil");
+    return m_engineLoader->summary();
 }

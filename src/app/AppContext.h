@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ocr/Recognition.h"
 #include "settings/DataModule.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingsStore.h"
@@ -14,6 +15,7 @@ class DatabaseBackup;
 class DatabaseCopier;
 class ImageAcquisition;
 class Interaction;
+class OcrEngine;
 class ReadingDriver;
 class ReadingServices;
 class RecordStore;
@@ -44,6 +46,8 @@ public:
     // Scanning, image files, the image steps of a read and the archive.
     ImageAcquisition& acquisition() { return *m_acquisition; }
     ReadingDriver& readingDriver() { return *m_readingDriver; }
+    // The process-wide OCR engine and its loader (no engine in a build without one).
+    EngineLoader& engineLoader() { return *m_engineLoader; }
 
 private:
     Interaction& m_interaction;
@@ -51,6 +55,8 @@ private:
     SecretStore m_secrets;
     DocumentWorkspace m_workspace;
     DataModule m_dataModule;
+    std::unique_ptr<OcrEngine> m_engine; // null when built without an engine backend
+    std::unique_ptr<EngineLoader> m_engineLoader;
     std::unique_ptr<RecordStore> m_records;
     std::unique_ptr<DatabaseCopier> m_databaseCopier;
     std::unique_ptr<DatabaseBackup> m_backup;

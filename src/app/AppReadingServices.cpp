@@ -1,17 +1,22 @@
 #include "AppReadingServices.h"
 
 #include "acquire/ImageAcquisition.h"
+#include "acquire/ImageFile.h"
+#include "ocr/Recognition.h"
 #include "reading/CardReader.h"
 #include "reading/ReadPage.h"
 #include "reading/Score.h"
 #include "reading/ZoneReader.h"
 #include "records/RecordStore.h"
+#include "settings/Settings.h"
 #include "workspace/EException.h"
 
 AppReadingServices::AppReadingServices(DocumentWorkspace& workspace, const SettingsStore& store,
                                        const Settings& settings, ImageAcquisition& acquisition,
-                                       RecordStore& records, const CardTemplates& cardTemplates)
-    : m_workspace(workspace), m_settings(settings), m_acquisition(acquisition), m_records(records),
+                                       EngineLoader& engine, RecordStore& records,
+                                       const CardTemplates& cardTemplates)
+    : m_workspace(workspace), m_settings(settings), m_acquisition(acquisition), m_engine(engine),
+      m_records(records),
       m_cardTemplates(cardTemplates), m_readers{workspace, store, settings,
                                                 [this] { m_records.ClearPanel(); }} {}
 
@@ -43,12 +48,20 @@ QString AppReadingServices::SaveArchiveJpeg(ImageHolder holder) {
     return m_acquisition.SaveArchiveJpeg(holder);
 }
 
-int AppReadingServices::RecognizeImage(const QString&) {
-    RaiseUserError(QStringLiteral("OCR motoru yüklü değil."));
+int AppReadingServices::RecognizeImage(const QString& file) {
+    return m_engine.RecognizeImage(file, m_workspace, m_workspace.scanResolution);
 }
 
-QString AppReadingServices::recognizeAreaText(const QImage&) {
-    RaiseUserError(QStringLiteral("OCR motoru yüklü değil."));
+QString AppReadingServices::recognizeAreaText(const QImage& area) {
+    // The area goes through a file, as every recognition does; the file is the
+    // last area read, kept for support.
+    const QString file = m_settings.tempFolder + QStringLiteral("selection.tiff");
+    ImageFile::replace(area, file, QStringLiteral("tiff"));
+    RecognitionResult result;
+    OcrRequest request;
+    request.resolution = m_workspace.scanResolution;
+    m_engine.RecognizeImage(file, result, request);
+    return result.plainText;
 }
 
 void AppReadingServices::ShowReadPage() {

@@ -4,6 +4,7 @@
 #include "reading/ReadingServices.h"
 
 class CardTemplates;
+class EngineLoader;
 class ImageAcquisition;
 class RecordStore;
 class SettingsStore;
@@ -14,7 +15,8 @@ class AppReadingServices : public ReadingServices {
 public:
     AppReadingServices(DocumentWorkspace& workspace, const SettingsStore& store,
                        const Settings& settings, ImageAcquisition& acquisition,
-                       RecordStore& records, const CardTemplates& cardTemplates);
+                       EngineLoader& engine, RecordStore& records,
+                       const CardTemplates& cardTemplates);
 
     bool ScanDocument() override;
     void LoadImageFile(ImageHolder holder, const QString& path) override;
@@ -40,6 +42,7 @@ private:
     DocumentWorkspace& m_workspace;
     const Settings& m_settings;
     ImageAcquisition& m_acquisition;
+    EngineLoader& m_engine;
     RecordStore& m_records;
     const CardTemplates& m_cardTemplates;
     ReaderContext m_readers;

@@ -46,6 +46,7 @@ QString CommandLine::usage() {
     return QStringLiteral(
         "Kullanım: zenotra [--home KLASÖR] [--yes] [RESİM]\n"
         "         zenotra [--home KLASÖR] check\n"
+        "         zenotra [--home KLASÖR] ocr [--json] RESİM\n"
         "         zenotra [--home KLASÖR] read [--type TÜR] [--save-only] [--json]"
         " [RESİM [--back RESİM]]\n");
 }

@@ -5,8 +5,21 @@
 
 #include "settings/ProgramFolder.h"
 
+#include "workspace/EException.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
+
+#ifdef HAVE_ZENOTRA_TESSERACT
+#include "TesseractEngine.h"
+#endif
 
 namespace {
 
@@ -21,9 +34,64 @@ int runCheck(AppContext& app) {
     return started ? 0 : 1;
 }
 
+// Recognises an image as a read does: a grey copy goes to the recognition
+// file, the engine reads it, and the words come back for the upright page.
+int runOcr(AppContext& app, const CommandLine& line) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (line.arguments.size() != 1) {
+        err << CommandLine::usage();
+        return 2;
+    }
+    app.start();
+    const Settings& settings = app.dataModule().settings();
+    try {
+        QImageReader reader(line.arguments.first());
+        reader.setAutoTransform(false);
+        const QImage image = reader.read();
+        if (image.isNull())
+            RaiseUserError(QStringLiteral("Resim okunamadı: ") + line.arguments.first());
+        const QString ocrFile = settings.ocrImagePath.isEmpty()
+                                    ? QDir::tempPath() + QStringLiteral("/LastOCRImage")
+                                    : settings.ocrImagePath;
+        QDir().mkpath(QFileInfo(ocrFile).absolutePath());
+        if (!image.convertToFormat(QImage::Format_Grayscale8).save(ocrFile, "JPG", 95))
+            RaiseUserError(QStringLiteral("Tanıma dosyası yazılamadı: ") + ocrFile);
+        DocumentWorkspace& ws = app.workspace();
+        ws.recognition.clear();
+        const int orientation = app.engineLoader().RecognizeImage(ocrFile, ws, settings.resolution);
+        const RecognitionResult& r = ws.recognition;
+        if (line.json) {
+            QJsonArray words;
+            for (const SWord& w : r.SWords)
+                words.append(QJsonObject{{QStringLiteral("text"), w.text},
+                                         {QStringLiteral("x1"), w.x1},
+                                         {QStringLiteral("y1"), w.y1},
+                                         {QStringLiteral("x2"), w.x2},
+                                         {QStringLiteral("y2"), w.y2}});
+            const QJsonObject object{{QStringLiteral("orientation"), orientation},
+                                     {QStringLiteral("text"), r.plainText},
+                                     {QStringLiteral("words"), words}};
+            out << QJsonDocument(object).toJson(QJsonDocument::Indented);
+        } else {
+            out << "Yön kodu: " << orientation << Qt::endl
+                << "--- Metin ---" << Qt::endl
+                << r.plainText << "--- Kelimeler ---" << Qt::endl
+                << r.debugListing;
+        }
+    } catch (const EException& e) {
+        err << e.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef HAVE_ZENOTRA_TESSERACT
+    TesseractEngine::limitThreads(argc, argv);
+#endif
     QCoreApplication qapp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zenotra"));
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments().mid(1));
@@ -40,6 +108,8 @@ int main(int argc, char** argv) {
         return runCheck(app);
     if (line.command == QStringLiteral("read"))
         return runReadCommand(app, line);
+    if (line.command == QStringLiteral("ocr"))
+        return runOcr(app, line);
     err << CommandLine::usage();
     return 2;
 }

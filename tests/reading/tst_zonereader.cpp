@@ -57,6 +57,7 @@ private slots:
     void definitionLineCollection_data();
     void definitionLineCollection();
     void definitionPassportType();
+    void belgianSecondLineWithoutFiller();
     void readPageFront_data();
     void readPageFront();
     void readPageBack();
@@ -95,11 +96,11 @@ void TestZoneReader::init() {
 
 ReaderContext TestZoneReader::services() {
     return ReaderContext{*m_ws, *m_store, m_settings,
-                           [this] {
-                               ++m_clears;
-                               m_ws->panel().clearAll();
-                           },
-                           [] { return QDate(2026, 12, 16); }};
+                         [this] {
+                             ++m_clears;
+                             m_ws->panel().clearAll();
+                         },
+                         [] { return QDate(2026, 12, 16); }};
 }
 
 void TestZoneReader::zoneSlice_data() {
@@ -382,6 +383,29 @@ void TestZoneReader::definitionLineCollection() {
     QVERIFY(ReadZoneByDefinition(s));
     QCOMPARE(m_ws->panel().text("EDIT_PASS_NO"), line1);
     QCOMPARE(m_ws->panel().text("EDIT_BELGETIPI"), QStringLiteral("BELCIKA KIMLIGI"));
+}
+
+void TestZoneReader::belgianSecondLineWithoutFiller() {
+    // A national register number fills the optional data: line 2 has no "<", yet it
+    // is a whole zone line and the names on line 3 are still read. A word of
+    // another length or with other characters still ends the zone.
+    const QStringList zone{"IDB<<7287628857<<<<<<<<<<<<<<<", "5307173F3202182BEL530717430284",
+                           "JACOBS<<LOUISE<<<<<<<<<<<<<<<<"};
+    m_ws->recognition.SWords = wordsOf(zone);
+    m_ws->recognition.plainText = zone.join(u'\n');
+    m_ws->documentTypeName = "BELCIKA KIMLIK";
+    m_ws->referenceText = "IDB<<";
+    ReaderContext s = services();
+    QVERIFY(ReadZoneByDefinition(s));
+    QCOMPARE(m_ws->panel().text("EDIT_SOYADI"), QStringLiteral("JACOBS"));
+    QCOMPARE(m_ws->panel().text("EDIT_ADI"), QStringLiteral("LOUISE"));
+    QCOMPARE(m_ws->panel().text("EDIT_DOGUMTARIHI"), QStringLiteral("17.07.1953"));
+    QCOMPARE(m_ws->panel().text("EDIT_PASS_EXPIRE"), QStringLiteral("18.02.2032"));
+
+    m_ws->panel().clearAll();
+    m_ws->recognition.SWords = wordsOf({zone[0], "5307173f3202182bel530717430284", zone[2]});
+    QVERIFY(ReadZoneByDefinition(s));
+    QCOMPARE(m_ws->panel().text("EDIT_SOYADI"), QString());
 }
 
 void TestZoneReader::definitionPassportType() {

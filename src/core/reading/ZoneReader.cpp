@@ -9,6 +9,8 @@
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/EException.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kFieldKeySuffix = QStringLiteral(" SatirNo,Baslangic,Bitis");
@@ -158,6 +160,23 @@ bool ReadPassportZone(ReaderContext& services) {
     return true;
 }
 
+namespace {
+
+// A word after the first zone line belongs to the zone when it holds the filler,
+// or when it is a whole zone line without any: a Belgian card's second line is
+// often filled to the last position with digits.
+bool continuesZone(const QString& word, const QString& firstLine) {
+    if (word.contains(u'<'))
+        return true;
+    if (word.size() != firstLine.size())
+        return false;
+    return std::all_of(word.begin(), word.end(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    });
+}
+
+} // namespace
+
 bool ReadZoneByDefinition(ReaderContext& services) {
     DocumentWorkspace& ws = services.workspace;
     const QString type = ws.documentTypeName;
@@ -171,8 +190,8 @@ bool ReadZoneByDefinition(ReaderContext& services) {
         return false;
 
     // Line 1 is a word holding the reference text, lines 2 to 4 the words right
-    // after it that hold "<". A short collection ends the walk; a full one lets a
-    // later reference word start again.
+    // after it that hold "<" (or are whole zone lines without filler). A short collection ends the
+    // walk; a full one lets a later reference word start again.
     ZoneLines lines;
     const QList<SWord>& words = ws.recognition.SWords;
     const QString& reference = ws.referenceText;
@@ -182,7 +201,7 @@ bool ReadZoneByDefinition(ReaderContext& services) {
         lines[0] = words.at(i).text;
         qsizetype next = 1;
         for (; next < qsizetype(lines.size()); ++next) {
-            if (i + next >= words.size() || !words.at(i + next).text.contains(u'<'))
+            if (i + next >= words.size() || !continuesZone(words.at(i + next).text, lines[0]))
                 break;
             lines[next] = words.at(i + next).text;
         }

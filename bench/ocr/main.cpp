@@ -1,0 +1,280 @@
+// Recognises generated documents of every kind, clean and degraded, and the
+// specimen documents of the shared data folder, and prints speed and accuracy.
+//
+//   bench_ocr [--count N] [--anchors DIR] [--profile yok|hizli|hassas] [--slow]
+
+#include "DocumentGenerator.h"
+#include "TesseractEngine.h"
+#include "ZoneLineReader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+QTextStream out(stdout);
+
+// Processor seconds of the whole process, both engine threads included; the
+// machine is shared, so this tells the engine's own cost apart from waiting.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+double percentile(QList<double> v, double p) {
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const qsizetype i = std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5));
+    return v[i];
+}
+
+QString share(int good, int all) {
+    if (all == 0)
+        return QStringLiteral("-");
+    return QStringLiteral("%1% (%2/%3)").arg(100.0 * good / all, 0, 'f', 1).arg(good).arg(all);
+}
+
+QSet<QString> wordsOf(const OcrPage& page) {
+    QSet<QString> set;
+    for (const OcrWord& w : page.words)
+        set.insert(w.text);
+    return set;
+}
+
+// Expected zones of the specimen folder, by image path: the fenced blocks under
+// "### <file>" headings and the table rows and lists naming a file with its
+// lines in backquotes.
+QMap<QString, QStringList> anchorZones(const QString& folder) {
+    QMap<QString, QStringList> zones;
+    QDirIterator it(folder, {QStringLiteral("README.md")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    static const QRegularExpression zoneLine(QStringLiteral("^[A-Z0-9<]{30,44}$"));
+    static const QRegularExpression quoted(QStringLiteral("`([A-Z0-9<]{30,44})`"));
+    static const QRegularExpression tableFile(
+        QStringLiteral("^\\|\\s*([^|`\\s]+\\.(?:jpg|png))\\s*\\|"));
+    while (it.hasNext()) {
+        const QString readme = it.next();
+        const QString base = QFileInfo(readme).absolutePath();
+        QFile f(readme);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        QString heading;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString line = lines[i].trimmed();
+            if (line.startsWith(QStringLiteral("### "))) {
+                heading = line.mid(4).trimmed();
+                continue;
+            }
+            if (line.startsWith(QStringLiteral("```")) && !heading.isEmpty()) {
+                QStringList zone;
+                for (++i; i < lines.size() && !lines[i].trimmed().startsWith(QStringLiteral("```"));
+                     ++i)
+                    if (zoneLine.match(lines[i].trimmed()).hasMatch())
+                        zone << lines[i].trimmed();
+                if (zone.size() >= 2 && QFile::exists(base + QLatin1Char('/') + heading))
+                    zones.insert(base + QLatin1Char('/') + heading, zone);
+                heading.clear();
+                continue;
+            }
+            const auto table = tableFile.match(line);
+            QStringList found;
+            for (auto m = quoted.globalMatch(line); m.hasNext();)
+                found << m.next().captured(1);
+            if (table.hasMatch() && found.size() >= 2) {
+                zones.insert(base + QLatin1Char('/') + table.captured(1), found);
+                continue;
+            }
+            // "- TD3: ... → full MRZ `…` / `…`" names its files above it.
+            if (line.startsWith(QStringLiteral("- TD")) && found.size() >= 2) {
+                const QString kind = line.mid(2, 3).toLower();
+                for (const char* ext : {"jpg", "png"}) {
+                    const QString file = base + QStringLiteral("/tests-data/passport-") + kind +
+                                         QLatin1Char('.') + QLatin1String(ext);
+                    if (QFile::exists(file))
+                        zones.insert(file, found.mid(found.size() - 2));
+                }
+            }
+        }
+    }
+    return zones;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TesseractEngine::limitThreads(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    int count = 10;
+    QString anchors = QStringLiteral(ZENOTRA_SOURCE_DIR "/../shared/anchors-data");
+    OcrRequest request;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--count") && i + 1 < args.size())
+            count = args[++i].toInt();
+        else if (args[i] == QStringLiteral("--anchors") && i + 1 < args.size())
+            anchors = args[++i];
+        else if (args[i] == QStringLiteral("--slow"))
+            request.fastMode = false;
+        else if (args[i] == QStringLiteral("--profile") && i + 1 < args.size()) {
+            const QString p = args[++i];
+            request.profile = p == QStringLiteral("hizli")    ? EngineProfile::Hizli
+                              : p == QStringLiteral("hassas") ? EngineProfile::Hassas
+                                                              : EngineProfile::Yok;
+        }
+    }
+    TesseractEngine engine;
+    const QString failure = engine.load(QStringLiteral("/usr/share/tesseract-ocr/5/tessdata/"));
+    if (!failure.isEmpty()) {
+        out << "Motor yüklenemedi: " << failure << Qt::endl;
+        return 1;
+    }
+    out << "Profil: " << engine.describe(request) << Qt::endl;
+    out << "Belge başına " << count << " sayfa, 300 dpi" << Qt::endl << Qt::endl;
+
+    int zoneAllClean = 0, zoneGoodClean = 0, zoneAllDeg = 0, zoneGoodDeg = 0;
+    int valAllClean = 0, valGoodClean = 0, valAllDeg = 0, valGoodDeg = 0;
+    int rotAll = 0, rotGood = 0;
+    QList<double> allClean, allCleanCpu;
+    const bool verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
+    for (DocumentKind kind : allDocumentKinds()) {
+        for (const bool degraded : {false, true}) {
+            QList<double> seconds, cpu;
+            int zAll = 0, zGood = 0, vAll = 0, vGood = 0;
+            for (int i = 0; i < count; ++i) {
+                DocumentSpec spec;
+                spec.kind = kind;
+                spec.seed = 1000 + i;
+                spec.dpi = 300;
+                if (degraded)
+                    spec.degradation = Degradation::degradedPreset();
+                const GeneratedDocument doc = DocumentGenerator::render(spec);
+                if (!doc.error.isEmpty()) {
+                    out << "Üretilemedi: " << doc.error << Qt::endl;
+                    return 1;
+                }
+                request.resolution = spec.dpi;
+                QElapsedTimer timer;
+                timer.start();
+                const double cpuStart = cpuSeconds();
+                const OcrPage page = engine.recognise(doc.image, request);
+                seconds << timer.nsecsElapsed() / 1e9;
+                cpu << cpuSeconds() - cpuStart;
+                const QSet<QString> words = wordsOf(page);
+                for (const QString& z : doc.zoneLines) {
+                    ++zAll;
+                    if (words.contains(z))
+                        ++zGood;
+                    else if (verbose)
+                        out << "  zone miss " << documentKindName(kind) << i << ": " << z
+                            << Qt::endl;
+                }
+                for (const QString& v : doc.cardValues) {
+                    ++vAll;
+                    if (words.contains(v))
+                        ++vGood;
+                    else if (verbose)
+                        out << "  value miss " << documentKindName(kind) << i << ": " << v
+                            << Qt::endl;
+                }
+            }
+            if (!degraded) {
+                allClean << seconds;
+                allCleanCpu << cpu;
+            }
+            (degraded ? zoneAllDeg : zoneAllClean) += zAll;
+            (degraded ? zoneGoodDeg : zoneGoodClean) += zGood;
+            (degraded ? valAllDeg : valAllClean) += vAll;
+            (degraded ? valGoodDeg : valGoodClean) += vGood;
+            out << qSetFieldWidth(12) << Qt::left << documentKindName(kind) << qSetFieldWidth(0)
+                << (degraded ? " bozuk " : " temiz ")
+                << QStringLiteral("medyan %1 s, p90 %2 s")
+                       .arg(percentile(seconds, 0.5), 0, 'f', 2)
+                       .arg(percentile(seconds, 0.9), 0, 'f', 2)
+                << QStringLiteral(" (işlemci medyan %1 s)").arg(percentile(cpu, 0.5), 0, 'f', 2)
+                << ", zon satırı tam: " << share(zGood, zAll)
+                << ", kart değeri kelime: " << share(vGood, vAll) << Qt::endl;
+        }
+        // Pages turned by a quarter or a half.
+        for (int i = 0; i < std::max(3, count / 2); ++i) {
+            DocumentSpec spec;
+            spec.kind = kind;
+            spec.seed = 2000 + i;
+            spec.degradation.rotation = QList<int>{90, 180, 270}[i % 3];
+            const GeneratedDocument doc = DocumentGenerator::render(spec);
+            request.resolution = spec.dpi;
+            const OcrPage page = engine.recognise(doc.image, request);
+            ++rotAll;
+            const int expected = DocumentGenerator::orientationCodeFor(spec.degradation.rotation);
+            if (page.orientation == expected)
+                ++rotGood;
+            else if (verbose)
+                out << "  orientation " << documentKindName(kind) << " turned "
+                    << spec.degradation.rotation << ": " << page.orientation << " not " << expected
+                    << Qt::endl;
+        }
+    }
+    out << Qt::endl
+        << "Zon satırı tam okunan: temiz " << share(zoneGoodClean, zoneAllClean) << ", bozuk "
+        << share(zoneGoodDeg, zoneAllDeg) << Qt::endl
+        << "Kart değeri kelime olarak bulunan: temiz " << share(valGoodClean, valAllClean)
+        << ", bozuk " << share(valGoodDeg, valAllDeg) << Qt::endl
+        << "Döndürülmüş sayfada yön kodu doğru: " << share(rotGood, rotAll) << Qt::endl
+        << QStringLiteral("Temiz 300 dpi sayfa: medyan %1 s, p90 %2 s; işlemci medyan %3 s")
+               .arg(percentile(allClean, 0.5), 0, 'f', 2)
+               .arg(percentile(allClean, 0.9), 0, 'f', 2)
+               .arg(percentile(allCleanCpu, 0.5), 0, 'f', 2)
+        << Qt::endl;
+
+    // The specimen documents: photos, small scans, glare.
+    const QMap<QString, QStringList> zones = anchorZones(anchors);
+    if (zones.isEmpty()) {
+        out << "Örnek belge klasörü yok ya da boş: " << anchors << Qt::endl;
+        return 0;
+    }
+    int exact = 0;
+    QList<double> seconds;
+    for (auto it = zones.cbegin(); it != zones.cend(); ++it) {
+        QImageReader reader(it.key());
+        const QImage image = reader.read();
+        if (image.isNull())
+            continue;
+        request.resolution = 300;
+        QElapsedTimer timer;
+        timer.start();
+        const OcrPage page = engine.recognise(image, request);
+        seconds << timer.nsecsElapsed() / 1e9;
+        const QSet<QString> words = wordsOf(page);
+        bool all = true;
+        for (const QString& z : it.value())
+            all = all && words.contains(z);
+        exact += all ? 1 : 0;
+        if (verbose) {
+            QStringList got;
+            for (const OcrWord& w : page.words)
+                if (w.text.size() >= 30 && !w.text.contains(QLatin1Char(' ')))
+                    got << w.text;
+            out << (all ? "  ok   " : "  miss ") << QDir(anchors).relativeFilePath(it.key()) << " "
+                << got.join(QLatin1Char('|')) << Qt::endl;
+        }
+    }
+    out << "Örnek belgeler (" << QDir::cleanPath(anchors) << "): zon tam okunan "
+        << share(exact, int(zones.size()))
+        << QStringLiteral(", medyan %1 s").arg(percentile(seconds, 0.5), 0, 'f', 2) << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,388 @@
+#include "TesseractEngine.h"
+
+#include "ZoneLineReader.h"
+
+#include "workspace/EException.h"
+
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <future>
+#include <unistd.h>
+
+namespace {
+
+// What one configuration of the engine runs as.
+struct Config {
+    tesseract::PageSegMode psm = tesseract::PSM_SPARSE_TEXT;
+    int maxDpi = 300;             // larger pages are scaled down to this
+    int minDpi = 150;             // smaller pages are scaled up to this
+    bool alwaysVerify180 = false; // recognise both 0 and 180 degrees every time
+    const char* label = "";
+};
+
+Config configFor(const OcrRequest& r) {
+    switch (r.profile) {
+    case EngineProfile::Hizli:
+        return {tesseract::PSM_SPARSE_TEXT, 200, 150, false, "seyrek metin, en çok 200 dpi"};
+    case EngineProfile::Hassas:
+        return {tesseract::PSM_SPARSE_TEXT, 400, 300, true,
+                "seyrek metin, en az 300 dpi, 0/180 derece her zaman denenir"};
+    case EngineProfile::Yok:
+        break;
+    }
+    if (r.fastMode)
+        return {tesseract::PSM_SPARSE_TEXT, 300, 150, false, "seyrek metin, en çok 300 dpi"};
+    return {tesseract::PSM_SPARSE_TEXT, 600, 300, true,
+            "seyrek metin, özgün çözünürlük, 0/180 derece her zaman denenir"};
+}
+
+struct Line {
+    QRect box;
+    QList<OcrWord> words;
+    QString text() const {
+        QStringList parts;
+        for (const OcrWord& w : words)
+            parts << w.text;
+        return parts.join(QLatin1Char(' '));
+    }
+};
+
+struct PageRead {
+    QList<Line> lines;
+    double score = 0; // how well the text recognised: confident letters
+};
+
+QImage turned(const QImage& image, int degreesCounterClockwise) {
+    if (degreesCounterClockwise % 360 == 0)
+        return image;
+    return image.transformed(QTransform().rotate(-degreesCounterClockwise));
+}
+
+int codeForTurn(int degreesCounterClockwise) {
+    switch ((degreesCounterClockwise % 360 + 360) % 360) {
+    case 90:
+        return 1;
+    case 270:
+        return 2;
+    case 180:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+struct TesseractEngine::Impl {
+    std::unique_ptr<tesseract::TessBaseAPI> page;
+    std::unique_ptr<tesseract::TessBaseAPI> second;
+    std::unique_ptr<tesseract::TessBaseAPI> osd;
+    ZoneLineReader zones;
+    QString dataPath;
+    QString logFile;
+
+    // The engine's log: what each recognition did, appended block by block.
+    // Tesseract's own messages are warnings about odd images and stay quiet.
+    void log(const QString& text) const {
+        if (logFile.isEmpty())
+            return;
+        QFile f(logFile);
+        if (!f.open(QIODevice::Append | QIODevice::Text))
+            return;
+        f.write(QDateTime::currentDateTime()
+                    .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz "))
+                    .toUtf8() +
+                text.toUtf8() + "\n");
+    }
+
+    PageRead read(tesseract::TessBaseAPI& api, const QImage& grey, int dpi, const Config& cfg,
+                  double toSource) {
+        api.SetPageSegMode(cfg.psm);
+        api.SetImage(grey.constBits(), grey.width(), grey.height(), 1,
+                     static_cast<int>(grey.bytesPerLine()));
+        api.SetSourceResolution(dpi);
+        if (api.Recognize(nullptr) != 0)
+            RaiseUserError(QStringLiteral("OCR motoru sayfayı tanıyamadı."));
+        PageRead out;
+        std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+        if (!it)
+            return out;
+        Line current;
+        auto flush = [&] {
+            if (!current.words.isEmpty())
+                out.lines.append(current);
+            current = Line();
+        };
+        do {
+            if (it->Empty(tesseract::RIL_WORD))
+                continue;
+            if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
+                flush();
+            std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+            const QString word = QString::fromUtf8(text.get()).trimmed();
+            if (word.isEmpty())
+                continue;
+            int l = 0, t = 0, r = 0, b = 0;
+            it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b);
+            // Right and bottom as the last covered pixel, in pixels of the source.
+            const QRect box(
+                QPoint(int(std::floor(l * toSource)), int(std::floor(t * toSource))),
+                QPoint(int(std::ceil(r * toSource)) - 1, int(std::ceil(b * toSource)) - 1));
+            current.words.append(OcrWord{word, box});
+            current.box = current.box.isNull() ? box : current.box.united(box);
+            const float conf = it->Confidence(tesseract::RIL_WORD);
+            int letters = 0;
+            for (QChar c : word)
+                letters += c.isLetterOrNumber() ? 1 : 0;
+            if (conf >= 60)
+                out.score += letters * conf / 100.0;
+        } while (it->Next(tesseract::RIL_WORD));
+        flush();
+        return out;
+    }
+
+    // Counter-clockwise degrees that the orientation detector proposes, with
+    // its confidence; 0 and no confidence without the detector.
+    std::pair<int, float> detect(const QImage& grey, int dpi) {
+        if (!osd)
+            return {0, 0.f};
+        osd->SetImage(grey.constBits(), grey.width(), grey.height(), 1,
+                      static_cast<int>(grey.bytesPerLine()));
+        osd->SetSourceResolution(dpi);
+        int deg = 0;
+        float conf = 0;
+        const char* script = nullptr;
+        float sconf = 0;
+        if (!osd->DetectOrientationScript(&deg, &conf, &script, &sconf))
+            return {0, 0.f};
+        // The detector reports the clockwise turn the page shows; undoing it is
+        // the same angle counter-clockwise.
+        return {deg, conf};
+    }
+};
+
+TesseractEngine::TesseractEngine() : d(std::make_unique<Impl>()) {}
+TesseractEngine::~TesseractEngine() {
+    try {
+        unload();
+    } catch (...) {
+    }
+}
+
+void TesseractEngine::limitThreads(int argc, char** argv) {
+    if (std::getenv("OMP_THREAD_LIMIT"))
+        return;
+    ::setenv("OMP_THREAD_LIMIT", "1", 1);
+    if (argc > 0 && argv)
+        ::execv("/proc/self/exe", argv);
+    // When the program cannot start again it runs on with the runtime's default.
+}
+
+QString TesseractEngine::name() const {
+    return QStringLiteral("Tesseract OCR Engine");
+}
+
+QString TesseractEngine::load(const QString& dataPath) {
+    if (isLoaded())
+        return {};
+    ::setenv("OMP_THREAD_LIMIT", "1", 0);
+    // Leptonica's complaints about odd boxes would land on the terminal.
+    setMsgSeverity(L_SEVERITY_NONE);
+    const QDir dir(dataPath);
+    if (!dir.exists(QStringLiteral("tur.traineddata")))
+        return QStringLiteral("Can't load ") + dataPath + QStringLiteral(" (tur.traineddata yok)");
+    const QByteArray path = QFile::encodeName(dir.absolutePath());
+    auto makeApi = [&](const char* lang,
+                       tesseract::OcrEngineMode mode) -> std::unique_ptr<tesseract::TessBaseAPI> {
+        auto api = std::make_unique<tesseract::TessBaseAPI>();
+        // Silence start-up chatter unless a log is kept.
+        api->SetVariable("debug_file", "/dev/null");
+        if (api->Init(path.constData(), lang, mode) != 0)
+            return nullptr;
+        // Documents carry no white-on-black text worth a second pass per line.
+        api->SetVariable("tessedit_do_invert", "0");
+        return api;
+    };
+    d->page = makeApi("tur", tesseract::OEM_LSTM_ONLY);
+    d->second = makeApi("tur", tesseract::OEM_LSTM_ONLY);
+    if (!d->page || !d->second) {
+        d->page.reset();
+        d->second.reset();
+        return QStringLiteral("Can't obtain Engine object (") + dataPath + QStringLiteral(")");
+    }
+    // Without the orientation data pages are taken as upright.
+    if (dir.exists(QStringLiteral("osd.traineddata")))
+        d->osd = makeApi("osd", tesseract::OEM_TESSERACT_ONLY);
+    if (d->osd)
+        d->osd->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+    d->dataPath = dataPath;
+    return {};
+}
+
+void TesseractEngine::unload() {
+    for (auto* api : {&d->page, &d->second, &d->osd}) {
+        if (*api) {
+            (*api)->End();
+            api->reset();
+        }
+    }
+}
+
+bool TesseractEngine::isLoaded() const {
+    return d->page != nullptr;
+}
+
+void TesseractEngine::setLogFile(const QString& file) {
+    d->logFile = file;
+    d->log(QStringLiteral("Günlük başladı: ") + name() + QStringLiteral(", veri ") + d->dataPath);
+}
+
+QString TesseractEngine::describe(const OcrRequest& request) const {
+    const Config cfg = configFor(request);
+    QString name;
+    switch (request.profile) {
+    case EngineProfile::Hizli:
+        name = QStringLiteral("Hızlı (") + request.hizliProfileName + QStringLiteral(")");
+        break;
+    case EngineProfile::Hassas:
+        name = QStringLiteral("Hassas (") + request.hassasProfileName + QStringLiteral(")");
+        break;
+    case EngineProfile::Yok:
+        name = request.fastMode ? QStringLiteral("Yok, hızlı mod") : QStringLiteral("Yok");
+        break;
+    }
+    return name + QStringLiteral(": Türkçe LSTM, ") + QString::fromUtf8(cfg.label);
+}
+
+OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& request) {
+    if (!isLoaded())
+        RaiseUserError(QStringLiteral("OCR motoru yüklü değil; tanıma yapılamıyor."));
+    if (image.isNull())
+        RaiseUserError(QStringLiteral("Tanınacak resim boş."));
+    const Config cfg = configFor(request);
+    const int sourceDpi = request.resolution <= 0 ? 150 : request.resolution;
+    const int dpi = std::clamp(sourceDpi, cfg.minDpi, cfg.maxDpi);
+    const double scale = double(dpi) / sourceDpi;
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QImage work = scale == 1.0 ? grey
+                               : grey.scaled(int(std::lround(grey.width() * scale)),
+                                             int(std::lround(grey.height() * scale)),
+                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    // The detector tells the axis of the text; its direction is settled by
+    // which of the two turns reads better, both read at once on two engines.
+    QElapsedTimer clock;
+    clock.start();
+    const double toSource = 1.0 / scale;
+    // The axis of the text lines comes from the layout of the characters (the
+    // orientation detector only when that does not tell); which way round is
+    // settled by which turn reads better.
+    int axis = textLineAxis(work);
+    if (axis < 0) {
+        const QImage forDetector =
+            dpi > 200 ? work.scaled(work.width() / 2, work.height() / 2, Qt::IgnoreAspectRatio,
+                                    Qt::SmoothTransformation)
+                      : work;
+        const auto [osdDeg, osdConf] = d->detect(forDetector, dpi > 200 ? dpi / 2 : dpi);
+        axis = (osdDeg == 90 || osdDeg == 270) && osdConf >= 1.0f ? 90 : 0;
+    }
+    auto quality = [](const PageRead& r) {
+        int letters = 0;
+        for (const Line& l : r.lines)
+            for (const OcrWord& w : l.words)
+                letters += int(w.text.size());
+        return letters == 0 ? 0.0 : r.score / letters;
+    };
+    PageRead chosen;
+    int turn = -1;
+    auto consider = [&](PageRead&& r, int t) {
+        d->log(QStringLiteral("  %1 derece: %2 satır, güven %3")
+                   .arg(t)
+                   .arg(r.lines.size())
+                   .arg(quality(r), 0, 'f', 2));
+        if (turn < 0 || r.score > chosen.score) {
+            chosen = std::move(r);
+            turn = t;
+        }
+    };
+    auto readPair = [&](int first, int other) {
+        const QImage a = turned(work, first);
+        const QImage b = turned(work, other);
+        auto otherRead = std::async(std::launch::async,
+                                    [&] { return d->read(*d->second, b, dpi, cfg, toSource); });
+        PageRead ra = d->read(*d->page, a, dpi, cfg, toSource);
+        PageRead rb = otherRead.get();
+        consider(std::move(ra), first);
+        consider(std::move(rb), other);
+    };
+
+    if (cfg.alwaysVerify180 || axis == 90) {
+        readPair(axis, axis + 180);
+    } else {
+        // Most pages lie upright: one read, and the other way round only when
+        // the text reads poorly.
+        consider(d->read(*d->page, work, dpi, cfg, toSource), 0);
+        if (quality(chosen) < 0.55)
+            consider(d->read(*d->page, turned(work, 180), dpi, cfg, toSource), 180);
+    }
+    // A page that reads poorly both ways may lie on the other axis.
+    if (quality(chosen) < 0.45)
+        readPair((axis + 90) % 360, (axis + 270) % 360);
+
+    // Zone lines are read again on the upright page at the source resolution.
+    const QImage upright = turned(grey, turn);
+    const QList<ZoneLine> zoneLines = d->zones.read(upright);
+
+    OcrPage out;
+    out.orientation = codeForTurn(turn);
+    for (const ZoneLine& z : zoneLines)
+        d->log(QStringLiteral("  zon satırı: ") + z.text);
+    d->log(QStringLiteral("Tanıma: %1x%2 piksel, %3 dpi, %4; eksen %5, yön kodu %6, %7 ms")
+               .arg(image.width())
+               .arg(image.height())
+               .arg(sourceDpi)
+               .arg(describe(request))
+               .arg(axis)
+               .arg(out.orientation)
+               .arg(clock.elapsed()));
+    // Engine lines that a zone line covers give way to it.
+    QList<Line> lines;
+    for (const Line& l : chosen.lines) {
+        bool covered = false;
+        for (const ZoneLine& z : zoneLines) {
+            const int cy = l.box.center().y();
+            if (cy >= z.box.top() && cy <= z.box.bottom())
+                covered = true;
+        }
+        if (!covered)
+            lines << l;
+    }
+    for (const ZoneLine& z : zoneLines) {
+        Line l;
+        l.box = z.box;
+        l.words << OcrWord{z.text, z.box};
+        lines << l;
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Line& a, const Line& b) { return a.box.top() < b.box.top(); });
+    QStringList text;
+    for (const Line& l : lines) {
+        text << l.text();
+        out.words.append(l.words);
+    }
+    out.plainText = text.join(QLatin1Char('\n'));
+    if (!out.plainText.isEmpty())
+        out.plainText += QLatin1Char('\n');
+    return out;
+}

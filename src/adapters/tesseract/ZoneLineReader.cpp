@@ -1,0 +1,747 @@
+#include "ZoneLineReader.h"
+
+#include "ocr/ZoneCheck.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// Cells are compared on a small canvas where the capital height is kCap pixels.
+constexpr int kCap = 20;
+constexpr int kW = 30; // template width
+constexpr int kH = 34; // template height
+constexpr int kShift = 2;
+constexpr int kCW = kW + 2 * kShift;
+constexpr int kCH = kH + 2 * kShift;
+const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789<";
+constexpr int kGlyphs = 37;
+constexpr int kFineCap = 40;
+constexpr int kFineW = 50;
+constexpr int kFineH = 56;
+constexpr int kFineShift = 3;
+
+struct Glyph {
+    std::array<float, kW * kH> pixels{};
+    std::array<int16_t, kW * kH> levels{}; // pixels in 0..255 for the matching
+    double sum = 0;
+    double norm = 0; // sqrt of the sum of squared deviations
+};
+
+struct Component {
+    int x1, y1, x2, y2;
+    int area;
+    double cx() const { return (x1 + x2) / 2.0; }
+    double cy() const { return (y1 + y2) / 2.0; }
+    int height() const { return y2 - y1 + 1; }
+    int width() const { return x2 - x1 + 1; }
+};
+
+struct Row {
+    std::vector<Component> parts;
+};
+
+struct ReadRow {
+    QString text;
+    QRect box;
+    double quality = 0;
+    double height = 0;
+    double pitch = 0;
+    double left = 0;
+};
+
+QStringList fontCandidates() {
+    return {QStringLiteral("/usr/share/fonts/opentype/ocr-b/OCRB.otf"),
+            QStringLiteral("/usr/share/fonts/truetype/ocr-b/OCRB.ttf"),
+            QStringLiteral("/usr/share/fonts/opentype/ocr-b/OCRBS.otf")};
+}
+
+int otsu(const QImage& grey) {
+    std::array<long long, 256> hist{};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            ++hist[line[x]];
+    }
+    const long long total = static_cast<long long>(grey.width()) * grey.height();
+    double sum = 0;
+    for (int i = 0; i < 256; ++i)
+        sum += double(i) * hist[i];
+    double sumB = 0, best = -1;
+    long long wB = 0;
+    int threshold = 128;
+    for (int t = 0; t < 256; ++t) {
+        wB += hist[t];
+        if (wB == 0)
+            continue;
+        const long long wF = total - wB;
+        if (wF == 0)
+            break;
+        sumB += double(t) * hist[t];
+        const double mB = sumB / wB, mF = (sum - sumB) / wF;
+        const double between = double(wB) * wF * (mB - mF) * (mB - mF);
+        if (between > best) {
+            best = between;
+            threshold = t;
+        }
+    }
+    return threshold;
+}
+
+// Dark pixels against a local background: a zone is dark print on a light,
+// sometimes patterned, ground; a local mean keeps uneven lighting out.
+std::vector<uint8_t> binarise(const QImage& grey, int window) {
+    const int w = grey.width(), h = grey.height();
+    std::vector<long long> integral(size_t(w + 1) * (h + 1), 0);
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = grey.constScanLine(y);
+        long long rowSum = 0;
+        for (int x = 0; x < w; ++x) {
+            rowSum += line[x];
+            integral[size_t(y + 1) * (w + 1) + x + 1] =
+                integral[size_t(y) * (w + 1) + x + 1] + rowSum;
+        }
+    }
+    const int global = otsu(grey);
+    std::vector<uint8_t> out(size_t(w) * h, 0);
+    const int r = std::max(4, window / 2);
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = grey.constScanLine(y);
+        const int y0 = std::max(0, y - r), y1 = std::min(h, y + r + 1);
+        for (int x = 0; x < w; ++x) {
+            const int x0 = std::max(0, x - r), x1 = std::min(w, x + r + 1);
+            const long long s =
+                integral[size_t(y1) * (w + 1) + x1] - integral[size_t(y0) * (w + 1) + x1] -
+                integral[size_t(y1) * (w + 1) + x0] + integral[size_t(y0) * (w + 1) + x0];
+            const double mean = double(s) / ((y1 - y0) * (x1 - x0));
+            const int v = line[x];
+            out[size_t(y) * w + x] = (v < mean * 0.85 && v < global + 30) ? 1 : 0;
+        }
+    }
+    return out;
+}
+
+std::vector<Component> components(const std::vector<uint8_t>& bin, int w, int h) {
+    std::vector<int> label(bin.size(), -1);
+    std::vector<Component> out;
+    std::vector<int> stack;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            if (!bin[i] || label[i] >= 0)
+                continue;
+            Component c{x, y, x, y, 0};
+            const int id = int(out.size());
+            stack.assign(1, int(i));
+            label[i] = id;
+            while (!stack.empty()) {
+                const int p = stack.back();
+                stack.pop_back();
+                const int px = p % w, py = p / w;
+                ++c.area;
+                c.x1 = std::min(c.x1, px);
+                c.x2 = std::max(c.x2, px);
+                c.y1 = std::min(c.y1, py);
+                c.y2 = std::max(c.y2, py);
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = px + dx, ny = py + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+                            continue;
+                        const size_t n = size_t(ny) * w + nx;
+                        if (bin[n] && label[n] < 0) {
+                            label[n] = id;
+                            stack.push_back(int(n));
+                        }
+                    }
+                }
+            }
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+float sample(const QImage& grey, double x, double y) {
+    const int w = grey.width(), h = grey.height();
+    x = std::clamp(x, 0.0, double(w - 1));
+    y = std::clamp(y, 0.0, double(h - 1));
+    const int x0 = int(x), y0 = int(y);
+    const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+    const double fx = x - x0, fy = y - y0;
+    const uchar* l0 = grey.constScanLine(y0);
+    const uchar* l1 = grey.constScanLine(y1);
+    return float((l0[x0] * (1 - fx) + l0[x1] * fx) * (1 - fy) +
+                 (l1[x0] * (1 - fx) + l1[x1] * fx) * fy);
+}
+
+} // namespace
+
+struct ZoneLineReader::Impl {
+    std::array<Glyph, kGlyphs> glyphs;
+    double pitchPerCap = 0; // advance of the face over its capital height
+    bool ready = false;
+    // O and 0 are nearly as wide as each other; they differ in the corners,
+    // which a larger rendering shows.
+    std::vector<float> fineO, fineZero;
+
+    Impl() { ready = renderGlyphs(); }
+
+    bool renderGlyphs() {
+        QString fontPath;
+        for (const QString& p : fontCandidates())
+            if (QFile::exists(p)) {
+                fontPath = p;
+                break;
+            }
+        if (fontPath.isEmpty())
+            return false;
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0)
+            return false;
+        FT_Face face = nullptr;
+        bool ok = false;
+        if (FT_New_Face(lib, QFile::encodeName(fontPath).constData(), 0, &face) == 0) {
+            ok = renderWith(face);
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(lib);
+        return ok;
+    }
+
+    bool renderWith(FT_Face face) {
+        // Find the size at which a capital is kCap pixels tall.
+        FT_Set_Pixel_Sizes(face, 0, 100);
+        if (FT_Load_Char(face, 'H', FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+            return false;
+        const double capAt100 = face->glyph->bitmap.rows;
+        if (capAt100 <= 0)
+            return false;
+        const int size = int(std::lround(100.0 * kCap / capAt100));
+        FT_Set_Pixel_Sizes(face, 0, size);
+        if (FT_Load_Char(face, 'H', FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+            return false;
+        const double cap = face->glyph->bitmap.rows;
+        const double advance = face->glyph->advance.x / 64.0;
+        pitchPerCap = advance / cap;
+        const double baseline = kH / 2.0 + cap / 2.0;
+        const double originX = kW / 2.0 - advance / 2.0;
+        for (int g = 0; g < kGlyphs; ++g) {
+            if (FT_Load_Char(face, FT_ULong(kAlphabet[g]), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) !=
+                0)
+                return false;
+            const FT_Bitmap& bm = face->glyph->bitmap;
+            Glyph& out = glyphs[g];
+            const int left = int(std::lround(originX)) + face->glyph->bitmap_left;
+            const int top = int(std::lround(baseline)) - face->glyph->bitmap_top;
+            for (unsigned r = 0; r < bm.rows; ++r)
+                for (unsigned c = 0; c < bm.width; ++c) {
+                    const int x = left + int(c), y = top + int(r);
+                    if (x >= 0 && y >= 0 && x < kW && y < kH)
+                        out.pixels[size_t(y) * kW + x] = bm.buffer[r * bm.pitch + c] / 255.f;
+                }
+            // Scans are softer than the rendered face.
+            blur(out.pixels);
+            double sum = 0, ss = 0;
+            for (int i = 0; i < kW * kH; ++i) {
+                out.levels[i] = int16_t(std::lround(out.pixels[i] * 255));
+                sum += out.levels[i];
+                ss += double(out.levels[i]) * out.levels[i];
+            }
+            out.sum = sum;
+            out.norm = std::sqrt(std::max(1e-9, ss - sum * sum / (kW * kH)));
+        }
+        return renderFine(face, 'O', fineO) && renderFine(face, '0', fineZero);
+    }
+
+    bool renderFine(FT_Face face, char c, std::vector<float>& out) const {
+        FT_Set_Pixel_Sizes(face, 0, 100);
+        if (FT_Load_Char(face, 'H', FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+            return false;
+        const double capAt100 = face->glyph->bitmap.rows;
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::lround(100.0 * kFineCap / capAt100)));
+        if (FT_Load_Char(face, 'H', FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+            return false;
+        const double cap = face->glyph->bitmap.rows;
+        const double advance = face->glyph->advance.x / 64.0;
+        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+            return false;
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        out.assign(size_t(kFineW) * kFineH, 0.f);
+        const int left = int(std::lround(kFineW / 2.0 - advance / 2.0)) + face->glyph->bitmap_left;
+        const int top = int(std::lround(kFineH / 2.0 + cap / 2.0)) - face->glyph->bitmap_top;
+        for (unsigned r = 0; r < bm.rows; ++r)
+            for (unsigned col = 0; col < bm.width; ++col) {
+                const int x = left + int(col), y = top + int(r);
+                if (x >= 0 && y >= 0 && x < kFineW && y < kFineH)
+                    out[size_t(y) * kFineW + x] = bm.buffer[r * bm.pitch + col] / 255.f;
+            }
+        return true;
+    }
+
+    // Best correlation of a template with a larger canvas over every shift.
+    static double bestNcc(const std::vector<float>& canvas, int cw, const std::vector<float>& t,
+                          int tw, int th, int shifts) {
+        double tSum = 0, tSs = 0;
+        for (float v : t) {
+            tSum += v;
+            tSs += double(v) * v;
+        }
+        const double n = double(tw) * th;
+        const double tNorm = std::sqrt(std::max(1e-9, tSs - tSum * tSum / n));
+        double best = -2;
+        for (int dy = 0; dy <= 2 * shifts; ++dy)
+            for (int dx = 0; dx <= 2 * shifts; ++dx) {
+                double sum = 0, ss = 0, dot = 0;
+                for (int y = 0; y < th; ++y) {
+                    const float* row = &canvas[size_t(y + dy) * cw + dx];
+                    const float* tr = &t[size_t(y) * tw];
+                    for (int x = 0; x < tw; ++x) {
+                        sum += row[x];
+                        ss += double(row[x]) * row[x];
+                        dot += double(row[x]) * tr[x];
+                    }
+                }
+                const double var = ss - sum * sum / n;
+                if (var <= 1e-9)
+                    continue;
+                best = std::max(best, (dot - sum * tSum / n) / (std::sqrt(var) * tNorm));
+            }
+        return best;
+    }
+
+    static void blur(std::array<float, kW * kH>& p) {
+        std::array<float, kW * kH> t{};
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                float s = 0, n = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int xx = x + dx, yy = y + dy;
+                        if (xx < 0 || yy < 0 || xx >= kW || yy >= kH)
+                            continue;
+                        const float wgt = (dx == 0 && dy == 0)   ? 4.f
+                                          : (dx == 0 || dy == 0) ? 2.f
+                                                                 : 1.f;
+                        s += wgt * p[size_t(yy) * kW + xx];
+                        n += wgt;
+                    }
+                t[size_t(y) * kW + x] = s / n;
+            }
+        p = t;
+    }
+
+    // Best glyph for one cell canvas (ink as 1, ground as 0) and its score:
+    // the normalised correlation, best over small shifts.
+    std::pair<int, double> match(const std::array<float, kCW * kCH>& cell) const {
+        std::array<int16_t, kCW * kCH> c;
+        for (int i = 0; i < kCW * kCH; ++i)
+            c[i] = int16_t(std::lround(cell[i] * 255));
+        int bestGlyph = kGlyphs - 1;
+        double best = -2;
+        constexpr double n = kW * kH;
+        for (int dy = 0; dy <= 2 * kShift; ++dy) {
+            for (int dx = 0; dx <= 2 * kShift; ++dx) {
+                long long sum = 0, ss = 0;
+                for (int y = 0; y < kH; ++y) {
+                    const int16_t* row = &c[size_t(y + dy) * kCW + dx];
+                    for (int x = 0; x < kW; ++x) {
+                        sum += row[x];
+                        ss += int(row[x]) * row[x];
+                    }
+                }
+                const double var = double(ss) - double(sum) * sum / n;
+                if (var <= 1.0)
+                    continue;
+                const double norm = std::sqrt(var);
+                for (int g = 0; g < kGlyphs; ++g) {
+                    const Glyph& glyph = glyphs[g];
+                    int dot = 0;
+                    for (int y = 0; y < kH; ++y) {
+                        const int16_t* row = &c[size_t(y + dy) * kCW + dx];
+                        const int16_t* t = &glyph.levels[size_t(y) * kW];
+                        for (int x = 0; x < kW; ++x)
+                            dot += int(row[x]) * t[x];
+                    }
+                    const double ncc = (dot - double(sum) * glyph.sum / n) / (norm * glyph.norm);
+                    if (ncc > best) {
+                        best = ncc;
+                        bestGlyph = g;
+                    }
+                }
+            }
+        }
+        return {bestGlyph, best};
+    }
+
+    // Groups the components into rows of similar centre heights.
+    std::vector<Row> rows(std::vector<Component> parts) const {
+        std::sort(parts.begin(), parts.end(),
+                  [](const Component& a, const Component& b) { return a.cx() < b.cx(); });
+        std::vector<Row> out;
+        for (const Component& c : parts) {
+            Row* bestRow = nullptr;
+            double bestDy = 1e9;
+            for (Row& r : out) {
+                const Component& last = r.parts.back();
+                const double h = std::max(last.height(), c.height());
+                const double ref = std::max<double>(h, 0.8 * std::max(last.height(), c.height()));
+                const double dy = std::abs(c.cy() - last.cy());
+                const double gap = c.cx() - last.cx();
+                if (dy < 0.35 * ref &&
+                    gap < 3.5 * pitchPerCap * std::max(last.height(), c.height()) && dy < bestDy) {
+                    bestDy = dy;
+                    bestRow = &r;
+                }
+            }
+            if (bestRow)
+                bestRow->parts.push_back(c);
+            else
+                out.push_back(Row{{c}});
+        }
+        return out;
+    }
+
+    // Reads one row of components as a zone line, or returns an empty text.
+    ReadRow readRow(const QImage& grey, const Row& row) const {
+        ReadRow out;
+        const auto& p = row.parts;
+        if (p.size() < 12)
+            return out;
+        std::vector<double> heights;
+        for (const Component& c : p)
+            heights.push_back(c.height());
+        std::sort(heights.begin(), heights.end());
+        const double cap = heights[heights.size() * 3 / 4];
+        if (cap < 6)
+            return out;
+        const double pitchGuess = pitchPerCap * cap;
+        std::vector<double> gaps;
+        for (size_t i = 1; i < p.size(); ++i) {
+            const double g = p[i].cx() - p[i - 1].cx();
+            if (g > 0.75 * pitchGuess && g < 1.3 * pitchGuess)
+                gaps.push_back(g);
+        }
+        if (gaps.size() < 8)
+            return out;
+        double pitch = median(gaps);
+        // Cell indices step by step along the row (a median of whole pixels is
+        // not exact enough to count 44 cells from the first), then fit
+        // x = a + b k and keep the parts that sit on that grid.
+        std::vector<int> k(p.size());
+        k[0] = 0;
+        for (size_t i = 1; i < p.size(); ++i)
+            k[i] = k[i - 1] + std::max(0, int(std::lround((p[i].cx() - p[i - 1].cx()) / pitch)));
+        double a = p.front().cx(), b = pitch;
+        double sk = 0, sx = 0, skk = 0, skx = 0;
+        int onGrid = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            sk = sx = skk = skx = 0;
+            onGrid = 0;
+            for (size_t i = 0; i < p.size(); ++i) {
+                if (pass > 0 && std::abs(p[i].cx() - a - k[i] * b) > 0.25 * b)
+                    continue;
+                ++onGrid;
+                sk += k[i];
+                sx += p[i].cx();
+                skk += double(k[i]) * k[i];
+                skx += k[i] * p[i].cx();
+            }
+            const double det0 = onGrid * skk - sk * sk;
+            if (onGrid < 2 || std::abs(det0) < 1e-9)
+                return out;
+            b = (onGrid * skx - sk * sx) / det0;
+            a = (sx - b * sk) / onGrid;
+        }
+        if (onGrid < int(p.size() * 0.8) || onGrid < 10)
+            return out;
+        pitch = b;
+        int first = *std::min_element(k.begin(), k.end());
+        int last = *std::max_element(k.begin(), k.end());
+        int n = last - first + 1;
+        int target = 0;
+        for (int len : {30, 36, 44})
+            if (std::abs(n - len) <= 2)
+                target = len;
+        if (target == 0 || n > target)
+            return out;
+        // Centre heights along the row for the slant.
+        double sxx = 0, sy = 0, sxy = 0, sx2 = 0;
+        int m = 0;
+        for (const Component& c : p) {
+            if (c.height() < 0.7 * cap)
+                continue;
+            ++m;
+            sx2 += c.cx();
+            sy += c.cy();
+            sxx += c.cx() * c.cx();
+            sxy += c.cx() * c.cy();
+        }
+        if (m < 3)
+            return out;
+        const double detY = m * sxx - sx2 * sx2;
+        const double e = std::abs(detY) < 1e-9 ? 0 : (m * sxy - sx2 * sy) / detY;
+        const double c0 = (sy - e * sx2) / m;
+        // Background and ink of the row for the darkness scale.
+        std::vector<double> levels;
+        const int yTop = int(std::min(p.front().y1, p.back().y1) - cap * 0.3);
+        const int yBottom = int(std::max(p.front().y2, p.back().y2) + cap * 0.3);
+        for (int y = std::max(0, yTop); y <= std::min(grey.height() - 1, yBottom); y += 2) {
+            const uchar* line = grey.constScanLine(y);
+            for (int x = std::max(0, int(a + first * pitch - pitch));
+                 x < std::min(grey.width(), int(a + last * pitch + pitch)); x += 2)
+                levels.push_back(line[x]);
+        }
+        if (levels.size() < 20)
+            return out;
+        std::sort(levels.begin(), levels.end());
+        const double ink = levels[levels.size() * 3 / 100];
+        const double ground = levels[levels.size() * 80 / 100];
+        if (ground - ink < 20)
+            return out;
+
+        double scale = cap / kCap;
+        auto readCell = [&](int cellIndex, double* score) {
+            const double cx = a + cellIndex * pitch;
+            const double cy = c0 + e * cx;
+            std::array<float, kCW * kCH> cell{};
+            for (int v = 0; v < kCH; ++v)
+                for (int u = 0; u < kCW; ++u) {
+                    const double sxp = cx + (u - kCW / 2.0 + 0.5) * scale;
+                    const double syp = cy + (v - kCH / 2.0 + 0.5) * scale;
+                    const double g = sample(grey, sxp, syp);
+                    cell[size_t(v) * kCW + u] =
+                        float(std::clamp((ground - g) / (ground - ink), 0.0, 1.0));
+                }
+            auto [glyph, s] = match(cell);
+            *score = s;
+            // O and 0 correlate almost alike at the small size: look again larger.
+            if (glyph == 14 || glyph == 26) {
+                const int cw = kFineW + 2 * kFineShift, ch = kFineH + 2 * kFineShift;
+                std::vector<float> fine(size_t(cw) * ch);
+                double bestO = -2, bestZero = -2;
+                for (double f : {0.96, 1.0, 1.04}) {
+                    const double fineScale = scale * kCap / kFineCap * f;
+                    for (int v = 0; v < ch; ++v)
+                        for (int u = 0; u < cw; ++u) {
+                            const double g = sample(grey, cx + (u - cw / 2.0 + 0.5) * fineScale,
+                                                    cy + (v - ch / 2.0 + 0.5) * fineScale);
+                            fine[size_t(v) * cw + u] =
+                                float(std::clamp((ground - g) / (ground - ink), 0.0, 1.0));
+                        }
+                    bestO = std::max(bestO, bestNcc(fine, cw, fineO, kFineW, kFineH, kFineShift));
+                    bestZero =
+                        std::max(bestZero, bestNcc(fine, cw, fineZero, kFineW, kFineH, kFineShift));
+                }
+                glyph = bestO > bestZero ? 14 : 26;
+            }
+            return QChar(QLatin1Char(kAlphabet[glyph]));
+        };
+        // Binarising thins strokes, so the measured capital height is a little
+        // off; the scale that matches a sample of cells best wins.
+        {
+            const double measured = scale;
+            double bestMean = -2;
+            for (double f : {0.94, 0.99, 1.04, 1.09, 1.14}) {
+                scale = measured * f;
+                double sum = 0;
+                int cells = 0;
+                for (int i = first; i <= last; i += 6) {
+                    double sc = 0;
+                    readCell(i, &sc);
+                    sum += sc;
+                    ++cells;
+                }
+                if (sum / cells > bestMean) {
+                    bestMean = sum / cells;
+                    out.height = measured * f * kCap;
+                }
+            }
+            scale = out.height / kCap;
+        }
+        // A faint first or last cell may have left no component: extend towards
+        // the side whose extra cell reads as a character.
+        while (n < target) {
+            double sl = -2, sr = -2;
+            readCell(first - 1, &sl);
+            readCell(last + 1, &sr);
+            if (sl > sr)
+                --first;
+            else
+                ++last;
+            n = last - first + 1;
+        }
+        double total = 0;
+        for (int i = first; i <= last; ++i) {
+            double s = 0;
+            out.text += readCell(i, &s);
+            total += s;
+        }
+        out.quality = total / n;
+        out.pitch = pitch;
+        out.left = a + first * pitch;
+        const double xl = a + (first - 0.5) * pitch, xr = a + (last + 0.5) * pitch;
+        const double yl = c0 + e * xl, yr = c0 + e * xr;
+        out.box = QRect(QPoint(int(std::floor(xl)), int(std::floor(std::min(yl, yr) - cap * 0.6))),
+                        QPoint(int(std::ceil(xr)), int(std::ceil(std::max(yl, yr) + cap * 0.6))));
+        return out;
+    }
+
+    QList<ReadRow> readAll(const QImage& grey) const {
+        QList<ReadRow> out;
+        if (!ready || grey.isNull())
+            return out;
+        // Rows are found on a half-size page when the page is large; the cells
+        // are read at full size.
+        const int factor = std::min(grey.width(), grey.height()) > 1200 ? 2 : 1;
+        const QImage small = factor == 1
+                                 ? grey
+                                 : grey.scaled(grey.width() / factor, grey.height() / factor,
+                                               Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int window = std::max(15, std::min(small.width(), small.height()) / 20);
+        const auto bin = binarise(small, window);
+        std::vector<Component> parts;
+        for (Component c : components(bin, small.width(), small.height())) {
+            if (factor > 1) {
+                c.x1 *= factor;
+                c.y1 *= factor;
+                c.x2 = c.x2 * factor + factor - 1;
+                c.y2 = c.y2 * factor + factor - 1;
+                c.area *= factor * factor;
+            }
+            // Characters only: no specks, no frames, no photo blobs.
+            if (c.height() < 5 || c.area < 6)
+                continue;
+            if (c.height() > grey.height() / 8 || c.width() > 2 * c.height() + 4)
+                continue;
+            parts.push_back(c);
+        }
+        const auto rs = rows(parts);
+        for (const Row& r : rs) {
+            ReadRow read = readRow(grey, r);
+            if (!read.text.isEmpty() && read.quality >= 0.45)
+                out << read;
+        }
+        std::sort(out.begin(), out.end(),
+                  [](const ReadRow& x, const ReadRow& y) { return x.box.top() < y.box.top(); });
+        return out;
+    }
+};
+
+ZoneLineReader::ZoneLineReader() : d(std::make_unique<Impl>()) {}
+ZoneLineReader::~ZoneLineReader() = default;
+
+QList<ZoneLine> ZoneLineReader::read(const QImage& grey) const {
+    const QImage g = grey.format() == QImage::Format_Grayscale8
+                         ? grey
+                         : grey.convertToFormat(QImage::Format_Grayscale8);
+    // Small pictures (zone characters a few pixels tall) are read enlarged.
+    const int enlarge = std::max(g.width(), g.height()) < 900 ? 2 : 1;
+    QList<ReadRow> rows =
+        d->readAll(enlarge == 1 ? g
+                                : g.scaled(g.size() * enlarge, Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation));
+    if (enlarge > 1)
+        for (ReadRow& r : rows) {
+            r.box = QRect(r.box.left() / enlarge, r.box.top() / enlarge, r.box.width() / enlarge,
+                          r.box.height() / enlarge);
+            r.height /= enlarge;
+            r.pitch /= enlarge;
+            r.left /= enlarge;
+        }
+    QList<ZoneLine> out;
+    // A zone is two or three neighbouring rows of the same length and pitch.
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i + 1;
+        while (j < rows.size() && rows[j].text.size() == rows[i].text.size() &&
+               std::abs(rows[j].pitch - rows[i].pitch) < 0.08 * rows[i].pitch &&
+               std::abs(rows[j].left - rows[i].left) < 1.5 * rows[i].pitch &&
+               rows[j].box.top() - rows[j - 1].box.top() < 3.0 * rows[i].height)
+            ++j;
+        const qsizetype count = j - i;
+        const int len = int(rows[i].text.size());
+        const bool shape = (len == 30 && count == 3) || (len != 30 && count == 2);
+        if (count >= 2) {
+            QStringList lines;
+            for (qsizetype r = i; r < j; ++r)
+                lines << rows[r].text;
+            if (shape)
+                lines = ZoneCheck::repair(lines);
+            for (qsizetype r = i; r < j; ++r)
+                out << ZoneLine{lines.at(r - i), rows[r].box};
+        }
+        i = j;
+    }
+    return out;
+}
+
+int textLineAxis(const QImage& grey) {
+    const QImage g = grey.format() == QImage::Format_Grayscale8
+                         ? grey
+                         : grey.convertToFormat(QImage::Format_Grayscale8);
+    const int factor = std::min(g.width(), g.height()) > 1200 ? 2 : 1;
+    const QImage small = factor == 1 ? g
+                                     : g.scaled(g.width() / factor, g.height() / factor,
+                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const auto bin = binarise(small, std::max(15, std::min(small.width(), small.height()) / 20));
+    std::vector<Component> chars;
+    for (const Component& c : components(bin, small.width(), small.height())) {
+        const int big = std::max(c.width(), c.height()), little = std::min(c.width(), c.height());
+        if (big >= 5 && big <= small.height() / 10 && little * 4 >= big)
+            chars.push_back(c);
+    }
+    std::sort(chars.begin(), chars.end(),
+              [](const Component& a, const Component& b) { return a.cx() < b.cx(); });
+    int along = 0, across = 0;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const Component& c = chars[i];
+        const double size = std::max(c.width(), c.height());
+        double best = 1e18;
+        double bestDx = 0, bestDy = 0;
+        // Only neighbours within two character sizes count, found by the x order.
+        for (size_t j = i; j-- > 0 && c.cx() - chars[j].cx() < 2 * size;) {
+            const double dx = c.cx() - chars[j].cx(), dy = c.cy() - chars[j].cy();
+            if (dx * dx + dy * dy < best) {
+                best = dx * dx + dy * dy;
+                bestDx = dx;
+                bestDy = dy;
+            }
+        }
+        for (size_t j = i + 1; j < chars.size() && chars[j].cx() - c.cx() < 2 * size; ++j) {
+            const double dx = c.cx() - chars[j].cx(), dy = c.cy() - chars[j].cy();
+            if (dx * dx + dy * dy < best) {
+                best = dx * dx + dy * dy;
+                bestDx = dx;
+                bestDy = dy;
+            }
+        }
+        if (best > 4 * size * size)
+            continue;
+        if (std::abs(bestDx) > 2 * std::abs(bestDy))
+            ++along;
+        else if (std::abs(bestDy) > 2 * std::abs(bestDx))
+            ++across;
+    }
+    if (along + across < 20)
+        return -1;
+    if (along > 2 * across)
+        return 0;
+    if (across > 2 * along)
+        return 90;
+    return -1;
+}

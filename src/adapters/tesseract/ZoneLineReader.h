@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+// One line of a machine-readable zone as read: its characters without spaces
+// and its box in pixels of the page.
+struct ZoneLine {
+    QString text;
+    QRect box;
+};
+
+// Reads the lines of machine-readable zones on its own: the OCR-B characters
+// sit on a fixed pitch, so each cell is matched against the face's glyphs.
+// The engine's lines only point at where zones may be.
+class ZoneLineReader {
+public:
+    ZoneLineReader();
+    ~ZoneLineReader();
+
+    // The zone lines on an upright grey page, top to bottom, with check digits
+    // repaired where that is certain. Empty without the OCR-B face.
+    QList<ZoneLine> read(const QImage& grey) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Which way the text lines of an upright-or-sideways page run, from where each
+// character's nearest neighbour sits: 0 along the rows, 90 up and down, -1 when
+// the page does not tell.
+int textLineAxis(const QImage& grey);

@@ -1,0 +1,332 @@
+#include "ocr/ZoneCheck.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <functional>
+
+namespace ZoneCheck {
+
+namespace {
+
+// ISO 3166-1 alpha-3 and the codes ICAO 9303 adds (Germany, British
+// nationals, organisations, stateless persons and refugees, the specimen state).
+const char* const kCodes =
+    "ABW AFG AGO AIA ALA ALB AND ARE ARG ARM ASM ATA ATF ATG AUS AUT AZE BDI BEL BEN BES BFA "
+    "BGD BGR BHR BHS BIH BLM BLR BLZ BMU BOL BRA BRB BRN BTN BVT BWA CAF CAN CCK CHE CHL CHN "
+    "CIV CMR COD COG COK COL COM CPV CRI CUB CUW CXR CYM CYP CZE DEU DJI DMA DNK DOM DZA ECU "
+    "EGY ERI ESH ESP EST ETH FIN FJI FLK FRA FRO FSM GAB GBR GEO GGY GHA GIB GIN GLP GMB GNB "
+    "GNQ GRC GRD GRL GTM GUF GUM GUY HKG HMD HND HRV HTI HUN IDN IMN IND IOT IRL IRN IRQ ISL "
+    "ISR ITA JAM JEY JOR JPN KAZ KEN KGZ KHM KIR KNA KOR KWT LAO LBN LBR LBY LCA LIE LKA LSO "
+    "LTU LUX LVA MAC MAF MAR MCO MDA MDG MDV MEX MHL MKD MLI MLT MMR MNE MNG MNP MOZ MRT MSR "
+    "MTQ MUS MWI MYS MYT NAM NCL NER NFK NGA NIC NIU NLD NOR NPL NRU NZL OMN PAK PAN PCN PER "
+    "PHL PLW PNG POL PRI PRK PRT PRY PSE PYF QAT REU ROU RUS RWA SAU SDN SEN SGP SGS SHN SJM "
+    "SLB SLE SLV SMR SOM SPM SRB SSD STP SUR SVK SVN SWE SWZ SXM SYC SYR TCA TCD TGO THA TJK "
+    "TKL TKM TLS TON TTO TUN TUR TUV TWN TZA UGA UKR UMI URY USA UZB VAT VCT VEN VGB VIR VNM "
+    "VUT WLF WSM YEM ZAF ZMB ZWE "
+    "D<< GBD GBN GBO GBP GBS RKS EUE UNO UNA UNK XOM XPO XCC XBA XIM XDC XXA XXB XXC XXX UTO";
+
+const QSet<QString>& codes() {
+    static const QSet<QString> set = [] {
+        QSet<QString> s;
+        for (const QString& c :
+             QString::fromLatin1(kCodes).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            s.insert(c);
+        return s;
+    }();
+    return set;
+}
+
+int value(QChar c) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        return c.unicode() - '0';
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        return c.unicode() - 'A' + 10;
+    if (c == QLatin1Char('<'))
+        return 0;
+    return -1;
+}
+
+// What may stand in a position.
+enum class Cls { Digit, DigitOrFiller, Any };
+
+// Look-alikes: a digit and the letter (or filler) it is taken for.
+const QList<QPair<QChar, QChar>>& confusions() {
+    static const QList<QPair<QChar, QChar>> pairs = {
+        {QLatin1Char('0'), QLatin1Char('O')}, {QLatin1Char('1'), QLatin1Char('I')},
+        {QLatin1Char('8'), QLatin1Char('B')}, {QLatin1Char('5'), QLatin1Char('S')},
+        {QLatin1Char('2'), QLatin1Char('Z')}, {QLatin1Char('6'), QLatin1Char('G')},
+        {QLatin1Char('K'), QLatin1Char('<')}};
+    return pairs;
+}
+
+QList<QChar> alternatives(QChar c, Cls cls) {
+    QList<QChar> out;
+    for (const auto& [a, b] : confusions()) {
+        if (c == a)
+            out << b;
+        else if (c == b)
+            out << a;
+    }
+    QList<QChar> allowed;
+    for (QChar alt : out) {
+        const bool digit = alt.isDigit();
+        if (cls == Cls::Digit && !digit)
+            continue;
+        if (cls == Cls::DigitOrFiller && !digit && alt != QLatin1Char('<'))
+            continue;
+        allowed << alt;
+    }
+    return allowed;
+}
+
+// A check-digit field: the positions it covers (line, index) and where the
+// digit stands.
+struct Pos {
+    int line;
+    int index;
+};
+struct Field {
+    QList<Pos> covered;
+    QList<Cls> classes; // one per covered position
+    Pos digit;
+    bool fillerAllowed = false; // a filler digit over all fillers holds too
+};
+
+void add(Field& f, int line, int from, int to, Cls cls) {
+    for (int i = from; i < to; ++i) {
+        f.covered << Pos{line, i};
+        f.classes << cls;
+    }
+}
+
+QList<Field> fieldsOf(Format format) {
+    QList<Field> out;
+    if (format == Format::TD3 || format == Format::TD2) {
+        const int optEnd = format == Format::TD3 ? 42 : 35;
+        Field doc, birth, expiry;
+        add(doc, 1, 0, 9, Cls::Any);
+        doc.digit = {1, 9};
+        add(birth, 1, 13, 19, Cls::Digit);
+        birth.digit = {1, 19};
+        add(expiry, 1, 21, 27, Cls::Digit);
+        expiry.digit = {1, 27};
+        out << doc << birth << expiry;
+        if (format == Format::TD3) {
+            Field opt;
+            add(opt, 1, 28, 42, Cls::Any);
+            opt.digit = {1, 42};
+            opt.fillerAllowed = true;
+            out << opt;
+        }
+        Field composite;
+        add(composite, 1, 0, 10, Cls::Any);
+        add(composite, 1, 13, 20, Cls::Digit);
+        add(composite, 1, 21, optEnd + (format == Format::TD3 ? 1 : 0), Cls::Any);
+        composite.digit = {1, format == Format::TD3 ? 43 : 35};
+        out << composite;
+    } else if (format == Format::TD1) {
+        Field doc, birth, expiry, composite;
+        add(doc, 0, 5, 14, Cls::Any);
+        doc.digit = {0, 14};
+        add(birth, 1, 0, 6, Cls::Digit);
+        birth.digit = {1, 6};
+        add(expiry, 1, 8, 14, Cls::Digit);
+        expiry.digit = {1, 14};
+        add(composite, 0, 5, 30, Cls::Any);
+        add(composite, 1, 0, 7, Cls::Digit);
+        add(composite, 1, 8, 15, Cls::Digit);
+        add(composite, 1, 18, 29, Cls::Any);
+        composite.digit = {1, 29};
+        out << doc << birth << expiry << composite;
+    }
+    return out;
+}
+
+bool fieldHolds(const QStringList& lines, const Field& f) {
+    QString text;
+    bool allFiller = true;
+    for (qsizetype i = 0; i < f.covered.size(); ++i) {
+        const Pos& p = f.covered.at(i);
+        const QChar c = lines.at(p.line).at(p.index);
+        // A letter where only digits may stand fails whatever the sum says.
+        if (f.classes.at(i) == Cls::Digit && !c.isDigit())
+            return false;
+        text += c;
+        allFiller = allFiller && c == QLatin1Char('<');
+    }
+    const QChar d = lines.at(f.digit.line).at(f.digit.index);
+    if (d == QLatin1Char('<'))
+        return f.fillerAllowed && allFiller;
+    const int cd = checkDigit(text);
+    return cd >= 0 && d.isDigit() && cd == d.unicode() - '0';
+}
+
+// The TD1 document number continues in the optional data when its check
+// digit position holds a filler; the continuation carries its own digit.
+bool td1LongNumber(const QStringList& lines) {
+    return lines.at(0).at(14) == QLatin1Char('<');
+}
+
+void repairCodes(QStringList& lines, Format format) {
+    QList<Pos> starts;
+    if (format == Format::TD1)
+        starts << Pos{0, 2} << Pos{1, 15};
+    else
+        starts << Pos{0, 2} << Pos{1, 10};
+    static const QHash<QChar, QString> letterFor = {
+        {QLatin1Char('0'), QStringLiteral("ODQ")}, {QLatin1Char('1'), QStringLiteral("I")},
+        {QLatin1Char('8'), QStringLiteral("B")},   {QLatin1Char('5'), QStringLiteral("S")},
+        {QLatin1Char('2'), QStringLiteral("Z")},   {QLatin1Char('6'), QStringLiteral("G")}};
+    for (const Pos& p : starts) {
+        const QString code = lines.at(p.line).mid(p.index, 3);
+        if (code.size() != 3 || isIcaoCode(code))
+            continue;
+        QList<QString> found;
+        std::function<void(int, QString)> walk = [&](int i, QString partial) {
+            if (i == 3) {
+                if (isIcaoCode(partial))
+                    found << partial;
+                return;
+            }
+            const QChar c = code.at(i);
+            walk(i + 1, partial + c);
+            for (QChar alt : letterFor.value(c))
+                walk(i + 1, partial + alt);
+            if (c == QLatin1Char('K'))
+                walk(i + 1, partial + QLatin1Char('<'));
+        };
+        walk(0, QString());
+        if (found.size() == 1)
+            lines[p.line].replace(p.index, 3, found.first());
+    }
+}
+
+} // namespace
+
+int checkDigit(QStringView text) {
+    static const int weights[3] = {7, 3, 1};
+    int sum = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int v = value(text.at(i));
+        if (v < 0)
+            return -1;
+        sum += v * weights[i % 3];
+    }
+    return sum % 10;
+}
+
+bool isIcaoCode(QStringView code) {
+    return codes().contains(code.toString());
+}
+
+Format formatOf(const QStringList& lines) {
+    if (lines.size() == 3 && lines.at(0).size() == 30 && lines.at(1).size() == 30 &&
+        lines.at(2).size() == 30)
+        return Format::TD1;
+    if (lines.size() == 2 && lines.at(0).size() == 36 && lines.at(1).size() == 36)
+        return Format::TD2;
+    if (lines.size() == 2 && lines.at(0).size() == 44 && lines.at(1).size() == 44)
+        return Format::TD3;
+    return Format::Unknown;
+}
+
+bool checksHold(const QStringList& lines) {
+    const Format format = formatOf(lines);
+    if (format == Format::Unknown)
+        return false;
+    const QList<Field> fields = fieldsOf(format);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (format == Format::TD1 && i == 0 && td1LongNumber(lines))
+            continue;
+        if (!fieldHolds(lines, fields.at(i)))
+            return false;
+    }
+    return true;
+}
+
+QStringList repair(const QStringList& lines) {
+    const Format format = formatOf(lines);
+    if (format == Format::Unknown)
+        return lines;
+    QStringList out = lines;
+    repairCodes(out, format);
+    const QList<Field> fields = fieldsOf(format);
+    // Positions a holding field vouches for are not touched by the composite.
+    QSet<int> settled;
+    auto key = [](const Pos& p) { return p.line * 100 + p.index; };
+    for (qsizetype fi = 0; fi < fields.size(); ++fi) {
+        const Field& f = fields.at(fi);
+        const bool composite = fi == fields.size() - 1;
+        if (format == Format::TD1 && fi == 0 && td1LongNumber(out))
+            continue;
+        if (fieldHolds(out, f)) {
+            for (const Pos& p : f.covered)
+                settled.insert(key(p));
+            settled.insert(key(f.digit));
+            continue;
+        }
+        // Candidate positions with their alternatives.
+        QList<Pos> positions;
+        QList<QList<QChar>> alts;
+        auto consider = [&](const Pos& p, Cls cls) {
+            if (composite && settled.contains(key(p)))
+                return;
+            const QList<QChar> a = alternatives(out.at(p.line).at(p.index), cls);
+            if (!a.isEmpty()) {
+                positions << p;
+                alts << a;
+            }
+        };
+        for (qsizetype i = 0; i < f.covered.size(); ++i)
+            consider(f.covered.at(i), f.classes.at(i));
+        consider(f.digit, f.fillerAllowed ? Cls::DigitOrFiller : Cls::Digit);
+        if (positions.isEmpty() || positions.size() > 14)
+            continue;
+        // Smallest repairs first; a size with two different repairs is unsure.
+        QList<QStringList> best;
+        int bestSize = INT_MAX;
+        const int n = int(positions.size());
+        QList<int> choice(n, -1);
+        std::function<void(int, int)> walk = [&](int i, int changed) {
+            if (changed > bestSize)
+                return;
+            if (i == n) {
+                if (changed == 0)
+                    return;
+                QStringList trial = out;
+                for (int k = 0; k < n; ++k)
+                    if (choice[k] >= 0)
+                        trial[positions[k].line][positions[k].index] = alts[k][choice[k]];
+                if (fieldHolds(trial, f)) {
+                    if (changed < bestSize) {
+                        bestSize = changed;
+                        best.clear();
+                    }
+                    best << trial;
+                }
+                return;
+            }
+            choice[i] = -1;
+            walk(i + 1, changed);
+            for (int a = 0; a < alts[i].size(); ++a) {
+                choice[i] = a;
+                walk(i + 1, changed + 1);
+            }
+            choice[i] = -1;
+        };
+        walk(0, 0);
+        // A digit-class position that holds a letter is certainly wrong; other
+        // repairs must be the only one of their size.
+        if (best.size() == 1) {
+            out = best.first();
+            for (const Pos& p : f.covered)
+                settled.insert(key(p));
+            settled.insert(key(f.digit));
+        }
+    }
+    return out;
+}
+
+} // namespace ZoneCheck

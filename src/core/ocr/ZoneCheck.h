@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Checks and careful repairs of machine-readable zone lines (TD1 3x30, TD2 2x36,
+// TD3 2x44) with the ICAO 9303 check digits and country codes.
+namespace ZoneCheck {
+
+enum class Format { Unknown, TD1, TD2, TD3 };
+
+// The 7-3-1 check digit of the characters; -1 when one of them is not of the
+// zone alphabet.
+int checkDigit(QStringView text);
+// A three-character country, nationality or issuer code of the ICAO list
+// ("D<<" for Germany, "UTO" for the specimens included).
+bool isIcaoCode(QStringView code);
+Format formatOf(const QStringList& lines);
+// Every check digit of the zone holds (a filler check digit over fillers counts).
+bool checksHold(const QStringList& lines);
+
+// Repairs the usual look-alike confusions (O/0, I/1, B/8, S/5, Z/2, G/6, K/<) in
+// positions whose character class is known, only where the repaired field's
+// check digit then holds and no other repair of the same size would; country
+// codes are repaired only towards a code of the list. Lines of an unknown format
+// and fields without a certain repair stay as read. Never adds or removes a
+// character.
+QStringList repair(const QStringList& lines);
+
+} // namespace ZoneCheck

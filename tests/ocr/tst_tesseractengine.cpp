@@ -1,0 +1,224 @@
+#include "FakeInteraction.h"
+#include "SyntheticPage.h"
+#include "TesseractEngine.h"
+#include "ocr/Recognition.h"
+#include "settings/SettingsStore.h"
+#include "workspace/EException.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kData = QStringLiteral("/usr/share/tesseract-ocr/5/tessdata/");
+
+QString generated(const QString& name) {
+    return QStringLiteral(ZENOTRA_TEST_DATA "/generated/") + name;
+}
+
+QJsonObject truthOf(const QString& image) {
+    QFile f(generated(QFileInfo(image).completeBaseName() + QStringLiteral(".json")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+QStringList texts(const QList<SWord>& words) {
+    QStringList out;
+    for (const SWord& w : words)
+        out << w.text;
+    return out;
+}
+
+} // namespace
+
+// Recognition on the real engine with generated documents; kept to a handful of
+// pages because each costs the engine a second.
+class TestTesseractEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void wordListOfKnownPage();
+    void scalingAt300And600();
+    void zoneKindsAsWholeLines_data();
+    void zoneKindsAsWholeLines();
+    void zoneRepairOnPage();
+    void orientationCodes_data();
+    void orientationCodes();
+    void loadFailureAndNoEngine();
+
+private:
+    int recognise(const QString& file, int resolution, RecognitionResult& result);
+
+    QTemporaryDir m_home;
+    FakeInteraction m_ui;
+    std::unique_ptr<SettingsStore> m_store;
+    TesseractEngine m_engine;
+    std::unique_ptr<EngineLoader> m_loader;
+};
+
+void TestTesseractEngine::initTestCase() {
+    m_store = std::make_unique<SettingsStore>(m_home.path(), &m_ui);
+    m_loader = std::make_unique<EngineLoader>(&m_engine, *m_store);
+    QCOMPARE(m_loader->LoadEngine(), QString());
+}
+
+int TestTesseractEngine::recognise(const QString& file, int resolution, RecognitionResult& result) {
+    OcrRequest request;
+    request.resolution = resolution;
+    return m_loader->RecognizeImage(file, result, request);
+}
+
+void TestTesseractEngine::wordListOfKnownPage() {
+    const QString file = generated(QStringLiteral("tr-id-front-1.png"));
+    const QJsonObject truth = truthOf(file);
+    RecognitionResult result;
+    QCOMPARE(recognise(file, 300, result), 0);
+
+    // Every value printed on the card is an entry (alone or at the start of a
+    // line run), centred where the card puts it, in 150-dpi units of the page.
+    const QJsonObject card = truth.value(QStringLiteral("card")).toObject();
+    const double cardX = card.value(QStringLiteral("x")).toDouble() / 2;
+    const double cardY = card.value(QStringLiteral("y")).toDouble() / 2;
+    for (const QJsonValue v : truth.value(QStringLiteral("placed")).toArray()) {
+        const QJsonObject placed = v.toObject();
+        const QString text = placed.value(QStringLiteral("text")).toString();
+        const double x = cardX + placed.value(QStringLiteral("x")).toDouble();
+        const double y = cardY + placed.value(QStringLiteral("y")).toDouble();
+        bool found = false;
+        for (const SWord& w : result.SWords) {
+            if (!w.text.split(QLatin1Char(' ')).contains(text))
+                continue;
+            // Vertically centred on the value; a run may extend to either side.
+            if (std::abs((w.y1 + w.y2) / 2.0 - y) <= 6 && w.x1 <= x && w.x2 >= x)
+                found = true;
+        }
+        QVERIFY2(found, qPrintable(text + QStringLiteral(" in\n") + result.debugListing));
+    }
+    // Reading order: entries run top to bottom.
+    for (qsizetype i = 1; i < result.SWords.size(); ++i)
+        QVERIFY(result.SWords[i].y1 >= result.SWords[i - 1].y1 - 15);
+    QCOMPARE(result.debugListing, debugListing(result.SWords));
+    QVERIFY(result.debugListing.startsWith(QStringLiteral("1. ")));
+    QVERIFY(result.plainText.contains(truth.value(QStringLiteral("fields"))
+                                          .toObject()
+                                          .value(QStringLiteral("EDIT_TCNO"))
+                                          .toString()));
+}
+
+void TestTesseractEngine::scalingAt300And600() {
+    // The same card at twice the resolution gives the same 150-dpi boxes.
+    const QString file300 = generated(QStringLiteral("tr-id-front-1.png"));
+    const QImage image(file300);
+    const QString file600 = m_home.filePath(QStringLiteral("card600.png"));
+    image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(file600);
+    RecognitionResult at300, at600;
+    recognise(file300, 300, at300);
+    recognise(file600, 600, at600);
+    int compared = 0;
+    for (const SWord& a : at300.SWords) {
+        for (const SWord& b : at600.SWords) {
+            if (a.text != b.text || a.text.size() < 5)
+                continue;
+            ++compared;
+            QVERIFY2(std::abs(a.x1 - b.x1) <= 2 && std::abs(a.y1 - b.y1) <= 2 &&
+                         std::abs(a.x2 - b.x2) <= 2 && std::abs(a.y2 - b.y2) <= 2,
+                     qPrintable(a.text));
+        }
+    }
+    QVERIFY(compared >= 4);
+}
+
+void TestTesseractEngine::zoneKindsAsWholeLines_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("resolution");
+    QTest::newRow("passport 2x44") << QStringLiteral("passport-1.png") << 300;
+    QTest::newRow("passport degraded") << QStringLiteral("passport-3-degraded.jpg") << 300;
+    QTest::newRow("German card 2x36") << QStringLiteral("german-id-1.png") << 300;
+    QTest::newRow("Belgian card 3x30 at 600 dpi")
+        << QStringLiteral("belgian-id-2-600dpi.jpg") << 600;
+}
+
+void TestTesseractEngine::zoneKindsAsWholeLines() {
+    QFETCH(QString, file);
+    QFETCH(int, resolution);
+    const QJsonObject truth = truthOf(file);
+    RecognitionResult result;
+    recognise(generated(file), resolution, result);
+    const QStringList words = texts(result.SWords);
+    const QStringList plainLines = result.plainText.split(QLatin1Char('\n'));
+    const QJsonArray zone = truth.value(QStringLiteral("zone")).toArray();
+    QVERIFY(zone.size() >= 2);
+    for (const QJsonValue line : zone) {
+        QVERIFY2(words.contains(line.toString()), qPrintable(result.debugListing));
+        QVERIFY(plainLines.contains(line.toString()));
+    }
+}
+
+void TestTesseractEngine::zoneRepairOnPage() {
+    // Printed with a letter O in the birth date: the check digit puts the
+    // zero back. Printed with a 4 for a 2 in the expiry: no look-alike, no
+    // certain repair, so the line stays as printed.
+    const QStringList& good = SyntheticPage::td3();
+    QString lookAlike = good[1];
+    lookAlike[15] = QLatin1Char('O');
+    QString wrong = good[1];
+    wrong[24] = QLatin1Char('4');
+    const struct {
+        QString printed;
+        QString expected;
+    } cases[] = {{lookAlike, good[1]}, {wrong, wrong}};
+    for (const auto& c : cases) {
+        const QString file = m_home.filePath(QStringLiteral("zone.png"));
+        QVERIFY(SyntheticPage::passport(300, {good[0], c.printed}).save(file));
+        RecognitionResult result;
+        recognise(file, 300, result);
+        const QStringList words = texts(result.SWords);
+        QVERIFY2(words.contains(good[0]), qPrintable(result.debugListing));
+        QVERIFY2(words.contains(c.expected), qPrintable(result.debugListing));
+    }
+}
+
+void TestTesseractEngine::orientationCodes_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("turnCounterClockwise"); // further turn applied here
+    QTest::newRow("card turned 90 clockwise") << QStringLiteral("tr-id-front-4-rot90.jpg") << 0;
+    QTest::newRow("back upside down") << QStringLiteral("tr-id-back-5-rot180.jpg") << 0;
+    QTest::newRow("passport turned 90 counter-clockwise") << QStringLiteral("passport-1.png") << 90;
+}
+
+void TestTesseractEngine::orientationCodes() {
+    QFETCH(QString, file);
+    QFETCH(int, turnCounterClockwise);
+    QString path = generated(file);
+    int expected = truthOf(file).value(QStringLiteral("orientationCode")).toInt();
+    if (turnCounterClockwise != 0) {
+        path = m_home.filePath(QStringLiteral("turned.png"));
+        SyntheticPage::turned(QImage(generated(file)), turnCounterClockwise).save(path);
+        expected = 2; // to be turned back by -90
+    }
+    RecognitionResult result;
+    QCOMPARE(recognise(path, 300, result), expected);
+    QCOMPARE(result.orientation, expected);
+}
+
+void TestTesseractEngine::loadFailureAndNoEngine() {
+    TesseractEngine engine;
+    const QString failure = engine.load(m_home.filePath(QStringLiteral("yok")));
+    QVERIFY(failure.startsWith(QStringLiteral("Can't load ")));
+    QVERIFY(!engine.isLoaded());
+    QVERIFY_THROWS_EXCEPTION(
+        EException, engine.recognise(QImage(20, 20, QImage::Format_Grayscale8), OcrRequest()));
+    EngineLoader loader(&engine, *m_store);
+    RecognitionResult result;
+    QVERIFY_THROWS_EXCEPTION(EException,
+                             loader.RecognizeImage(generated(QStringLiteral("tr-id-front-1.png")),
+                                                   result, OcrRequest()));
+    QVERIFY(result.SWords.isEmpty());
+}
+
+QTEST_MAIN(TestTesseractEngine)
+#include "tst_tesseractengine.moc"

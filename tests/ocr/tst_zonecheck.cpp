@@ -1,0 +1,91 @@
+#include "ocr/ZoneCheck.h"
+
+#include <QtTest>
+
+namespace {
+const QString kTd3a = QStringLiteral("P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<");
+const QString kTd3b = QStringLiteral("L898902C36UTO7408122F1204159ZE184226B<<<<<10");
+const QString kTd1a = QStringLiteral("I<UTOD231458907<<<<<<<<<<<<<<<");
+const QString kTd1b = QStringLiteral("7408122F1204159UTO<<<<<<<<<<<6");
+const QString kTd1c = QStringLiteral("ERIKSSON<<ANNA<MARIA<<<<<<<<<<");
+const QString kTd2a = QStringLiteral("IDD<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<");
+const QString kTd2b = QStringLiteral("T220001293D<<6408125F2702283<<<<<<<4");
+} // namespace
+
+class TestZoneCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void checkDigits();
+    void codes();
+    void validZonesHold();
+    void repair_data();
+    void repair();
+};
+
+void TestZoneCheck::checkDigits() {
+    QCOMPARE(ZoneCheck::checkDigit(u"L898902C3"), 6);
+    QCOMPARE(ZoneCheck::checkDigit(u"740812"), 2);
+    QCOMPARE(ZoneCheck::checkDigit(u"A08O26475"), 2);
+    QCOMPARE(ZoneCheck::checkDigit(u"A08026475"), 4);
+    QCOMPARE(ZoneCheck::checkDigit(u"ab"), -1);
+}
+
+void TestZoneCheck::codes() {
+    QVERIFY(ZoneCheck::isIcaoCode(u"TUR"));
+    QVERIFY(ZoneCheck::isIcaoCode(u"D<<"));
+    QVERIFY(ZoneCheck::isIcaoCode(u"UTO"));
+    QVERIFY(!ZoneCheck::isIcaoCode(u"0<<"));
+    QVERIFY(!ZoneCheck::isIcaoCode(u"DEX"));
+}
+
+void TestZoneCheck::validZonesHold() {
+    QVERIFY(ZoneCheck::checksHold({kTd3a, kTd3b}));
+    QVERIFY(ZoneCheck::checksHold({kTd1a, kTd1b, kTd1c}));
+    QVERIFY(ZoneCheck::checksHold({kTd2a, kTd2b}));
+    QCOMPARE(ZoneCheck::formatOf({kTd2a, kTd2b}), ZoneCheck::Format::TD2);
+    QVERIFY(!ZoneCheck::checksHold({kTd3a}));
+}
+
+void TestZoneCheck::repair_data() {
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<QStringList>("expected");
+    auto with = [](QString s, int i, char c) {
+        s[i] = QLatin1Char(c);
+        return s;
+    };
+    QTest::newRow("valid stays") << QStringList{kTd3a, kTd3b} << QStringList{kTd3a, kTd3b};
+    QTest::newRow("O for 0 in birth date")
+        << QStringList{kTd3a, with(kTd3b, 15, 'O')} << QStringList{kTd3a, kTd3b};
+    QTest::newRow("S for 5 in expiry and Z for 2 in its digit")
+        << QStringList{kTd3a, with(with(kTd3b, 26, 'S'), 19, 'Z')} << QStringList{kTd3a, kTd3b};
+    // K weighs like the filler in every position, so no digit can tell them apart.
+    QTest::newRow("K for filler is beyond the digits")
+        << QStringList{kTd3a, with(kTd3b, 40, 'K')} << QStringList{kTd3a, with(kTd3b, 40, 'K')};
+    QTest::newRow("German 0<< back to D<<")
+        << QStringList{kTd2a, with(kTd2b, 10, '0')} << QStringList{kTd2a, kTd2b};
+    QTest::newRow("country codes towards the list")
+        << QStringList{with(kTd1a, 4, '0'), with(kTd1b, 17, '0'), kTd1c}
+        << QStringList{kTd1a, kTd1b, kTd1c};
+    QTest::newRow("TD1 B for 8 in birth date")
+        << QStringList{kTd1a, with(kTd1b, 3, 'B'), kTd1c} << QStringList{kTd1a, kTd1b, kTd1c};
+    // 4 for 2 is no look-alike: nothing certain, the line stays as read.
+    QTest::newRow("unrepairable stays as read")
+        << QStringList{kTd3a, with(kTd3b, 16, '4')} << QStringList{kTd3a, with(kTd3b, 16, '4')};
+    // No check digit covers the names: a 5 read there stays.
+    QTest::newRow("names are never touched")
+        << QStringList{with(kTd3a, 8, '5'), kTd3b} << QStringList{with(kTd3a, 8, '5'), kTd3b};
+    QTest::newRow("unknown length stays") << QStringList{kTd3a.left(40), kTd3b.left(40)}
+                                          << QStringList{kTd3a.left(40), kTd3b.left(40)};
+}
+
+void TestZoneCheck::repair() {
+    QFETCH(QStringList, read);
+    QFETCH(QStringList, expected);
+    const QStringList got = ZoneCheck::repair(read);
+    QCOMPARE(got, expected);
+    for (int i = 0; i < got.size(); ++i)
+        QCOMPARE(got[i].size(), read[i].size());
+}
+
+QTEST_GUILESS_MAIN(TestZoneCheck)
+#include "tst_zonecheck.moc"
