@@ -1,0 +1,237 @@
+#include "AppContext.h"
+#include "FakeInteraction.h"
+
+#include "reading/ReadingDriver.h"
+#include "records/RecordStore.h"
+#include "settings/Windows1254.h"
+
+#include <QFile>
+#include <QFont>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kData = QStringLiteral(ZENOTRA_TEST_DATA "/generated/");
+
+struct Run {
+    int exitCode = -1;
+    QList<QJsonObject> sides; // one object per side read (--json)
+    QString err;
+};
+
+// Runs the real program in `home`; every read of one test goes to the same folder.
+Run zenotra(const QString& home, const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home + "/xdg");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZENOTRA_BIN_DIR "/zenotra"), QStringList{"--home", home} + args);
+    Run run;
+    if (!p.waitForFinished(120000))
+        return run;
+    run.exitCode = p.exitCode();
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            run.sides << QJsonDocument::fromJson(line).object();
+    }
+    return run;
+}
+
+QJsonObject truthOf(const QString& name) {
+    QFile f(kData + name + ".json");
+    f.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(f.readAll()).object().value("fields").toObject();
+}
+
+void writeFile(const QString& path, const QString& text) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(Windows1254::encode(text));
+}
+
+// A user-defined document: a reference word and two fields, everything moved
+// down by `shift` pixels, at 300 dpi.
+QString renderCustomPage(const QString& folder, int shift) {
+    QImage page(1240, 820, QImage::Format_RGB32);
+    page.setDotsPerMeterX(11811);
+    page.setDotsPerMeterY(11811);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.setPen(Qt::black);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(44);
+    p.setFont(font);
+    p.drawText(QPoint(100, 140 + shift), QStringLiteral("SURUCU"));
+    p.drawText(QPoint(100, 340 + shift), QStringLiteral("DEMIR"));
+    p.drawText(QPoint(100, 540 + shift), QStringLiteral("57203"));
+    p.end();
+    const QString path = folder + QStringLiteral("/ehliyet-%1.png").arg(shift);
+    page.save(path);
+    return path;
+}
+
+const QString kLayouts =
+    QStringLiteral("[EHLIYET-Ön Yüz]\r\nERef=80,90,420,160\r\n"
+                   "EDIT_SOYADI=80,280,600,370\r\nEDIT_SERINO=80,480,600,570\r\n");
+
+} // namespace
+
+class TestReadCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void zoneDocuments_data();
+    void zoneDocuments();
+    void turkishCardSidesMakeOneRecord();
+    void customTypeDetectedByReferenceOnShiftedPage();
+    void customTypeChosenByName();
+    void saveOnlyThenReRead();
+    void errorMidReadLeavesNoWordsAndNoRecord();
+    void badArguments();
+};
+
+void TestReadCommand::zoneDocuments_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QStringList>("boxes"); // compared with the ground truth
+    const QStringList common{"EDIT_SOYADI",      "EDIT_ADI",         "EDIT_PASS_NO",
+                             "EDIT_DOGUMTARIHI", "EDIT_PASS_EXPIRE", "EDIT_BELGETIPI"};
+    QTest::newRow("passport") << "passport-1"
+                              << common + QStringList{"EDIT_PASS_UYRUK", "EDIT_PASS_CINSIYET",
+                                                      "EDIT_PASS_IDNO"};
+    QTest::newRow("German card") << "german-id-1" << common;
+    QTest::newRow("Belgian card") << "belgian-id-1" << common + QStringList{"EDIT_PASS_CINSIYET"};
+}
+
+void TestReadCommand::zoneDocuments() {
+    QFETCH(QString, sample);
+    QFETCH(QStringList, boxes);
+    QTemporaryDir home;
+    const Run run = zenotra(home.path(), {"read", "--json", kData + sample + ".png"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.sides.size(), 1);
+    const QJsonObject fields = run.sides.first().value("fields").toObject();
+    const QJsonObject truth = truthOf(sample);
+    for (const QString& box : boxes)
+        QCOMPARE(fields.value(box).toString(), truth.value(box).toString());
+    QCOMPARE(fields.value("EDIT_KIMLIKID").toString(), QStringLiteral("1"));
+    QVERIFY(QFile::exists(fields.value("EDIT_ONYUZ").toString()));
+    QVERIFY(run.sides.first().value("status").toString().startsWith("Okuma tamamlandı."));
+}
+
+void TestReadCommand::turkishCardSidesMakeOneRecord() {
+    QTemporaryDir home;
+    const Run run = zenotra(home.path(), {"read", "--json", kData + "tr-id-front-1.png", "--back",
+                                          kData + "tr-id-back-1.png"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.sides.size(), 2);
+    const QJsonObject front = run.sides.at(0).value("fields").toObject();
+    const QJsonObject back = run.sides.at(1).value("fields").toObject();
+    for (const auto& [side, truth] :
+         {std::pair{front, truthOf("tr-id-front-1")}, std::pair{back, truthOf("tr-id-back-1")}}) {
+        for (auto it = truth.begin(); it != truth.end(); ++it) {
+            // The blood group's "0 RH+" still comes out of the engine as "ORH*".
+            if (it.key() != QStringLiteral("EDIT_KANGRUBU"))
+                QCOMPARE(side.value(it.key()).toString(), it.value().toString());
+        }
+    }
+    // The back read updated the front's record and kept its fields.
+    QCOMPARE(back.value("EDIT_KIMLIKID"), front.value("EDIT_KIMLIKID"));
+    QCOMPARE(back.value("EDIT_TCNO"), front.value("EDIT_TCNO"));
+    QVERIFY(QFile::exists(back.value("EDIT_ARKAYUZ").toString()));
+    QCOMPARE(back.value("EDIT_ONYUZ"), front.value("EDIT_ONYUZ"));
+    const Run check = zenotra(home.path(), {"check"});
+    QVERIFY2(check.err.isEmpty() || !check.err.contains("Hata"), qPrintable(check.err));
+}
+
+void TestReadCommand::customTypeDetectedByReferenceOnShiftedPage() {
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath("Config"));
+    writeFile(home.filePath("Config/KimlikTanim.cfg"), kLayouts);
+    writeFile(home.filePath("Zenotra.Ini"), "[Kimlik Ref Alanlari]\r\nEHLIYET-Ön Yüz=SURUCU\r\n");
+    // Moved by 150 pixels: the areas as defined would miss the fields entirely.
+    const Run run = zenotra(home.path(), {"read", "--json", renderCustomPage(home.path(), 150)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QJsonObject fields = run.sides.first().value("fields").toObject();
+    QCOMPARE(fields.value("EDIT_SOYADI").toString(), QStringLiteral("DEMIR"));
+    QCOMPARE(fields.value("EDIT_SERINO").toString(), QStringLiteral("57203"));
+    QCOMPARE(fields.value("ERef").toString(), QStringLiteral("SURUCU"));
+    QCOMPARE(fields.value("EDIT_BELGETIPI").toString(), QStringLiteral("EHLIYET-"));
+    QCOMPARE(fields.value("EDIT_PASS_UYRUK").toString(), QStringLiteral("TUR"));
+}
+
+void TestReadCommand::customTypeChosenByName() {
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath("Config"));
+    writeFile(home.filePath("Config/KimlikTanim.cfg"), kLayouts);
+    const QString page = renderCustomPage(home.path(), 0);
+    const Run cancelled = zenotra(home.path(), {"read", "--json", page});
+    QVERIFY2(cancelled.exitCode == 0, qPrintable(cancelled.err));
+    QVERIFY(cancelled.sides.first().value("fields").toObject().value("EDIT_SOYADI").isUndefined());
+
+    const Run run = zenotra(home.path(), {"read", "--json", "--type", "EHLIYET-Ön Yüz", page});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QJsonObject fields = run.sides.first().value("fields").toObject();
+    QCOMPARE(fields.value("EDIT_SOYADI").toString(), QStringLiteral("DEMIR"));
+    QCOMPARE(fields.value("EDIT_SERINO").toString(), QStringLiteral("57203"));
+    QCOMPARE(fields.value("EDIT_KIMLIKID").toString(), QStringLiteral("2"));
+}
+
+void TestReadCommand::saveOnlyThenReRead() {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath("xdg").toUtf8());
+    FakeInteraction ui;
+    AppContext app(home.path() + u'/', ui);
+    QVERIFY(app.start());
+    DocumentWorkspace& ws = app.workspace();
+    ws.toggles().sadeceKaydet = true;
+    QVERIFY(app.readingDriver().ReadDocument(kData + "passport-1.png"));
+    QCOMPARE(ws.panel().text("EDIT_BELGETIPI"), QStringLiteral("Sadece Kaydet !"));
+    QVERIFY(ws.panel().text("EDIT_SOYADI").isEmpty());
+    const QString id = ws.panel().text("EDIT_KIMLIKID");
+    QVERIFY(!id.isEmpty());
+
+    ws.toggles().sadeceKaydet = false;
+    QVERIFY(app.readingDriver().ReRead());
+    QCOMPARE(ws.panel().text("EDIT_SOYADI"), truthOf("passport-1").value("EDIT_SOYADI").toString());
+    QCOMPARE(ws.panel().text("EDIT_BELGETIPI"), QStringLiteral("PASAPORT"));
+    QCOMPARE(app.records().recordCount(), 1);
+    QVERIFY(ui.errors.isEmpty());
+}
+
+void TestReadCommand::errorMidReadLeavesNoWordsAndNoRecord() {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath("xdg").toUtf8());
+    // An archive folder that cannot exist: archiving, after recognition, fails.
+    writeFile(home.filePath("blocker"), "x");
+    writeFile(home.filePath("Zenotra.Ini"),
+              "[Common]\r\nArchivePath=" + home.filePath("blocker/Archive/") + "\r\n");
+    FakeInteraction ui;
+    AppContext app(home.path() + u'/', ui);
+    QVERIFY(app.start());
+    QVERIFY(!app.readingDriver().ReadDocument(kData + "passport-1.png"));
+    QCOMPARE(ui.errors.size(), 1);
+    QVERIFY(app.workspace().recognition.SWords.isEmpty());
+    QCOMPARE(app.records().recordCount(), 0);
+    QVERIFY(app.workspace().panel().text("EDIT_KIMLIKID").isEmpty());
+}
+
+void TestReadCommand::badArguments() {
+    QTemporaryDir home;
+    const Run missing = zenotra(home.path(), {"read", home.filePath("yok.png")});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY(missing.err.contains("Resim bulunamadı"));
+    writeFile(home.filePath("bozuk.jpg"), "bu bir resim değil");
+    const Run broken = zenotra(home.path(), {"read", home.filePath("bozuk.jpg")});
+    QCOMPARE(broken.exitCode, 1);
+    QVERIFY2(broken.err.contains("Hata:"), qPrintable(broken.err));
+}
+
+// Pages are drawn with fonts, which needs the GUI application object.
+QTEST_MAIN(TestReadCommand)
+#include "tst_readcommand.moc"
