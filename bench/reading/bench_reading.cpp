@@ -33,33 +33,6 @@ QList<SWord> randomPage(int count, int width, int height, quint32 seed) {
     return words;
 }
 
-AnchorResult plainSearch(const SScanInfos& t, const QList<SWord>& words) {
-    AnchorResult r;
-    if (words.isEmpty())
-        return r;
-    const int T = kAnchorTolerance;
-    double best = -1;
-    for (int i = 0; i < words.size(); ++i) {
-        for (int j = 0; j < t.size(); ++j) {
-            const int dx = (words[i].x1 + words[i].x2) / 2 - t[j].x;
-            const int dy = (words[i].y1 + words[i].y2) / 2 - t[j].y;
-            double sum = 0;
-            for (const SWord& w : words) {
-                for (const SScanInfo& e : t) {
-                    const int ex = e.x + dx, ey = e.y + dy;
-                    if (w.x1 < ex + T && w.x2 > ex - T && w.y1 < ey + T && w.y2 > ey - T)
-                        sum += PatternScore(*e.ptrn, w.text);
-                }
-            }
-            if (sum > best) {
-                best = sum;
-                r = {sum / t.size(), i, j};
-            }
-        }
-    }
-    return r;
-}
-
 template <typename Search> double medianMs(int runs, Search search) {
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
@@ -95,7 +68,8 @@ int main() {
             AnchorResult fast;
             const double ms = medianMs(21, [&] { fast = FindBestAnchor(*t, c.words); });
             AnchorResult plain;
-            const double plainMs = medianMs(3, [&] { plain = plainSearch(*t, c.words); });
+            const double plainMs =
+                medianMs(3, [&] { plain = FindBestAnchorExhaustive(*t, c.words); });
             out << QStringLiteral("  %1, %2: %3 ms (every pair under every placement: %4 ms)%5\n")
                        .arg(QString::fromUtf8(c.name), QString::fromUtf8(side))
                        .arg(ms, 0, 'f', 3)

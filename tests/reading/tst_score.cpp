@@ -11,35 +11,6 @@ SWord word(const QString& text, int cx, int cy, int halfWidth = 20, int halfHeig
     return SWord{text, cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight};
 }
 
-// The search exactly as the layout rules state it: every placement scores every
-// word against every entry, in word order, then entry order.
-AnchorResult literalSearch(const SScanInfos& t, const QList<SWord>& words) {
-    AnchorResult r;
-    if (words.isEmpty())
-        return r;
-    const int T = 10;
-    double best = -1;
-    for (int i = 0; i < words.size(); ++i) {
-        for (int j = 0; j < t.size(); ++j) {
-            const int dx = (words[i].x1 + words[i].x2) / 2 - t[j].x;
-            const int dy = (words[i].y1 + words[i].y2) / 2 - t[j].y;
-            double sum = 0;
-            for (const SWord& w : words) {
-                for (const SScanInfo& e : t) {
-                    const int ex = e.x + dx, ey = e.y + dy;
-                    if (w.x1 < ex + T && w.x2 > ex - T && w.y1 < ey + T && w.y2 > ey - T)
-                        sum += PatternScore(*e.ptrn, w.text);
-                }
-            }
-            if (sum > best) {
-                best = sum;
-                r = {sum / t.size(), i, j};
-            }
-        }
-    }
-    return r;
-}
-
 } // namespace
 
 class TestScore : public QObject {
@@ -240,7 +211,7 @@ void TestScore::sameResultAsLiteralSearch() {
                            x + rng.bounded(-5, 120), y + rng.bounded(-5, 30)};
         }
         const SScanInfos& t = round % 2 ? templates.back() : templates.front();
-        QCOMPARE(FindBestAnchor(t, words), literalSearch(t, words));
+        QCOMPARE(FindBestAnchor(t, words), FindBestAnchorExhaustive(t, words));
     }
 }
 

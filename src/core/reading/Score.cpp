@@ -245,3 +245,30 @@ AnchorResult ReadByTemplate(const SScanInfos& scanInfos, const QList<SWord>& wor
     ApplyAnchor(scanInfos, words, result.anchorWord, result.anchorEntry, panel);
     return result;
 }
+
+AnchorResult FindBestAnchorExhaustive(const SScanInfos& t, const QList<SWord>& words) {
+    AnchorResult r;
+    if (words.isEmpty())
+        return r;
+    const int T = kAnchorTolerance;
+    double best = -1;
+    for (int i = 0; i < words.size(); ++i) {
+        for (int j = 0; j < t.size(); ++j) {
+            const int dx = (words[i].x1 + words[i].x2) / 2 - t[j].x;
+            const int dy = (words[i].y1 + words[i].y2) / 2 - t[j].y;
+            double sum = 0;
+            for (const SWord& w : words) {
+                for (const SScanInfo& e : t) {
+                    const int ex = e.x + dx, ey = e.y + dy;
+                    if (w.x1 < ex + T && w.x2 > ex - T && w.y1 < ey + T && w.y2 > ey - T)
+                        sum += PatternScore(*e.ptrn, w.text);
+                }
+            }
+            if (sum > best) {
+                best = sum;
+                r = {sum / t.size(), i, j};
+            }
+        }
+    }
+    return r;
+}

@@ -85,6 +85,11 @@ struct AnchorResult {
 // anchors 0 and 0.
 AnchorResult FindBestAnchor(const SScanInfos& scanInfos, const QList<SWord>& words);
 
+// The same search done the long way: every placement scores every word against
+// every entry anew. FindBestAnchor must give exactly its result; tests and the
+// benchmark compare the two.
+AnchorResult FindBestAnchorExhaustive(const SScanInfos& scanInfos, const QList<SWord>& words);
+
 // Writes every word that falls on an entry under the given placement into that
 // entry's box, whatever its score; the last word in list order wins a box.
 void ApplyAnchor(const SScanInfos& scanInfos, const QList<SWord>& words, int anchorWord,
