@@ -390,6 +390,12 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
     if (quality(chosen) < 0.45)
         readPair((axis + 90) % 360, (axis + 270) % 360);
 
+    // Nothing read with confidence: no way is known to be up, so none is turned.
+    if (chosen.score <= 0 && turn != 0) {
+        chosen = d->read(*d->page, work, dpi, cfg, toSource);
+        turn = 0;
+    }
+
     // Zone lines are read again on the upright page at the source resolution.
     const QImage upright = turned(grey, turn);
     d->rereadPlusSigns(upright, sourceDpi, chosen.lines);
