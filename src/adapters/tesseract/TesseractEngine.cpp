@@ -401,6 +401,16 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
     d->rereadPlusSigns(upright, sourceDpi, chosen.lines);
     const QList<ZoneLine> zoneLines = d->zones.read(upright);
 
+    // The Turkish model's prior puts a dot on capital I; a document issued by a
+    // state whose alphabet has no dotted I (as its zone says) has none.
+    if (!zoneLines.isEmpty()) {
+        const QString issuer = zoneLines.first().text.mid(2, 3);
+        if (issuer != QStringLiteral("TUR") && issuer != QStringLiteral("AZE"))
+            for (Line& l : chosen.lines)
+                for (OcrWord& w : l.words)
+                    w.text.replace(QChar(0x0130), QLatin1Char('I'));
+    }
+
     OcrPage out;
     out.orientation = codeForTurn(turn);
     for (const ZoneLine& z : zoneLines)
