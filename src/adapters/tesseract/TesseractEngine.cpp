@@ -330,8 +330,6 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
                                              int(std::lround(grey.height() * scale)),
                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    // The detector tells the axis of the text; its direction is settled by
-    // which of the two turns reads better, both read at once on two engines.
     QElapsedTimer clock;
     clock.start();
     const double toSource = 1.0 / scale;
