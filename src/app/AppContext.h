@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ocr/Recognition.h"
+#include "ocr/EngineLoader.h"
 #include "settings/DataModule.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingsStore.h"

@@ -1,4 +1,5 @@
 #include "FakeInteraction.h"
+#include "ocr/EngineLoader.h"
 #include "ocr/Recognition.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"

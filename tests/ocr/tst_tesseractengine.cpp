@@ -1,6 +1,7 @@
 #include "FakeInteraction.h"
 #include "SyntheticPage.h"
 #include "TesseractEngine.h"
+#include "ocr/EngineLoader.h"
 #include "ocr/Recognition.h"
 #include "settings/SettingsStore.h"
 #include "workspace/EException.h"

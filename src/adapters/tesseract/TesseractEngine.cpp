@@ -88,6 +88,7 @@ struct TesseractEngine::Impl {
     std::unique_ptr<tesseract::TessBaseAPI> page;
     std::unique_ptr<tesseract::TessBaseAPI> second;
     std::unique_ptr<tesseract::TessBaseAPI> osd;
+    std::unique_ptr<tesseract::TessBaseAPI> english; // loaded on first use
     ZoneLineReader zones;
     QString dataPath;
     QString logFile;
@@ -104,6 +105,55 @@ struct TesseractEngine::Impl {
                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz "))
                     .toUtf8() +
                 text.toUtf8() + "\n");
+    }
+
+    // Debian's Turkish model has no "+" and reads it as "*" (the blood group
+    // "0 RH+" comes out as "ORH*"). A line with a "*" is read again with the
+    // English model, which knows the sign, and taken when that reads a "+".
+    void rereadPlusSigns(const QImage& upright, int dpi, QList<Line>& lines) {
+        for (Line& line : lines) {
+            if (!line.text().contains(QLatin1Char('*')))
+                continue;
+            if (!english) {
+                english = std::make_unique<tesseract::TessBaseAPI>();
+                english->SetVariable("debug_file", "/dev/null");
+                if (english->Init(QFile::encodeName(dataPath).constData(), "eng",
+                                  tesseract::OEM_LSTM_ONLY) != 0) {
+                    english.reset();
+                    return;
+                }
+            }
+            const int margin = std::max(4, line.box.height() / 3);
+            const QRect crop =
+                line.box.adjusted(-margin, -margin, margin, margin).intersected(upright.rect());
+            const QImage part = upright.copy(crop);
+            english->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+            english->SetImage(part.constBits(), part.width(), part.height(), 1,
+                              static_cast<int>(part.bytesPerLine()));
+            english->SetSourceResolution(dpi);
+            if (english->Recognize(nullptr) != 0)
+                continue;
+            std::unique_ptr<tesseract::ResultIterator> it(english->GetIterator());
+            if (!it)
+                continue;
+            Line again;
+            do {
+                if (it->Empty(tesseract::RIL_WORD))
+                    continue;
+                std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+                const QString word = QString::fromUtf8(text.get()).trimmed();
+                int l = 0, t = 0, r = 0, b = 0;
+                it->BoundingBox(tesseract::RIL_WORD, &l, &t, &r, &b);
+                if (word.isEmpty())
+                    continue;
+                const QRect box(QPoint(crop.left() + l, crop.top() + t),
+                                QPoint(crop.left() + r - 1, crop.top() + b - 1));
+                again.words.append(OcrWord{word, box});
+                again.box = again.box.isNull() ? box : again.box.united(box);
+            } while (it->Next(tesseract::RIL_WORD));
+            if (again.text().contains(QLatin1Char('+')))
+                line = again;
+        }
     }
 
     PageRead read(tesseract::TessBaseAPI& api, const QImage& grey, int dpi, const Config& cfg,
@@ -231,7 +281,7 @@ QString TesseractEngine::load(const QString& dataPath) {
 }
 
 void TesseractEngine::unload() {
-    for (auto* api : {&d->page, &d->second, &d->osd}) {
+    for (auto* api : {&d->page, &d->second, &d->osd, &d->english}) {
         if (*api) {
             (*api)->End();
             api->reset();
@@ -280,8 +330,6 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
                                              int(std::lround(grey.height() * scale)),
                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    // The detector tells the axis of the text; its direction is settled by
-    // which of the two turns reads better, both read at once on two engines.
     QElapsedTimer clock;
     clock.start();
     const double toSource = 1.0 / scale;
@@ -340,9 +388,26 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
     if (quality(chosen) < 0.45)
         readPair((axis + 90) % 360, (axis + 270) % 360);
 
+    // Nothing read with confidence: no way is known to be up, so none is turned.
+    if (chosen.score <= 0 && turn != 0) {
+        chosen = d->read(*d->page, work, dpi, cfg, toSource);
+        turn = 0;
+    }
+
     // Zone lines are read again on the upright page at the source resolution.
     const QImage upright = turned(grey, turn);
+    d->rereadPlusSigns(upright, sourceDpi, chosen.lines);
     const QList<ZoneLine> zoneLines = d->zones.read(upright);
+
+    // The Turkish model's prior puts a dot on capital I; a document issued by a
+    // state whose alphabet has no dotted I (as its zone says) has none.
+    if (!zoneLines.isEmpty()) {
+        const QString issuer = zoneLines.first().text.mid(2, 3);
+        if (issuer != QStringLiteral("TUR") && issuer != QStringLiteral("AZE"))
+            for (Line& l : chosen.lines)
+                for (OcrWord& w : l.words)
+                    w.text.replace(QChar(0x0130), QLatin1Char('I'));
+    }
 
     OcrPage out;
     out.orientation = codeForTurn(turn);

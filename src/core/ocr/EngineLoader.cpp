@@ -1,0 +1,108 @@
+#include "ocr/EngineLoader.h"
+
+#include "ocr/Recognition.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "workspace/DocumentWorkspace.h"
+#include "workspace/EException.h"
+#include "workspace/Interaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+QString EngineDataPath(const SettingsStore& store) {
+    return store.text(Keys::EngineDataPath.sectionName(), Keys::EngineDataPath.keyName(),
+                      Keys::EngineDataPath.defaultText());
+}
+
+EngineLoader::EngineLoader(OcrEngine* engine, SettingsStore& store)
+    : m_engine(engine), m_store(store) {}
+
+QString EngineLoader::LoadEngine() {
+    if (!m_engine) {
+        m_lastFailure = QStringLiteral("OCR motoru bu kurulumda yok");
+        return m_lastFailure;
+    }
+    if (m_engine->isLoaded())
+        return {};
+    m_lastFailure = m_engine->load(EngineDataPath(m_store));
+    return m_lastFailure;
+}
+
+void EngineLoader::UnloadEngine() {
+    if (m_engine && m_engine->isLoaded())
+        m_engine->unload();
+}
+
+void EngineLoader::startUp(Interaction& interaction) {
+    const QString name = m_engine ? m_engine->name() : QStringLiteral("Tesseract");
+    const QString path = EngineDataPath(m_store);
+    if (!QFileInfo(path).exists()) {
+        m_lastFailure = path + QStringLiteral(" Geçersiz Yol");
+        interaction.showMessage(path + QStringLiteral(" Geçersiz Yol #13#10 Lütfen ") + name +
+                                QStringLiteral(" Kurunuz veya Dosya Yolunu Düzeltiniz."));
+        return;
+    }
+    const QString failure = LoadEngine();
+    if (!failure.isEmpty()) {
+        interaction.showMessage(name + QStringLiteral(" Hatası !\n\r") + failure);
+        return;
+    }
+    if (m_store.flag(Keys::EngineLog.sectionName(), Keys::EngineLog.keyName(), false)) {
+        const QString folder = m_store.programFolder() + QStringLiteral("/Config/");
+        QDir().mkpath(folder);
+        m_engine->setLogFile(QDir::cleanPath(folder + QStringLiteral("OCRLog.txt")));
+    }
+}
+
+OcrRequest EngineLoader::requestFor(const DocumentWorkspace& workspace, int resolution) const {
+    OcrRequest request;
+    request.profile = workspace.toggles().profile;
+    request.fastMode = workspace.toggles().hizli;
+    request.resolution = resolution;
+    request.hizliProfileName =
+        m_store.text(Keys::HizliProfile.sectionName(), Keys::HizliProfile.keyName(),
+                     Keys::HizliProfile.defaultText());
+    request.hassasProfileName =
+        m_store.text(Keys::HassasProfile.sectionName(), Keys::HassasProfile.keyName(),
+                     Keys::HassasProfile.defaultText());
+    return request;
+}
+
+int EngineLoader::RecognizeImage(const QString& imagePath, RecognitionResult& result,
+                                 const OcrRequest& request) {
+    if (!loaded())
+        RaiseUserError(QStringLiteral("OCR motoru yüklü değil; tanıma yapılamıyor. Motorun veri "
+                                      "yolunu ayarlardan düzeltip programı yeniden başlatınız."));
+    QImageReader reader(imagePath);
+    reader.setDecideFormatFromContent(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        RaiseUserError(QStringLiteral("Tanınacak resim okunamadı: ") + imagePath);
+    const OcrPage page = m_engine->recognise(image, request);
+
+    QList<SWord> words = collectWords(page.words, request.resolution);
+    orderWords(words);
+    const QList<SWord> lines = joinLines(words);
+    result.plainText = page.plainText;
+    result.SWords.append(lines);
+    result.orientation = page.orientation;
+    result.debugListing = debugListing(lines);
+    return page.orientation;
+}
+
+int EngineLoader::RecognizeImage(const QString& imagePath, DocumentWorkspace& workspace,
+                                 int resolution) {
+    return RecognizeImage(imagePath, workspace.recognition, requestFor(workspace, resolution));
+}
+
+QString EngineLoader::summary() const {
+    if (loaded())
+        return m_engine->name() + QStringLiteral(" yüklü (") + EngineDataPath(m_store) +
+               QStringLiteral(")");
+    if (!m_lastFailure.isEmpty())
+        return QStringLiteral("yüklü değil: ") + m_lastFailure;
+    return QStringLiteral("yüklü değil");
+}

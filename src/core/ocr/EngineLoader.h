@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ocr/OcrEngine.h"
+#include "ocr/RecognitionResult.h"
+
+#include <QString>
+
+class DocumentWorkspace;
+class Interaction;
+class SettingsStore;
+
+// The data folder of the engine from the settings file.
+QString EngineDataPath(const SettingsStore& store);
+
+// Loads, unloads and drives the process-wide engine.
+class EngineLoader {
+public:
+    EngineLoader(OcrEngine* engine, SettingsStore& store);
+
+    OcrEngine* engine() const { return m_engine; }
+    bool loaded() const { return m_engine && m_engine->isLoaded(); }
+
+    // Empty on success, otherwise the failure text.
+    QString LoadEngine();
+    // Throws EException when the engine fails to end.
+    void UnloadEngine();
+
+    // The start-up step: a missing data folder or a failed load is shown to the
+    // clerk and the program goes on without an engine; the engine log is started
+    // when the settings ask for it.
+    void startUp(Interaction& interaction);
+
+    // Recognises the image file into the result (plain text, the word list
+    // appended to result.SWords, the listing) and returns the orientation code.
+    // Throws EException without an engine, for an unreadable image and on
+    // engine errors.
+    int RecognizeImage(const QString& imagePath, RecognitionResult& result,
+                       const OcrRequest& request);
+    // The same for a read: the workspace's toggles pick profile and fast mode,
+    // the result lands in the workspace's recognition.
+    int RecognizeImage(const QString& imagePath, DocumentWorkspace& workspace, int resolution);
+
+    // Builds the request from the workspace toggles and the settings file.
+    OcrRequest requestFor(const DocumentWorkspace& workspace, int resolution) const;
+
+    // Summary for `zenotra check`.
+    QString summary() const;
+
+private:
+    OcrEngine* m_engine;
+    SettingsStore& m_store;
+    QString m_lastFailure;
+};
