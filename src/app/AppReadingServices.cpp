@@ -2,7 +2,7 @@
 
 #include "acquire/ImageAcquisition.h"
 #include "acquire/ImageFile.h"
-#include "ocr/Recognition.h"
+#include "ocr/EngineLoader.h"
 #include "reading/CardReader.h"
 #include "reading/ReadPage.h"
 #include "reading/Score.h"
