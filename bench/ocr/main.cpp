@@ -3,6 +3,7 @@
 //
 //   bench_ocr [--count N] [--anchors DIR] [--profile yok|hizli|hassas] [--slow]
 
+#include "BenchFigures.h"
 #include "DocumentGenerator.h"
 #include "TesseractEngine.h"
 #include "ZoneLineReader.h"
@@ -32,20 +33,6 @@ double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-double percentile(QList<double> v, double p) {
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const qsizetype i = std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5));
-    return v[i];
-}
-
-QString share(int good, int all) {
-    if (all == 0)
-        return QStringLiteral("-");
-    return QStringLiteral("%1% (%2/%3)").arg(100.0 * good / all, 0, 'f', 1).arg(good).arg(all);
 }
 
 QSet<QString> wordsOf(const OcrPage& page) {

@@ -1,0 +1,24 @@
+#pragma once
+
+// Figures the benchmarks print: percentiles of timings and shares of hits.
+
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+
+// The value at fraction p (0..1) of the sorted values; 0 for none.
+inline double percentile(QList<double> v, double p) {
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const qsizetype i = std::min<qsizetype>(v.size() - 1, qsizetype(p * (v.size() - 1) + 0.5));
+    return v[i];
+}
+
+// "97.5% (39/40)", or "-" when nothing was counted.
+inline QString share(int good, int all) {
+    if (all == 0)
+        return QStringLiteral("-");
+    return QStringLiteral("%1% (%2/%3)").arg(100.0 * good / all, 0, 'f', 1).arg(good).arg(all);
+}
