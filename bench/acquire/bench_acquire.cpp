@@ -19,21 +19,12 @@
 #include <QTemporaryDir>
 #include <QTransform>
 
+#include "FakeInteraction.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-class SilentInteraction : public Interaction {
-public:
-    bool ShowQuestion(const QString&) override { return false; }
-    void showMessage(const QString&) override {}
-    void showError(const QString&) override {}
-    QString chooseOpenFile(const QString&, const QString&) override { return {}; }
-    std::optional<QString> chooseItem(const QString&, const QStringList&) override {
-        return std::nullopt;
-    }
-};
 
 // A light card background with a photo-like block and rows of small dark
 // marks, about what a scanned identity page gives the encoder.
@@ -78,7 +69,7 @@ int main(int argc, char** argv) {
     const QImage specimen = source.isEmpty() ? QImage() : ImageFile::read(source);
 
     QTemporaryDir dir;
-    SilentInteraction clerk;
+    FakeInteraction clerk; // answers No, records what is shown
     SettingsStore store(dir.path() + u'/', &clerk);
     DocumentWorkspace workspace;
     DataModule data(store, workspace, clerk);
