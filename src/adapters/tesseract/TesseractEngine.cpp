@@ -59,6 +59,7 @@ struct Line {
     QRect box;
     QList<OcrWord> words;
     QList<QList<Glyph>> glyphs; // per word; empty where not collected
+    QList<QRect> readBoxes;     // per word, in pixels of the image read
     QString text() const {
         QStringList parts;
         for (const OcrWord& w : words)
@@ -102,14 +103,27 @@ bool isShortCode(const QString& word) {
            std::all_of(word.begin(), word.end(), isCapitalOrDigit);
 }
 
-// A code whose letters after the first may be digits the page read took for
-// letters; it is looked at again on its own.
-bool deservesSecondLook(const QString& word) {
+// Capitals that the Turkish model gives for the digits they resemble.
+bool looksLikeDigit(QChar c) {
+    return QStringLiteral("BDGIOQSZ").contains(c);
+}
+
+// A code whose characters after the first capital are all digits or letters
+// that resemble digits ("NOG", "SO5"), or a lone "O" before an Rh sign: the
+// page read may have taken digits for letters, so it is looked at again alone.
+bool deservesSecondLook(const QList<OcrWord>& line, qsizetype w) {
+    const QString& word = line[w].text;
     if (word == QStringLiteral("O"))
-        return true;
+        return w + 1 < line.size() && line[w + 1].text.startsWith(QStringLiteral("RH"));
     if (word.size() < 2 || !isShortCode(word) || !word.front().isLetter())
         return false;
-    return std::any_of(word.begin() + 1, word.end(), [](QChar c) { return c.isLetter(); });
+    bool letter = false;
+    for (qsizetype i = 1; i < word.size(); ++i) {
+        if (!word[i].isDigit() && !looksLikeDigit(word[i]))
+            return false;
+        letter = letter || word[i].isLetter();
+    }
+    return letter;
 }
 
 // The characters of the word under the iterator with their digit choices;
@@ -265,11 +279,6 @@ struct TesseractEngine::Impl {
         if (!it)
             return out;
         Line current;
-        struct Look {
-            qsizetype line, word;
-            QRect box; // in pixels of the image read
-        };
-        QList<Look> looks;
         auto flush = [&] {
             if (!current.words.isEmpty())
                 out.lines.append(current);
@@ -291,10 +300,8 @@ struct TesseractEngine::Impl {
                 QPoint(int(std::floor(l * toSource)), int(std::floor(t * toSource))),
                 QPoint(int(std::ceil(r * toSource)) - 1, int(std::ceil(b * toSource)) - 1));
             current.words.append(OcrWord{word, box});
-            current.glyphs.append(isShortCode(word) ? glyphsOf(*it) : QList<Glyph>());
-            if (deservesSecondLook(word))
-                looks.append({out.lines.size(), current.words.size() - 1,
-                              QRect(QPoint(l, t), QPoint(r - 1, b - 1))});
+            current.glyphs.append(QList<Glyph>());
+            current.readBoxes.append(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
             current.box = current.box.isNull() ? box : current.box.united(box);
             const float conf = it->Confidence(tesseract::RIL_WORD);
             int letters = 0;
@@ -305,18 +312,25 @@ struct TesseractEngine::Impl {
         } while (it->Next(tesseract::RIL_WORD));
         flush();
         it.reset();
-        for (const Look& look : looks)
-            secondLook(api, grey, dpi, look.box, out.lines[look.line].glyphs[look.word]);
-        for (Line& line : out.lines)
+        // Choices are kept for the second looks alone: on the whole page they
+        // cost time for nothing.
+        api.SetVariable("lstm_choice_mode", "2");
+        for (Line& line : out.lines) {
+            for (qsizetype w = 0; w < line.words.size(); ++w)
+                if (deservesSecondLook(line.words, w))
+                    line.glyphs[w] =
+                        secondLook(api, grey, dpi, line.readBoxes[w], line.words[w].text);
             preferDigits(line);
+        }
+        api.SetVariable("lstm_choice_mode", "0");
         return out;
     }
 
     // Reads a short code again alone, where the model weighs its characters
     // without the words around it and gives digits their due; the digit
     // choices of both reads count, the stronger one per character.
-    static void secondLook(tesseract::TessBaseAPI& api, const QImage& grey, int dpi,
-                           const QRect& box, QList<Glyph>& glyphs) {
+    static QList<Glyph> secondLook(tesseract::TessBaseAPI& api, const QImage& grey, int dpi,
+                                   const QRect& box, const QString& read) {
         const int margin = std::max(4, box.height() / 2);
         const QImage part =
             grey.copy(box.adjusted(-margin, -margin, margin, margin).intersected(grey.rect()));
@@ -325,23 +339,26 @@ struct TesseractEngine::Impl {
                      static_cast<int>(part.bytesPerLine()));
         api.SetSourceResolution(dpi);
         if (api.Recognize(nullptr) != 0)
-            return;
+            return {};
         std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
         if (!it || it->Empty(tesseract::RIL_WORD))
-            return;
-        const QList<Glyph> again = glyphsOf(*it);
-        if (again.size() != glyphs.size() || it->Next(tesseract::RIL_WORD))
-            return;
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            const Glyph& g = again[i];
-            if (g.read.isDigit() && !glyphs[i].read.isDigit()) {
-                glyphs[i].digit = g.read;
-                glyphs[i].digitConfidence = 100;
-            } else if (g.digitConfidence > glyphs[i].digitConfidence) {
-                glyphs[i].digit = g.digit;
-                glyphs[i].digitConfidence = g.digitConfidence;
+            return {};
+        QList<Glyph> again = glyphsOf(*it);
+        if (again.size() != read.size() || it->Next(tesseract::RIL_WORD))
+            return {};
+        // Each character as the page read it: the look alone may only add a
+        // digit, read outright or among the choices.
+        for (qsizetype i = 0; i < again.size(); ++i) {
+            Glyph& g = again[i];
+            if (g.read.isDigit() && g.read != read[i]) {
+                g.digit = g.read;
+                g.digitConfidence = 100;
+            } else if (g.read.toUpper() != read[i]) {
+                return {};
             }
+            g.read = read[i];
         }
+        return again;
     }
 
     // Counter-clockwise degrees that the orientation detector proposes, with
@@ -404,8 +421,6 @@ QString TesseractEngine::load(const QString& dataPath) {
             return nullptr;
         // Documents carry no white-on-black text worth a second pass per line.
         api->SetVariable("tessedit_do_invert", "0");
-        // Keeps the model's other choices per character for short codes.
-        api->SetVariable("lstm_choice_mode", "2");
         return api;
     };
     d->page = makeApi("tur", tesseract::OEM_LSTM_ONLY);
