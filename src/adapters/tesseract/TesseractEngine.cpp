@@ -331,7 +331,19 @@ struct TesseractEngine::Impl {
     // choices of both reads count, the stronger one per character.
     static QList<Glyph> secondLook(tesseract::TessBaseAPI& api, const QImage& grey, int dpi,
                                    const QRect& box, const QString& read) {
-        const int margin = std::max(4, box.height() / 2);
+        // How much background the look takes sways the model's segmentation;
+        // a narrower frame is tried where the wider one splits a character.
+        for (int share : {2, 3}) {
+            QList<Glyph> glyphs = lookAlone(api, grey, dpi, box, read, share);
+            if (!glyphs.isEmpty())
+                return glyphs;
+        }
+        return {};
+    }
+
+    static QList<Glyph> lookAlone(tesseract::TessBaseAPI& api, const QImage& grey, int dpi,
+                                  const QRect& box, const QString& read, int marginShare) {
+        const int margin = std::max(4, box.height() / marginShare);
         const QImage part =
             grey.copy(box.adjusted(-margin, -margin, margin, margin).intersected(grey.rect()));
         api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
