@@ -50,6 +50,8 @@ private slots:
     void orientationCodes_data();
     void orientationCodes();
     void loadFailureAndNoEngine();
+    void digitsInShortCodes_data();
+    void digitsInShortCodes();
 
 private:
     int recognise(const QString& file, int resolution, RecognitionResult& result);
@@ -219,6 +221,32 @@ void TestTesseractEngine::loadFailureAndNoEngine() {
                              loader.RecognizeImage(generated(QStringLiteral("tr-id-front-1.png")),
                                                    result, OcrRequest()));
     QVERIFY(result.SWords.isEmpty());
+}
+
+// Digits that the Turkish model alone reads as look-alike letters: the series
+// "N06" comes out "NOG", the zero blood group "0 RH-" as "O RH-".
+void TestTesseractEngine::digitsInShortCodes_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("series") << QStringLiteral("tr-id-front-3003.png")
+                            << QStringLiteral("EDIT_SERI");
+    QTest::newRow("blood group") << QStringLiteral("tr-id-back-3001.png")
+                                 << QStringLiteral("EDIT_KANGRUBU");
+}
+
+void TestTesseractEngine::digitsInShortCodes() {
+    QFETCH(QString, file);
+    QFETCH(QString, field);
+    const QString expected =
+        truthOf(generated(file)).value(QStringLiteral("fields")).toObject().value(field).toString();
+    QVERIFY(!expected.isEmpty());
+    RecognitionResult result;
+    QCOMPARE(recognise(generated(file), 300, result), 0);
+    bool found = false;
+    for (const SWord& w : result.SWords)
+        found = found || (QLatin1Char(' ') + w.text + QLatin1Char(' '))
+                             .contains(QLatin1Char(' ') + expected + QLatin1Char(' '));
+    QVERIFY2(found, qPrintable(expected + QStringLiteral(" in\n") + result.debugListing));
 }
 
 QTEST_MAIN(TestTesseractEngine)

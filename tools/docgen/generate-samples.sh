@@ -13,3 +13,6 @@ rm -f "$out"/*.png "$out"/*.jpg "$out"/*.json
 "$gen" --out "$out" --kind passport --seed 3 --preset degraded --suffix degraded
 "$gen" --out "$out" --kind tr-id-front --seed 4 --rotation 90 --jpeg 90 --suffix rot90
 "$gen" --out "$out" --kind tr-id-back --seed 5 --rotation 180 --jpeg 90 --suffix rot180
+# Codes whose digits the Turkish model takes for letters ("N06", "0 RH-").
+"$gen" --out "$out" --kind tr-id-front --seed 3003
+"$gen" --out "$out" --kind tr-id-back --seed 3001

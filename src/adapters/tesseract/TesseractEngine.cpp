@@ -47,9 +47,19 @@ Config configFor(const OcrRequest& r) {
             "seyrek metin, özgün çözünürlük, 0/180 derece her zaman denenir"};
 }
 
+// A character of a word as read, with the digit the model held next likeliest
+// for it (none when no digit was among its choices).
+struct Glyph {
+    QChar read;
+    QChar digit;
+    float digitConfidence = 0;
+};
+
 struct Line {
     QRect box;
     QList<OcrWord> words;
+    QList<QList<Glyph>> glyphs; // per word; empty where not collected
+    QList<QRect> readBoxes;     // per word, in pixels of the image read
     QString text() const {
         QStringList parts;
         for (const OcrWord& w : words)
@@ -79,6 +89,106 @@ int codeForTurn(int degreesCounterClockwise) {
         return 3;
     default:
         return 0;
+    }
+}
+
+bool isCapitalOrDigit(QChar c) {
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c.isDigit();
+}
+
+// Short codes of capitals and digits are where the Turkish model's prior for
+// words misleads it: a digit that looks like a letter is read as the letter.
+bool isShortCode(const QString& word) {
+    return !word.isEmpty() && word.size() <= 4 &&
+           std::all_of(word.begin(), word.end(), isCapitalOrDigit);
+}
+
+// Capitals that the Turkish model gives for the digits they resemble.
+bool looksLikeDigit(QChar c) {
+    return QStringLiteral("BDGIOQSZ").contains(c);
+}
+
+// A code whose characters after the first capital are all digits or letters
+// that resemble digits ("NOG", "SO5"), or a lone "O" before an Rh sign: the
+// page read may have taken digits for letters, so it is looked at again alone.
+bool deservesSecondLook(const QList<OcrWord>& line, qsizetype w) {
+    const QString& word = line[w].text;
+    if (word == QStringLiteral("O"))
+        return w + 1 < line.size() && line[w + 1].text.startsWith(QStringLiteral("RH"));
+    if (word.size() < 2 || !isShortCode(word) || !word.front().isLetter())
+        return false;
+    bool letter = false;
+    for (qsizetype i = 1; i < word.size(); ++i) {
+        if (!word[i].isDigit() && !looksLikeDigit(word[i]))
+            return false;
+        letter = letter || word[i].isLetter();
+    }
+    return letter;
+}
+
+// The characters of the word under the iterator with their digit choices;
+// empty when they do not spell the word's text.
+QList<Glyph> glyphsOf(const tesseract::ResultIterator& word) {
+    std::unique_ptr<char[]> whole(word.GetUTF8Text(tesseract::RIL_WORD));
+    const QString text = QString::fromUtf8(whole.get()).trimmed();
+    QList<Glyph> out;
+    tesseract::ResultIterator it(word);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && (!it.Next(tesseract::RIL_SYMBOL) || it.IsAtBeginningOf(tesseract::RIL_WORD)))
+            return {};
+        std::unique_ptr<char[]> symbol(it.GetUTF8Text(tesseract::RIL_SYMBOL));
+        if (QString::fromUtf8(symbol.get()) != text.at(i))
+            return {};
+        Glyph g{text.at(i), QChar(), 0};
+        tesseract::ChoiceIterator choice(it);
+        do {
+            const char* alt = choice.GetUTF8Text();
+            const QString a = QString::fromUtf8(alt ? alt : "");
+            if (a.size() == 1 && a.front().isDigit() && choice.Confidence() > g.digitConfidence) {
+                g.digit = a.front();
+                g.digitConfidence = choice.Confidence();
+            }
+        } while (choice.Next());
+        out << g;
+    }
+    return out;
+}
+
+// Takes a digit the model also saw where the word's shape calls for digits:
+// - a code of a capital and digits ("N06" read "NOG", "S05" read "SO5"): the
+//   letters of a run at the end that ends in digits or strongly doubted letters
+//   and holds at least two characters, the leading capital kept;
+// - a blood group of the zero group ("0 RH-" read "O RH-").
+// Only a digit among the model's own choices is ever taken.
+void preferDigits(Line& line) {
+    constexpr float strongDoubt = 15;
+    for (qsizetype w = 0; w < line.words.size() && w < line.glyphs.size(); ++w) {
+        const QList<Glyph>& glyphs = line.glyphs[w];
+        QString& text = line.words[w].text;
+        if (glyphs.size() != text.size() || glyphs.isEmpty())
+            continue;
+        if (glyphs.size() == 1) {
+            const bool bloodGroupFollows = w + 1 < line.words.size() &&
+                                           line.words[w + 1].text.startsWith(QStringLiteral("RH"));
+            if (text == QStringLiteral("O") && glyphs[0].digit == QLatin1Char('0') &&
+                bloodGroupFollows)
+                text = QStringLiteral("0");
+            continue;
+        }
+        if (!glyphs[0].read.isLetter())
+            continue;
+        qsizetype start = glyphs.size();
+        while (start > 1 && (glyphs[start - 1].read.isDigit() ||
+                             (!glyphs[start - 1].digit.isNull() &&
+                              glyphs[start - 1].digitConfidence >= strongDoubt)))
+            --start;
+        if (glyphs.size() - start < 2)
+            continue;
+        QString changed = text;
+        for (qsizetype i = start; i < glyphs.size(); ++i)
+            if (!glyphs[i].read.isDigit())
+                changed[i] = glyphs[i].digit;
+        text = changed;
     }
 }
 
@@ -190,6 +300,8 @@ struct TesseractEngine::Impl {
                 QPoint(int(std::floor(l * toSource)), int(std::floor(t * toSource))),
                 QPoint(int(std::ceil(r * toSource)) - 1, int(std::ceil(b * toSource)) - 1));
             current.words.append(OcrWord{word, box});
+            current.glyphs.append(QList<Glyph>());
+            current.readBoxes.append(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
             current.box = current.box.isNull() ? box : current.box.united(box);
             const float conf = it->Confidence(tesseract::RIL_WORD);
             int letters = 0;
@@ -199,7 +311,66 @@ struct TesseractEngine::Impl {
                 out.score += letters * conf / 100.0;
         } while (it->Next(tesseract::RIL_WORD));
         flush();
+        it.reset();
+        // Choices are kept for the second looks alone: on the whole page they
+        // cost time for nothing.
+        api.SetVariable("lstm_choice_mode", "2");
+        for (Line& line : out.lines) {
+            for (qsizetype w = 0; w < line.words.size(); ++w)
+                if (deservesSecondLook(line.words, w))
+                    line.glyphs[w] =
+                        secondLook(api, grey, dpi, line.readBoxes[w], line.words[w].text);
+            preferDigits(line);
+        }
+        api.SetVariable("lstm_choice_mode", "0");
         return out;
+    }
+
+    // Reads a short code again alone, where the model weighs its characters
+    // without the words around it and gives digits their due; the digit
+    // choices of both reads count, the stronger one per character.
+    static QList<Glyph> secondLook(tesseract::TessBaseAPI& api, const QImage& grey, int dpi,
+                                   const QRect& box, const QString& read) {
+        // How much background the look takes sways the model's segmentation;
+        // a narrower frame is tried where the wider one splits a character.
+        for (int share : {2, 3}) {
+            QList<Glyph> glyphs = lookAlone(api, grey, dpi, box, read, share);
+            if (!glyphs.isEmpty())
+                return glyphs;
+        }
+        return {};
+    }
+
+    static QList<Glyph> lookAlone(tesseract::TessBaseAPI& api, const QImage& grey, int dpi,
+                                  const QRect& box, const QString& read, int marginShare) {
+        const int margin = std::max(4, box.height() / marginShare);
+        const QImage part =
+            grey.copy(box.adjusted(-margin, -margin, margin, margin).intersected(grey.rect()));
+        api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+        api.SetImage(part.constBits(), part.width(), part.height(), 1,
+                     static_cast<int>(part.bytesPerLine()));
+        api.SetSourceResolution(dpi);
+        if (api.Recognize(nullptr) != 0)
+            return {};
+        std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+        if (!it || it->Empty(tesseract::RIL_WORD))
+            return {};
+        QList<Glyph> again = glyphsOf(*it);
+        if (again.size() != read.size() || it->Next(tesseract::RIL_WORD))
+            return {};
+        // Each character as the page read it: the look alone may only add a
+        // digit, read outright or among the choices.
+        for (qsizetype i = 0; i < again.size(); ++i) {
+            Glyph& g = again[i];
+            if (g.read.isDigit() && g.read != read[i]) {
+                g.digit = g.read;
+                g.digitConfidence = 100;
+            } else if (g.read.toUpper() != read[i]) {
+                return {};
+            }
+            g.read = read[i];
+        }
+        return again;
     }
 
     // Counter-clockwise degrees that the orientation detector proposes, with
