@@ -3,15 +3,12 @@
 #include "ConsoleInteraction.h"
 #include "ReadCommand.h"
 
+#include "acquire/ImageAcquisition.h"
 #include "settings/ProgramFolder.h"
 
 #include "workspace/EException.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,8 +31,7 @@ int runCheck(AppContext& app) {
     return started ? 0 : 1;
 }
 
-// Recognises an image as a read does: a grey copy goes to the recognition
-// file, the engine reads it, and the words come back for the upright page.
+// Shows what the engine sees in an image, for users and support staff.
 int runOcr(AppContext& app, const CommandLine& line) {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -44,22 +40,20 @@ int runOcr(AppContext& app, const CommandLine& line) {
         return 2;
     }
     app.start();
-    const Settings& settings = app.dataModule().settings();
     try {
-        QImageReader reader(line.arguments.first());
-        reader.setAutoTransform(false);
-        const QImage image = reader.read();
-        if (image.isNull())
-            RaiseUserError(QStringLiteral("Resim okunamadı: ") + line.arguments.first());
-        const QString ocrFile = settings.ocrImagePath.isEmpty()
-                                    ? QDir::tempPath() + QStringLiteral("/LastOCRImage")
-                                    : settings.ocrImagePath;
-        QDir().mkpath(QFileInfo(ocrFile).absolutePath());
-        if (!image.convertToFormat(QImage::Format_Grayscale8).save(ocrFile, "JPG", 95))
-            RaiseUserError(QStringLiteral("Tanıma dosyası yazılamadı: ") + ocrFile);
+        // The same steps as a read: load, grey copy to the recognition file,
+        // recognise; the words come back for the upright page.
         DocumentWorkspace& ws = app.workspace();
+        ImageAcquisition& images = app.acquisition();
+        try {
+            images.LoadImageFile(ImageHolder::Temp, line.arguments.first());
+        } catch (const EException& e) {
+            RaiseUserError(QStringLiteral("Resim okunamadı. ") + e.message());
+        }
+        images.PrepareOcrImage();
         ws.recognition.clear();
-        const int orientation = app.engineLoader().RecognizeImage(ocrFile, ws, settings.resolution);
+        const int orientation =
+            app.engineLoader().RecognizeImage(images.ocrImagePath(), ws, ws.scanResolution);
         const RecognitionResult& r = ws.recognition;
         if (line.json) {
             QJsonArray words;

@@ -10,13 +10,42 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <functional>
 #include <memory>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Drives SANE's "test" device through a private configuration folder: the
 // device offers 75..600 dpi in steps of 75 and, by default, scans a black and
 // white grid of 10 mm squares (white first) over an area 8 mm wide and 30 mm
 // high, so each page is a white square over a black one over a white one.
+namespace {
+
+// The test device stops its reader thread by asynchronous cancellation; a reader
+// stopped inside the allocator leaves that thread's malloc arena locked, and a
+// later reader given the same arena hangs the process. Each stopped scan runs in
+// a child process of its own; its exit code is the result (-1: it did not end).
+int inChildProcess(const std::function<int()>& work) {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(work());
+    int status = 0;
+    for (int waited = 0; waited < 600; ++waited) {
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        QThread::msleep(50);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+}
+
+} // namespace
+
 class TestSaneScanner : public QObject {
     Q_OBJECT
 private slots:
@@ -164,28 +193,35 @@ void TestSaneScanner::cancelledOrFailedScan() {
     configure("read-status-code \"" + status + "\"\n");
     // Small pages only: the test device's reader blocks on a full pipe once
     // the frontend stops reading.
-    {
-        SaneScanner scanner;
-        scanner.sources();
-        ScanRequest request;
-        request.resolution = 75;
-        QCOMPARE(int(scanner.acquire(request).outcome), outcome);
-    }
-    QTemporaryDir home;
-    FakeInteraction clerk;
-    SettingsStore store(home.path() + u'/', &clerk);
-    DocumentWorkspace workspace;
-    DataModule data(store, workspace, clerk);
-    store.write(Keys::DefaultScanner.sectionName(), Keys::DefaultScanner.keyName(), "test:0");
-    store.write(Keys::DefaultResolution.sectionName(), Keys::DefaultResolution.keyName(), "75");
-    SaneScanner scanner;
-    ImageAcquisition acquisition(workspace, clerk, data, &scanner);
-    QImage before(4, 4, QImage::Format_RGB32);
-    before.fill(Qt::green);
-    workspace.setImage(ImageHolder::Temp, before);
-    QVERIFY(!acquisition.ScanDocument(ImageHolder::Temp));
-    QVERIFY(clerk.messages.isEmpty());
-    QCOMPARE(workspace.image(ImageHolder::Temp), before);
+    QCOMPARE(inChildProcess([] {
+                 SaneScanner scanner;
+                 scanner.sources();
+                 ScanRequest request;
+                 request.resolution = 75;
+                 return int(scanner.acquire(request).outcome);
+             }),
+             outcome);
+    // 0: nothing acquired, nothing said, the working image as it was.
+    QCOMPARE(inChildProcess([] {
+                 QTemporaryDir home;
+                 FakeInteraction clerk;
+                 SettingsStore store(home.path() + u'/', &clerk);
+                 DocumentWorkspace workspace;
+                 DataModule data(store, workspace, clerk);
+                 store.write(Keys::DefaultScanner.sectionName(), Keys::DefaultScanner.keyName(),
+                             "test:0");
+                 store.write(Keys::DefaultResolution.sectionName(),
+                             Keys::DefaultResolution.keyName(), "75");
+                 SaneScanner scanner;
+                 ImageAcquisition acquisition(workspace, clerk, data, &scanner);
+                 QImage before(4, 4, QImage::Format_RGB32);
+                 before.fill(Qt::green);
+                 workspace.setImage(ImageHolder::Temp, before);
+                 const bool acquired = acquisition.ScanDocument(ImageHolder::Temp);
+                 return int(acquired) | int(!clerk.messages.isEmpty()) << 1 |
+                        int(workspace.image(ImageHolder::Temp) != before) << 2;
+             }),
+             0);
 }
 
 void TestSaneScanner::framesOfEveryKind_data() {

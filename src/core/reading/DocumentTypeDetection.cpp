@@ -54,9 +54,10 @@ std::optional<ReferenceMatch> findReference(const IniFile& source, const Recogni
 }
 
 bool DetectByReference(const IniFile& source, DocumentWorkspace& workspace,
-                       const Settings& settings, Interaction& interaction) {
-    const int resolution = settings.resolution > 0 ? settings.resolution : 150;
-    const auto match = findReference(source, workspace.recognition, resolution);
+                       Interaction& interaction) {
+    // Back to page pixels with the resolution the word boxes were scaled with.
+    const auto match =
+        findReference(source, workspace.recognition, static_cast<int>(workspace.scanResolution));
     if (!match)
         return false;
     workspace.documentTypeName = match->typeName;

@@ -37,7 +37,7 @@ std::optional<ReferenceMatch> findReference(const IniFile& source, const Recogni
 // DetectByReference on the workspace: sets the current type, reference text and
 // position; shows the debug message when the debug page is shown.
 bool DetectByReference(const IniFile& source, DocumentWorkspace& workspace,
-                       const Settings& settings, Interaction& interaction);
+                       Interaction& interaction);
 
 struct CardDecision {
     bool isCard = false;

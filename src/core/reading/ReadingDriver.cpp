@@ -6,6 +6,7 @@
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "settings/ShortDate.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/EException.h"
 #include "workspace/Interaction.h"
@@ -17,11 +18,6 @@
 #include <cmath>
 
 namespace {
-
-QString shortDate(const QDate& date, const QString& separator) {
-    return date.toString(QStringLiteral("dd")) + separator + date.toString(QStringLiteral("MM")) +
-           separator + date.toString(QStringLiteral("yyyy"));
-}
 
 QString wholeNumber(double value) {
     return QLocale().toString(static_cast<qlonglong>(std::llround(value)));
@@ -141,10 +137,10 @@ void ReadingDriver::DispatchRead() {
     if (m_services.ReadPassportZone()) {
         // read by its zone
     } else if (DetectByReference(m_store.readFile(m_settings.barkodluKimlikTanimFile), m_workspace,
-                                 m_settings, m_interaction)) {
+                                 m_interaction)) {
         m_services.ReadZoneByDefinition();
     } else if (automatic && DetectByReference(m_store.readFile(m_store.settingsFile()), m_workspace,
-                                              m_settings, m_interaction)) {
+                                              m_interaction)) {
         ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
     } else {
         CardDecision card;
@@ -177,9 +173,10 @@ void ReadingDriver::DispatchRead() {
 void ReadingDriver::FinishRead(const ReadContext& context) {
     const QDate today = m_now().date();
     FieldPanel& panel = m_workspace.panel();
-    panel.setText(QStringLiteral("EDIT_CITARIHI"), shortDate(today, m_settings.dateSeparator));
+    panel.setText(QStringLiteral("EDIT_CITARIHI"),
+                  ShortDate::text(today, m_settings.dateSeparator));
     panel.setText(QStringLiteral("EDIT_COUTTARIHI"),
-                  shortDate(today.addDays(1), m_settings.dateSeparator));
+                  ShortDate::text(today.addDays(1), m_settings.dateSeparator));
     m_services.SaveRecord();
     m_workspace.recognition.SWords.clear();
 

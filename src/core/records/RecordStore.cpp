@@ -1,5 +1,7 @@
 #include "records/RecordStore.h"
 
+#include "settings/ShortDate.h"
+
 #include "records/RecordSchema.h"
 #include "records/RecordSql.h"
 #include "settings/SecretStore.h"
@@ -239,15 +241,10 @@ void RecordStore::AlterTable(const QString& table) {
     openList();
 }
 
-QString RecordStore::shortDateFormat() const {
-    const QString sep = m_settings.dateSeparator;
-    return QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yyyy");
-}
-
 QString RecordStore::dateTimeText(const QDateTime& value) const {
     if (!value.isValid())
         return QString();
-    QString text = value.date().toString(shortDateFormat());
+    QString text = ShortDate::text(value.date(), m_settings.dateSeparator);
     if (value.time() != QTime(0, 0))
         text += u' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
     return text;
@@ -276,12 +273,7 @@ QVariant RecordStore::panelValue(const QString& column, const QString& text, boo
         return ok ? v : 0;
     }
     case ColumnKind::DateTime: {
-        // The short date format; the separator setting is quoted so that it
-        // is never read as a format letter.
-        const QString sep = m_settings.dateSeparator;
-        const QString format =
-            sep.isEmpty() ? QStringLiteral("ddMMyyyy") : QStringLiteral("d'%1'M'%1'yyyy").arg(sep);
-        const QDate date = QDate::fromString(text.trimmed(), format);
+        const QDate date = ShortDate::parse(text, m_settings.dateSeparator);
         if (!date.isValid()) {
             use = false;
             return QVariant();

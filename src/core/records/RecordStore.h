@@ -71,8 +71,6 @@ public:
     // Called where the record list should receive the keyboard focus.
     void setFocusRecordList(std::function<void()> focus) { m_focusRecordList = std::move(focus); }
 
-    // "dd<sep>MM<sep>yyyy" with the date separator setting.
-    QString shortDateFormat() const;
     // A date-time in the short date format, with the time when not midnight.
     QString dateTimeText(const QDateTime& value) const;
     // The value of `column` as the field box shows it.
