@@ -50,8 +50,8 @@ private slots:
     void orientationCodes_data();
     void orientationCodes();
     void loadFailureAndNoEngine();
-    void digitsInShortCodes_data();
-    void digitsInShortCodes();
+    void shortValues_data();
+    void shortValues();
 
 private:
     int recognise(const QString& file, int resolution, RecognitionResult& result);
@@ -223,23 +223,25 @@ void TestTesseractEngine::loadFailureAndNoEngine() {
     QVERIFY(result.SWords.isEmpty());
 }
 
-// Digits that the Turkish model alone reads as look-alike letters: the series
-// "N06" comes out "NOG", the zero blood group "0 RH-" as "O RH-".
-void TestTesseractEngine::digitsInShortCodes_data() {
+// Short values the page read gets wrong and a second look mends: digits that
+// the Turkish model takes for look-alike letters (the series "N06" read "NOG",
+// the zero blood group "0 RH-" read "O RH-"), a lone letter merged with its
+// shadow ("P" read "Pp") and a bold series taken for a word ("V80" read "V8BO").
+void TestTesseractEngine::shortValues_data() {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("field");
-    QTest::newRow("series") << QStringLiteral("tr-id-front-3003.png")
-                            << QStringLiteral("EDIT_SERI");
-    QTest::newRow("blood group") << QStringLiteral("tr-id-back-3001.png")
-                                 << QStringLiteral("EDIT_KANGRUBU");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("series of digit look-alikes")
+        << QStringLiteral("tr-id-front-3003.png") << QStringLiteral("N06");
+    QTest::newRow("zero blood group")
+        << QStringLiteral("tr-id-back-3001.png") << QStringLiteral("0 RH-");
+    QTest::newRow("lone letter") << QStringLiteral("passport-1004-degraded.jpg")
+                                 << QStringLiteral("P");
+    QTest::newRow("bold series") << QStringLiteral("tr-id-front-1003.png") << QStringLiteral("V80");
 }
 
-void TestTesseractEngine::digitsInShortCodes() {
+void TestTesseractEngine::shortValues() {
     QFETCH(QString, file);
-    QFETCH(QString, field);
-    const QString expected =
-        truthOf(generated(file)).value(QStringLiteral("fields")).toObject().value(field).toString();
-    QVERIFY(!expected.isEmpty());
+    QFETCH(QString, expected);
     RecognitionResult result;
     QCOMPARE(recognise(generated(file), 300, result), 0);
     bool found = false;

@@ -20,6 +20,9 @@ private slots:
     void validZonesHold();
     void repair_data();
     void repair();
+    void documentNumbers();
+    void vouchedNumber_data();
+    void vouchedNumber();
 };
 
 void TestZoneCheck::checkDigits() {
@@ -85,6 +88,51 @@ void TestZoneCheck::repair() {
     QCOMPARE(got, expected);
     for (int i = 0; i < got.size(); ++i)
         QCOMPARE(got[i].size(), read[i].size());
+}
+
+void TestZoneCheck::documentNumbers() {
+    QCOMPARE(ZoneCheck::documentNumbers({kTd3a, kTd3b}),
+             (QStringList{QStringLiteral("L898902C3"), QStringLiteral("L898902C36")}));
+    QCOMPARE(ZoneCheck::documentNumbers({kTd1a, kTd1b, kTd1c}),
+             (QStringList{QStringLiteral("D23145890"), QStringLiteral("D231458907")}));
+    QCOMPARE(ZoneCheck::documentNumbers({kTd2a, kTd2b}),
+             (QStringList{QStringLiteral("T22000129"), QStringLiteral("T220001293")}));
+    // A number whose digit fails vouches for nothing.
+    QString wrong = kTd3b;
+    wrong[9] = QLatin1Char('7');
+    QVERIFY(ZoneCheck::documentNumbers({kTd3a, wrong}).isEmpty());
+    QVERIFY(ZoneCheck::documentNumbers({kTd3a}).isEmpty());
+}
+
+void TestZoneCheck::vouchedNumber_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("exact") << QStringLiteral("L898902C3") << QStringLiteral("L898902C3");
+    QTest::newRow("with its check digit")
+        << QStringLiteral("L898902C36") << QStringLiteral("L898902C36");
+    QTest::newRow("look-alikes and case")
+        << QStringLiteral("l8989O2c36") << QStringLiteral("L898902C36");
+    QTest::newRow("A for 4") << QStringLiteral("CARVR27R6") << QStringLiteral("C4RVR27R6");
+    QTest::newRow("a character added")
+        << QStringLiteral("L8989022C36") << QStringLiteral("L898902C36");
+    QTest::newRow("a character dropped")
+        << QStringLiteral("L89890C36") << QStringLiteral("L898902C36");
+    QTest::newRow("two changes in ten")
+        << QStringLiteral("L898XY2C36") << QStringLiteral("L898902C36");
+    QTest::newRow("three changes are too many") << QStringLiteral("L8XXX02C36") << QString();
+    QTest::newRow("another number") << QStringLiteral("U12134104") << QString();
+    QTest::newRow("a date") << QStringLiteral("12.04.1974") << QString();
+    QTest::newRow("short word") << QStringLiteral("L8") << QString();
+    // Every character a look-alike: nothing read exactly, nothing vouched.
+    QTest::newRow("look-alikes only") << QStringLiteral("OIOIOIOIO") << QString();
+}
+
+void TestZoneCheck::vouchedNumber() {
+    QFETCH(QString, word);
+    QFETCH(QString, expected);
+    const QStringList numbers = {QStringLiteral("L898902C3"), QStringLiteral("L898902C36"),
+                                 QStringLiteral("C4RVR27R6"), QStringLiteral("0101010101")};
+    QCOMPARE(ZoneCheck::vouchedNumber(word, numbers), expected);
 }
 
 QTEST_GUILESS_MAIN(TestZoneCheck)

@@ -16,3 +16,7 @@ rm -f "$out"/*.png "$out"/*.jpg "$out"/*.json
 # Codes whose digits the Turkish model takes for letters ("N06", "0 RH-").
 "$gen" --out "$out" --kind tr-id-front --seed 3003
 "$gen" --out "$out" --kind tr-id-back --seed 3001
+# Values the page read doubts and a look at the word alone mends ("P" read
+# "Pp" on a degraded passport, the bold series "V80" read "V8BO").
+"$gen" --out "$out" --kind passport --seed 1004 --preset degraded --suffix degraded
+"$gen" --out "$out" --kind tr-id-front --seed 1003

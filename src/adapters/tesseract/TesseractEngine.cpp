@@ -2,6 +2,7 @@
 
 #include "ZoneLineReader.h"
 
+#include "ocr/ZoneCheck.h"
 #include "workspace/EException.h"
 
 #include <leptonica/allheaders.h>
@@ -60,6 +61,7 @@ struct Line {
     QList<OcrWord> words;
     QList<QList<Glyph>> glyphs; // per word; empty where not collected
     QList<QRect> readBoxes;     // per word, in pixels of the image read
+    QList<float> confidences;   // per word, the engine's 0..100
     QString text() const {
         QStringList parts;
         for (const OcrWord& w : words)
@@ -304,6 +306,7 @@ struct TesseractEngine::Impl {
             current.readBoxes.append(QRect(QPoint(l, t), QPoint(r - 1, b - 1)));
             current.box = current.box.isNull() ? box : current.box.united(box);
             const float conf = it->Confidence(tesseract::RIL_WORD);
+            current.confidences.append(conf);
             int letters = 0;
             for (QChar c : word)
                 letters += c.isLetterOrNumber() ? 1 : 0;
@@ -324,6 +327,75 @@ struct TesseractEngine::Impl {
         }
         api.SetVariable("lstm_choice_mode", "0");
         return out;
+    }
+
+    // Doubtful words of the reading chosen, on the image it was read from.
+    static void lookAgainAtDoubtful(tesseract::TessBaseAPI& api, const QImage& grey, int dpi,
+                                    PageRead& page) {
+        for (Line& line : page.lines)
+            for (qsizetype w = 0; w < line.words.size(); ++w)
+                if (line.glyphs[w].isEmpty() && isDoubtful(line, w, dpi))
+                    lookAgainAlone(api, grey, dpi, line, w);
+    }
+
+    // A short value the page read doubts: amid its neighbours the model can
+    // merge a lone letter with the next one's shadow ("P" read "Pp") or take a
+    // bold code for a word it knows ("V/F" read "WE"). Values are printed in
+    // capitals and digits, so words in lower case (labels) are left alone, and
+    // so are lone signs (alone, "/" reads as "j"), zone fragments, which the zone reader replaces,
+    // and the tall boxes of noise that photos and patterns yield.
+    static bool isDoubtful(const Line& line, qsizetype w, int dpi) {
+        constexpr float doubt = 80;
+        const QString& text = line.words[w].text;
+        if (line.confidences[w] >= doubt || text.size() > 12 || text.contains(QLatin1Char('<')) ||
+            line.readBoxes[w].height() > dpi / 5 ||
+            std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+            return false;
+        return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLower(); }) <= 1;
+    }
+
+    // Reads the word again on its own, in the two frames and the two modes
+    // that suit a lone word, and takes the most confident reading when that
+    // is more confident than the page's.
+    static void lookAgainAlone(tesseract::TessBaseAPI& api, const QImage& grey, int dpi, Line& line,
+                               qsizetype w) {
+        constexpr float margin = 5;
+        const QRect box = line.readBoxes[w];
+        QString best;
+        float bestConf = line.confidences[w] + margin;
+        for (int share : {2, 3, 4}) {
+            const int m = std::max(3, box.height() / share);
+            const QImage part = grey.copy(box.adjusted(-m, -m, m, m).intersected(grey.rect()));
+            for (tesseract::PageSegMode mode :
+                 {tesseract::PSM_SINGLE_WORD, tesseract::PSM_SINGLE_LINE}) {
+                api.SetPageSegMode(mode);
+                api.SetImage(part.constBits(), part.width(), part.height(), 1,
+                             static_cast<int>(part.bytesPerLine()));
+                api.SetSourceResolution(dpi);
+                if (api.Recognize(nullptr) != 0)
+                    continue;
+                std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+                if (!it || it->Empty(tesseract::RIL_WORD))
+                    continue;
+                std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+                const QString word = QString::fromUtf8(text.get()).trimmed();
+                const float conf = it->Confidence(tesseract::RIL_WORD);
+                if (word.isEmpty() || it->Next(tesseract::RIL_WORD) || conf <= bestConf)
+                    continue;
+                best = word;
+                bestConf = conf;
+            }
+        }
+        if (best.isEmpty())
+            return;
+        // A code of capitals and digits stays in capitals: alone, the model
+        // may give a lower-case form of a letter beside digits ("v80").
+        const QString& page = line.words[w].text;
+        if (page == page.toUpper() &&
+            std::any_of(best.begin(), best.end(), [](QChar c) { return c.isDigit(); }))
+            best = best.toUpper();
+        line.words[w].text = best;
+        line.confidences[w] = bestConf;
     }
 
     // Reads a short code again alone, where the model weighs its characters
@@ -564,6 +636,7 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
         chosen = d->read(*d->page, work, dpi, cfg, toSource);
         turn = 0;
     }
+    Impl::lookAgainAtDoubtful(*d->page, turned(work, turn), dpi, chosen);
 
     // Zone lines are read again on the upright page at the source resolution.
     const QImage upright = turned(grey, turn);
@@ -579,6 +652,19 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
                 for (OcrWord& w : l.words)
                     w.text.replace(QChar(0x0130), QLatin1Char('I'));
     }
+
+    // The zone's document number, vouched for by its check digit, settles the
+    // printed number's look-alikes ("LZKKIV8HW5" for "LZKK1V8HW5").
+    QStringList zoneTexts;
+    for (const ZoneLine& z : zoneLines)
+        zoneTexts << z.text;
+    const QStringList numbers = ZoneCheck::documentNumbers(zoneTexts);
+    if (!numbers.isEmpty())
+        for (Line& l : chosen.lines)
+            for (OcrWord& w : l.words)
+                if (const QString vouched = ZoneCheck::vouchedNumber(w.text, numbers);
+                    !vouched.isEmpty())
+                    w.text = vouched;
 
     OcrPage out;
     out.orientation = codeForTurn(turn);

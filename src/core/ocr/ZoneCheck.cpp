@@ -329,4 +329,91 @@ QStringList repair(const QStringList& lines) {
     return out;
 }
 
+QStringList documentNumbers(const QStringList& lines) {
+    const Format format = formatOf(lines);
+    if (format == Format::Unknown || (format == Format::TD1 && td1LongNumber(lines)))
+        return {};
+    const Field doc = fieldsOf(format).constFirst();
+    if (!fieldHolds(lines, doc))
+        return {};
+    QString number;
+    for (const Pos& p : doc.covered)
+        number += lines.at(p.line).at(p.index);
+    while (number.endsWith(QLatin1Char('<')))
+        number.chop(1);
+    if (number.isEmpty() || number.contains(QLatin1Char('<')))
+        return {};
+    return {number, number + lines.at(doc.digit.line).at(doc.digit.index)};
+}
+
+namespace {
+
+QChar folded(QChar c) {
+    if (c == QChar(0x0131) || c == QChar(0x0130)) // dotless i, dotted capital I
+        return QLatin1Char('I');
+    return c.toUpper();
+}
+
+bool lookAlike(QChar a, QChar b) {
+    static const QString pairs = QStringLiteral("0O1I8B5S2Z6G4A7T");
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
+        if ((a == pairs[i] && b == pairs[i + 1]) || (a == pairs[i + 1] && b == pairs[i]))
+            return true;
+    return false;
+}
+
+// Characters changed, added or dropped between the word and the number, look-
+// alikes free; -1 when fewer than half of the number's characters match exactly.
+int distance(const QString& word, const QString& number) {
+    const qsizetype n = word.size(), m = number.size();
+    // cost and exact matches along the cheapest path
+    QList<QList<QPair<int, int>>> d(n + 1, QList<QPair<int, int>>(m + 1));
+    for (qsizetype i = 0; i <= n; ++i)
+        d[i][0] = {int(i), 0};
+    for (qsizetype j = 0; j <= m; ++j)
+        d[0][j] = {int(j), 0};
+    auto better = [](QPair<int, int> a, QPair<int, int> b) {
+        return a.first < b.first || (a.first == b.first && a.second > b.second);
+    };
+    for (qsizetype i = 1; i <= n; ++i)
+        for (qsizetype j = 1; j <= m; ++j) {
+            const QChar a = word[i - 1], b = number[j - 1];
+            QPair<int, int> best = d[i - 1][j - 1];
+            if (a == b)
+                best.second += 1;
+            else if (!lookAlike(a, b))
+                best.first += 1;
+            const QPair<int, int> drop{d[i - 1][j].first + 1, d[i - 1][j].second};
+            const QPair<int, int> add{d[i][j - 1].first + 1, d[i][j - 1].second};
+            if (better(drop, best))
+                best = drop;
+            if (better(add, best))
+                best = add;
+            d[i][j] = best;
+        }
+    return 2 * d[n][m].second >= m ? d[n][m].first : -1;
+}
+
+} // namespace
+
+QString vouchedNumber(QStringView word, const QStringList& numbers) {
+    QString read;
+    for (QChar c : word)
+        read += folded(c);
+    QString best;
+    int bestCost = 0;
+    for (const QString& number : numbers) {
+        if (number.size() < 6)
+            continue;
+        const int cost = distance(read, number);
+        if (cost < 0 || cost > number.size() / 5)
+            continue;
+        if (best.isEmpty() || cost < bestCost) {
+            best = number;
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
 } // namespace ZoneCheck

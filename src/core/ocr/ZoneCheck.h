@@ -28,4 +28,17 @@ bool checksHold(const QStringList& lines);
 // character.
 QStringList repair(const QStringList& lines);
 
+// The document number of a zone whose number check digit holds, as it may be
+// printed elsewhere on the document: alone and followed by its check digit.
+// Empty for an unknown format, a failing digit or a number continued in the
+// optional data.
+QStringList documentNumbers(const QStringList& lines);
+
+// The number of `numbers` that the printed word is a misreading of: the same
+// characters but for letter case and look-alikes (O/0, I/1, B/8, S/5, Z/2,
+// G/6, A/4, T/7), with at most one other character in five changed, added or
+// dropped and at least half of them read exactly. Empty when no number is that
+// close; of two, the closer one.
+QString vouchedNumber(QStringView word, const QStringList& numbers);
+
 } // namespace ZoneCheck
