@@ -258,6 +258,8 @@ int main(int argc, char** argv) {
                     got << w.text;
             out << (all ? "  ok   " : "  miss ") << QDir(anchors).relativeFilePath(it.key()) << " "
                 << got.join(QLatin1Char('|')) << Qt::endl;
+            if (!all)
+                out << "       expected " << it.value().join(QLatin1Char('|')) << Qt::endl;
         }
     }
     out << "Örnek belgeler (" << QDir::cleanPath(anchors) << "): zon tam okunan "
