@@ -162,26 +162,29 @@ void TestTesseractEngine::zoneKindsAsWholeLines() {
 }
 
 void TestTesseractEngine::zoneRepairOnPage() {
-    // Printed with a letter O in the birth date: the check digit puts the
-    // zero back. Printed with a 4 for a 2 in the expiry: no look-alike, no
-    // certain repair, so the line stays as printed.
+    // Printed with a letter O in the birth date or a zero in the name: where
+    // only digits or only letters may stand, the look-alike of that class is
+    // read. Printed with a 4 for a 2 in the expiry: no look-alike, no certain
+    // repair, so the line stays as printed.
     const QStringList& good = SyntheticPage::td3();
-    QString lookAlike = good[1];
-    lookAlike[15] = QLatin1Char('O');
-    QString wrong = good[1];
-    wrong[24] = QLatin1Char('4');
+    auto with = [](QString s, int i, char c) {
+        s[i] = QLatin1Char(c);
+        return s;
+    };
     const struct {
-        QString printed;
-        QString expected;
-    } cases[] = {{lookAlike, good[1]}, {wrong, wrong}};
+        QStringList printed;
+        QStringList expected;
+    } cases[] = {{{good[0], with(good[1], 15, 'O')}, good},
+                 {{with(good[0], 11, '0'), good[1]}, good},
+                 {{good[0], with(good[1], 24, '4')}, {good[0], with(good[1], 24, '4')}}};
     for (const auto& c : cases) {
         const QString file = m_home.filePath(QStringLiteral("zone.png"));
-        QVERIFY(SyntheticPage::passport(300, {good[0], c.printed}).save(file));
+        QVERIFY(SyntheticPage::passport(300, c.printed).save(file));
         RecognitionResult result;
         recognise(file, 300, result);
         const QStringList words = texts(result.SWords);
-        QVERIFY2(words.contains(good[0]), qPrintable(result.debugListing));
-        QVERIFY2(words.contains(c.expected), qPrintable(result.debugListing));
+        for (const QString& line : c.expected)
+            QVERIFY2(words.contains(line), qPrintable(result.debugListing));
     }
 }
 

@@ -20,6 +20,9 @@ private slots:
     void validZonesHold();
     void repair_data();
     void repair();
+    void repairByPrice();
+    void charClasses_data();
+    void charClasses();
     void documentNumbers();
     void vouchedNumber_data();
     void vouchedNumber();
@@ -88,6 +91,63 @@ void TestZoneCheck::repair() {
     QCOMPARE(got, expected);
     for (int i = 0; i < got.size(); ++i)
         QCOMPARE(got[i].size(), read[i].size());
+}
+
+// A number read "O07007007" holds with the first O made 0 and with a 0 at a
+// position of the same weight made O: by the check digit alone that is no
+// certain repair; the reader's sureness of each character decides it.
+void TestZoneCheck::repairByPrice() {
+    QString line = kTd3b;
+    line.replace(0, 9, QStringLiteral("007007007"));
+    line[9] = QChar('0' + ZoneCheck::checkDigit(line.left(9)));
+    line[43] =
+        QChar('0' + ZoneCheck::checkDigit(line.left(10) + line.mid(13, 7) + line.mid(21, 22)));
+    QVERIFY(ZoneCheck::checksHold({kTd3a, line}));
+    QString read = line;
+    read[0] = QLatin1Char('O');
+    QCOMPARE(ZoneCheck::repair({kTd3a, read}), (QStringList{kTd3a, read}));
+    const auto unsureOfFirst = [](int l, int index, QChar) {
+        return l == 1 && index == 0 ? 0.01 : 0.2;
+    };
+    QCOMPARE(ZoneCheck::repair({kTd3a, read}, unsureOfFirst), (QStringList{kTd3a, line}));
+    // Two repairs of about the same price: still no certain one.
+    const auto evenly = [](int, int, QChar) { return 0.1; };
+    QCOMPARE(ZoneCheck::repair({kTd3a, read}, evenly), (QStringList{kTd3a, read}));
+}
+
+void TestZoneCheck::charClasses_data() {
+    QTest::addColumn<ZoneCheck::Format>("format");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<ZoneCheck::CharClass>("expected");
+    using F = ZoneCheck::Format;
+    using C = ZoneCheck::CharClass;
+    QTest::newRow("TD3 document code") << F::TD3 << 0 << 0 << C::Letter;
+    QTest::newRow("TD3 second code character") << F::TD3 << 0 << 1 << C::Any;
+    QTest::newRow("TD3 name") << F::TD3 << 0 << 30 << C::Letter;
+    QTest::newRow("TD3 number") << F::TD3 << 1 << 3 << C::Any;
+    QTest::newRow("TD3 nationality") << F::TD3 << 1 << 11 << C::Letter;
+    QTest::newRow("TD3 birth date") << F::TD3 << 1 << 15 << C::Digit;
+    QTest::newRow("TD3 sex") << F::TD3 << 1 << 20 << C::Letter;
+    QTest::newRow("TD3 optional data") << F::TD3 << 1 << 30 << C::Any;
+    QTest::newRow("TD3 composite digit") << F::TD3 << 1 << 43 << C::Digit;
+    QTest::newRow("TD2 composite digit") << F::TD2 << 1 << 35 << C::Digit;
+    QTest::newRow("TD2 optional data") << F::TD2 << 1 << 34 << C::Any;
+    QTest::newRow("TD1 issuer") << F::TD1 << 0 << 3 << C::Letter;
+    QTest::newRow("TD1 number digit") << F::TD1 << 0 << 14 << C::Digit;
+    QTest::newRow("TD1 optional data") << F::TD1 << 0 << 20 << C::Any;
+    QTest::newRow("TD1 sex") << F::TD1 << 1 << 7 << C::Letter;
+    QTest::newRow("TD1 expiry") << F::TD1 << 1 << 10 << C::Digit;
+    QTest::newRow("TD1 second optional data") << F::TD1 << 1 << 20 << C::Any;
+    QTest::newRow("TD1 name") << F::TD1 << 2 << 5 << C::Letter;
+}
+
+void TestZoneCheck::charClasses() {
+    QFETCH(ZoneCheck::Format, format);
+    QFETCH(int, line);
+    QFETCH(int, index);
+    QFETCH(ZoneCheck::CharClass, expected);
+    QCOMPARE(ZoneCheck::charClass(format, line, index), expected);
 }
 
 void TestZoneCheck::documentNumbers() {

@@ -330,70 +330,102 @@ struct TesseractEngine::Impl {
     }
 
     // Doubtful words of the reading chosen, on the image it was read from.
+    // A document has a handful; a photo with a busy background can have
+    // dozens of doubtful scraps, so only the surest of them get the look.
     static void lookAgainAtDoubtful(tesseract::TessBaseAPI& api, const QImage& grey, int dpi,
                                     PageRead& page) {
+        constexpr qsizetype most = 6;
+        QList<std::pair<Line*, qsizetype>> doubtful;
         for (Line& line : page.lines)
             for (qsizetype w = 0; w < line.words.size(); ++w)
                 if (line.glyphs[w].isEmpty() && isDoubtful(line, w, dpi))
-                    lookAgainAlone(api, grey, dpi, line, w);
+                    doubtful.append({&line, w});
+        std::stable_sort(doubtful.begin(), doubtful.end(), [](const auto& a, const auto& b) {
+            return a.first->confidences[a.second] > b.first->confidences[b.second];
+        });
+        for (qsizetype i = 0; i < doubtful.size() && i < most; ++i)
+            lookAgainAlone(api, grey, dpi, *doubtful[i].first, doubtful[i].second);
     }
 
     // A short value the page read doubts: amid its neighbours the model can
     // merge a lone letter with the next one's shadow ("P" read "Pp") or take a
-    // bold code for a word it knows ("V/F" read "WE"). Values are printed in
-    // capitals and digits, so words in lower case (labels) are left alone, and
-    // so are lone signs (alone, "/" reads as "j"), zone fragments, which the zone reader replaces,
-    // and the tall boxes of noise that photos and patterns yield.
+    // bold code for a word it knows ("V/F" read "WE", "V80" read "V8BO").
+    // Values are printed in capitals and digits, so words in lower case
+    // (labels) are left alone, and so are lone signs (alone, "/" reads as
+    // "j"), zone fragments, which the zone reader replaces, and the tall boxes
+    // of noise that photos and patterns yield. Longer words gain nothing: the
+    // model reads them better among their neighbours than alone.
     static bool isDoubtful(const Line& line, qsizetype w, int dpi) {
         constexpr float doubt = 80;
         const QString& text = line.words[w].text;
-        if (line.confidences[w] >= doubt || text.size() > 12 || text.contains(QLatin1Char('<')) ||
-            line.readBoxes[w].height() > dpi / 5 ||
-            std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        if (line.confidences[w] >= doubt || text.size() > 4 || text.contains(QLatin1Char('<')) ||
+            line.readBoxes[w].height() > dpi / 5 || !hasLetterOrDigit(text))
             return false;
-        return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLower(); }) <= 1;
+        return lowerCaseLetters(text) <= 1;
     }
 
-    // Reads the word again on its own, in the two frames and the two modes
-    // that suit a lone word, and takes the most confident reading when that
-    // is more confident than the page's.
+    static bool hasLetterOrDigit(const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    }
+    static qsizetype lowerCaseLetters(const QString& text) {
+        return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLower(); });
+    }
+    static qsizetype digits(const QString& text) {
+        return std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    }
+
+    // Reads the word again on its own, in a few frames, and takes the most confident reading that
+    // is itself confident, more so than the page's, and keeps every digit the page read (alone,
+    // "T11" can come out "Tıı"). A sure reading ends the search.
     static void lookAgainAlone(tesseract::TessBaseAPI& api, const QImage& grey, int dpi, Line& line,
                                qsizetype w) {
         constexpr float margin = 5;
+        constexpr float confident = 80;
+        constexpr float sure = 90;
+        const QString& page = line.words[w].text;
         const QRect box = line.readBoxes[w];
         QString best;
-        float bestConf = line.confidences[w] + margin;
-        for (int share : {2, 3, 4}) {
+        float bestConf = std::max(line.confidences[w] + margin, confident);
+        // Frames by the share of the word's height taken as margin; how much
+        // background a look takes sways how the model segments the word.
+        const std::pair<int, tesseract::PageSegMode> looks[] = {{2, tesseract::PSM_SINGLE_WORD},
+                                                                {3, tesseract::PSM_SINGLE_WORD},
+                                                                {4, tesseract::PSM_SINGLE_WORD},
+                                                                {3, tesseract::PSM_SINGLE_LINE}};
+        for (const auto& [share, mode] : looks) {
+            if (!best.isEmpty() && bestConf >= sure)
+                break;
             const int m = std::max(3, box.height() / share);
             const QImage part = grey.copy(box.adjusted(-m, -m, m, m).intersected(grey.rect()));
-            for (tesseract::PageSegMode mode :
-                 {tesseract::PSM_SINGLE_WORD, tesseract::PSM_SINGLE_LINE}) {
-                api.SetPageSegMode(mode);
-                api.SetImage(part.constBits(), part.width(), part.height(), 1,
-                             static_cast<int>(part.bytesPerLine()));
-                api.SetSourceResolution(dpi);
-                if (api.Recognize(nullptr) != 0)
-                    continue;
-                std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-                if (!it || it->Empty(tesseract::RIL_WORD))
-                    continue;
-                std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
-                const QString word = QString::fromUtf8(text.get()).trimmed();
-                const float conf = it->Confidence(tesseract::RIL_WORD);
-                if (word.isEmpty() || it->Next(tesseract::RIL_WORD) || conf <= bestConf)
-                    continue;
-                best = word;
-                bestConf = conf;
-            }
+            api.SetPageSegMode(mode);
+            api.SetImage(part.constBits(), part.width(), part.height(), 1,
+                         static_cast<int>(part.bytesPerLine()));
+            api.SetSourceResolution(dpi);
+            if (api.Recognize(nullptr) != 0)
+                continue;
+            std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+            if (!it || it->Empty(tesseract::RIL_WORD))
+                continue;
+            std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+            QString word = QString::fromUtf8(text.get()).trimmed();
+            const float conf = it->Confidence(tesseract::RIL_WORD);
+            if (word.isEmpty() || it->Next(tesseract::RIL_WORD) || conf < bestConf ||
+                !hasLetterOrDigit(word) || digits(word) < digits(page) ||
+                lowerCaseLetters(word) > 1)
+                continue;
+            // A code or a lone letter stays in capitals: alone, the model may
+            // give the lower-case form of a letter ("v80", "p"). A reading
+            // that differs from the page's only in case is no news (the label
+            // "No" is no "NO").
+            if (word.size() == 1 || digits(word) > 0)
+                word = word.toUpper();
+            if (word.compare(page, Qt::CaseInsensitive) == 0)
+                continue;
+            best = word;
+            bestConf = conf;
         }
         if (best.isEmpty())
             return;
-        // A code of capitals and digits stays in capitals: alone, the model
-        // may give a lower-case form of a letter beside digits ("v80").
-        const QString& page = line.words[w].text;
-        if (page == page.toUpper() &&
-            std::any_of(best.begin(), best.end(), [](QChar c) { return c.isDigit(); }))
-            best = best.toUpper();
         line.words[w].text = best;
         line.confidences[w] = bestConf;
     }

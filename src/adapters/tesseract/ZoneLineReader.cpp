@@ -6,10 +6,13 @@
 #include FT_FREETYPE_H
 
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -49,8 +52,19 @@ struct Row {
     std::vector<Component> parts;
 };
 
+using GlyphScores = std::array<float, kGlyphs>;
+
+// How well each glyph matched a cell; for a cell that looked like O or 0, how
+// well each of the two matched in the closer look.
+struct CellScores {
+    GlyphScores glyphs{};
+    float fineO = std::numeric_limits<float>::quiet_NaN();
+    float fineZero = std::numeric_limits<float>::quiet_NaN();
+};
+
 struct ReadRow {
     QString text;
+    std::vector<CellScores> scores; // per character
     QRect box;
     double quality = 0;
     double height = 0;
@@ -347,8 +361,12 @@ struct ZoneLineReader::Impl {
     }
 
     // Best glyph for one cell canvas (ink as 1, ground as 0) and its score:
-    // the normalised correlation, best over small shifts.
-    std::pair<int, double> match(const std::array<float, kCW * kCH>& cell) const {
+    // the normalised correlation, best over small shifts; every glyph's score
+    // into `all` when given.
+    std::pair<int, double> match(const std::array<float, kCW * kCH>& cell,
+                                 GlyphScores* all = nullptr) const {
+        if (all)
+            all->fill(-2.f);
         std::array<int16_t, kCW * kCH> c;
         for (int i = 0; i < kCW * kCH; ++i)
             c[i] = int16_t(std::lround(cell[i] * 255));
@@ -379,6 +397,8 @@ struct ZoneLineReader::Impl {
                             dot += int(row[x]) * t[x];
                     }
                     const double ncc = (dot - double(sum) * glyph.sum / n) / (norm * glyph.norm);
+                    if (all)
+                        (*all)[g] = std::max((*all)[g], float(ncc));
                     if (ncc > best) {
                         best = ncc;
                         bestGlyph = g;
@@ -516,7 +536,7 @@ struct ZoneLineReader::Impl {
             return out;
 
         double scale = cap / kCap;
-        auto readCell = [&](int cellIndex, double* score) {
+        auto readCell = [&](int cellIndex, double* score, CellScores* all = nullptr) {
             const double cx = a + cellIndex * pitch;
             const double cy = c0 + e * cx;
             std::array<float, kCW * kCH> cell{};
@@ -528,7 +548,7 @@ struct ZoneLineReader::Impl {
                     cell[size_t(v) * kCW + u] =
                         float(std::clamp((ground - g) / (ground - ink), 0.0, 1.0));
                 }
-            auto [glyph, s] = match(cell);
+            auto [glyph, s] = match(cell, all ? &all->glyphs : nullptr);
             *score = s;
             // O and 0 correlate almost alike at the small size: look again larger.
             if (glyph == 14 || glyph == 26) {
@@ -549,6 +569,10 @@ struct ZoneLineReader::Impl {
                         std::max(bestZero, bestNcc(fine, cw, fineZero, kFineW, kFineH, kFineShift));
                 }
                 glyph = bestO > bestZero ? 14 : 26;
+                if (all) {
+                    all->fineO = float(bestO);
+                    all->fineZero = float(bestZero);
+                }
             }
             return QChar(QLatin1Char(kAlphabet[glyph]));
         };
@@ -589,7 +613,9 @@ struct ZoneLineReader::Impl {
         double total = 0;
         for (int i = first; i <= last; ++i) {
             double s = 0;
-            out.text += readCell(i, &s);
+            CellScores all;
+            out.text += readCell(i, &s, &all);
+            out.scores.push_back(all);
             total += s;
         }
         out.quality = total / n;
@@ -643,6 +669,71 @@ struct ZoneLineReader::Impl {
     }
 };
 
+namespace {
+
+size_t glyphIndex(QChar c) {
+    const char* at = std::strchr(kAlphabet, c.toLatin1());
+    return at && *at ? size_t(at - kAlphabet) : kGlyphs - 1;
+}
+
+// How sure the reading of a cell was against a look-alike: the lead of the
+// glyph read over the other, in the closer look for O against 0. A small
+// price for every change keeps fewer changes first where the leads are nil.
+double changePrice(const CellScores& cell, QChar from, QChar to) {
+    constexpr double perChange = 0.01;
+    const bool zeroOrO = (from == QLatin1Char('O') && to == QLatin1Char('0')) ||
+                         (from == QLatin1Char('0') && to == QLatin1Char('O'));
+    double lead;
+    if (zeroOrO && !std::isnan(cell.fineO))
+        lead = from == QLatin1Char('O') ? cell.fineO - cell.fineZero : cell.fineZero - cell.fineO;
+    else
+        lead = cell.glyphs[glyphIndex(from)] - cell.glyphs[glyphIndex(to)];
+    return std::max(0.0, lead) + perChange;
+}
+
+bool fits(QChar c, ZoneCheck::CharClass cls) {
+    if (c == QLatin1Char('<') || cls == ZoneCheck::CharClass::Any)
+        return true;
+    return cls == ZoneCheck::CharClass::Digit ? c.isDigit() : c.isLetter();
+}
+
+// Where the format says a position holds only letters (names, codes, sex) or
+// only digits (dates, check digits), a character of the other class gives way
+// to the best-matching of its look-alikes ("0" in a name is "O", "D" or "Q";
+// "O" in a date is "0"), and one without look-alikes to the best-matching
+// glyph of the class.
+void keepToClass(QString& line, const std::vector<CellScores>& scores, ZoneCheck::Format format,
+                 int lineIndex) {
+    static const QHash<QChar, QString> lookAlikes = {
+        {QLatin1Char('0'), QStringLiteral("ODQ")}, {QLatin1Char('1'), QStringLiteral("IL")},
+        {QLatin1Char('8'), QStringLiteral("BS")},  {QLatin1Char('5'), QStringLiteral("S")},
+        {QLatin1Char('2'), QStringLiteral("Z")},   {QLatin1Char('6'), QStringLiteral("G")},
+        {QLatin1Char('O'), QStringLiteral("0")},   {QLatin1Char('D'), QStringLiteral("0")},
+        {QLatin1Char('Q'), QStringLiteral("0")},   {QLatin1Char('U'), QStringLiteral("0")},
+        {QLatin1Char('I'), QStringLiteral("1")},   {QLatin1Char('L'), QStringLiteral("1")},
+        {QLatin1Char('B'), QStringLiteral("8")},   {QLatin1Char('S'), QStringLiteral("5")},
+        {QLatin1Char('Z'), QStringLiteral("2")},   {QLatin1Char('G'), QStringLiteral("6")}};
+    for (qsizetype i = 0; i < line.size() && i < qsizetype(scores.size()); ++i) {
+        const ZoneCheck::CharClass cls = ZoneCheck::charClass(format, lineIndex, int(i));
+        if (fits(line[i], cls))
+            continue;
+        const GlyphScores& score = scores[size_t(i)].glyphs;
+        auto scoreOf = [&](QChar c) { return score[glyphIndex(c)]; };
+        QString candidates = lookAlikes.value(line[i]);
+        if (candidates.isEmpty())
+            for (int g = 0; g < kGlyphs; ++g)
+                if (fits(QLatin1Char(kAlphabet[g]), cls))
+                    candidates += QLatin1Char(kAlphabet[g]);
+        QChar best = candidates.front();
+        for (QChar c : candidates)
+            if (scoreOf(c) > scoreOf(best))
+                best = c;
+        line[i] = best;
+    }
+}
+
+} // namespace
+
 ZoneLineReader::ZoneLineReader() : d(std::make_unique<Impl>()) {}
 ZoneLineReader::~ZoneLineReader() = default;
 
@@ -680,8 +771,17 @@ QList<ZoneLine> ZoneLineReader::read(const QImage& grey) const {
             QStringList lines;
             for (qsizetype r = i; r < j; ++r)
                 lines << rows[r].text;
-            if (shape)
-                lines = ZoneCheck::repair(lines);
+            if (shape) {
+                const ZoneCheck::Format format = ZoneCheck::formatOf(int(count), len);
+                for (qsizetype r = i; r < j; ++r)
+                    keepToClass(lines[r - i], rows[r].scores, format, int(r - i));
+                lines = ZoneCheck::repair(lines, [&](int line, int index, QChar to) {
+                    const std::vector<CellScores>& cells = rows[i + line].scores;
+                    return size_t(index) < cells.size()
+                               ? changePrice(cells[size_t(index)], lines[line][index], to)
+                               : 1.0;
+                });
+            }
             for (qsizetype r = i; r < j; ++r)
                 out << ZoneLine{lines.at(r - i), rows[r].box};
         }

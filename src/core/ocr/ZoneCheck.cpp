@@ -221,15 +221,50 @@ bool isIcaoCode(QStringView code) {
     return codes().contains(code.toString());
 }
 
-Format formatOf(const QStringList& lines) {
-    if (lines.size() == 3 && lines.at(0).size() == 30 && lines.at(1).size() == 30 &&
-        lines.at(2).size() == 30)
+Format formatOf(int count, int length) {
+    if (count == 3 && length == 30)
         return Format::TD1;
-    if (lines.size() == 2 && lines.at(0).size() == 36 && lines.at(1).size() == 36)
+    if (count == 2 && length == 36)
         return Format::TD2;
-    if (lines.size() == 2 && lines.at(0).size() == 44 && lines.at(1).size() == 44)
+    if (count == 2 && length == 44)
         return Format::TD3;
     return Format::Unknown;
+}
+
+CharClass charClass(Format format, int line, int index) {
+    auto in = [index](int from, int to) { return index >= from && index < to; };
+    if (format == Format::TD1) {
+        if (line == 0) {
+            if (index == 0 || in(2, 5))
+                return CharClass::Letter;
+            return index == 14 ? CharClass::Digit : CharClass::Any;
+        }
+        if (line == 1) {
+            if (index == 7 || in(15, 18))
+                return CharClass::Letter;
+            return in(18, 29) ? CharClass::Any : CharClass::Digit;
+        }
+        return CharClass::Letter;
+    }
+    if (format == Format::TD2 || format == Format::TD3) {
+        const int optionalEnd = format == Format::TD3 ? 42 : 35;
+        if (line == 0)
+            return index == 1 ? CharClass::Any : CharClass::Letter;
+        if (index < 9 || in(28, optionalEnd))
+            return CharClass::Any;
+        if (in(10, 13) || index == 20)
+            return CharClass::Letter;
+        return CharClass::Digit;
+    }
+    return CharClass::Any;
+}
+
+Format formatOf(const QStringList& lines) {
+    for (const QString& line : lines)
+        if (line.size() != lines.constFirst().size())
+            return Format::Unknown;
+    return lines.isEmpty() ? Format::Unknown
+                           : formatOf(int(lines.size()), int(lines.constFirst().size()));
 }
 
 bool checksHold(const QStringList& lines) {
@@ -246,7 +281,7 @@ bool checksHold(const QStringList& lines) {
     return true;
 }
 
-QStringList repair(const QStringList& lines) {
+QStringList repair(const QStringList& lines, const ChangeCost& cost) {
     const Format format = formatOf(lines);
     if (format == Format::Unknown)
         return lines;
@@ -256,15 +291,18 @@ QStringList repair(const QStringList& lines) {
     // Positions a holding field vouches for are not touched by the composite.
     QSet<int> settled;
     auto key = [](const Pos& p) { return p.line * 100 + p.index; };
+    auto settle = [&](const Field& f) {
+        for (const Pos& p : f.covered)
+            settled.insert(key(p));
+        settled.insert(key(f.digit));
+    };
     for (qsizetype fi = 0; fi < fields.size(); ++fi) {
         const Field& f = fields.at(fi);
         const bool composite = fi == fields.size() - 1;
         if (format == Format::TD1 && fi == 0 && td1LongNumber(out))
             continue;
         if (fieldHolds(out, f)) {
-            for (const Pos& p : f.covered)
-                settled.insert(key(p));
-            settled.insert(key(f.digit));
+            settle(f);
             continue;
         }
         // Candidate positions with their alternatives.
@@ -282,34 +320,38 @@ QStringList repair(const QStringList& lines) {
         for (qsizetype i = 0; i < f.covered.size(); ++i)
             consider(f.covered.at(i), f.classes.at(i));
         consider(f.digit, f.fillerAllowed ? Cls::DigitOrFiller : Cls::Digit);
-        if (positions.isEmpty() || positions.size() > 14)
-            continue;
-        // Smallest repairs first; a size with two different repairs is unsure.
-        QList<QStringList> best;
-        int bestSize = INT_MAX;
+        // Every repair of up to three changes that makes the field hold.
+        constexpr int mostChanges = 3;
+        struct Trial {
+            QStringList lines;
+            int size;
+            double price;
+        };
+        QList<Trial> found;
         const int n = int(positions.size());
         QList<int> choice(n, -1);
         std::function<void(int, int)> walk = [&](int i, int changed) {
-            if (changed > bestSize)
-                return;
             if (i == n) {
                 if (changed == 0)
                     return;
                 QStringList trial = out;
-                for (int k = 0; k < n; ++k)
-                    if (choice[k] >= 0)
-                        trial[positions[k].line][positions[k].index] = alts[k][choice[k]];
-                if (fieldHolds(trial, f)) {
-                    if (changed < bestSize) {
-                        bestSize = changed;
-                        best.clear();
-                    }
-                    best << trial;
+                double price = 0;
+                for (int k = 0; k < n; ++k) {
+                    if (choice[k] < 0)
+                        continue;
+                    const Pos& p = positions[k];
+                    const QChar to = alts[k][choice[k]];
+                    trial[p.line][p.index] = to;
+                    price += cost ? cost(p.line, p.index, to) : 1.0;
                 }
+                if (fieldHolds(trial, f))
+                    found.append({trial, changed, price});
                 return;
             }
             choice[i] = -1;
             walk(i + 1, changed);
+            if (changed == mostChanges)
+                return;
             for (int a = 0; a < alts[i].size(); ++a) {
                 choice[i] = a;
                 walk(i + 1, changed + 1);
@@ -317,13 +359,18 @@ QStringList repair(const QStringList& lines) {
             choice[i] = -1;
         };
         walk(0, 0);
-        // A digit-class position that holds a letter is certainly wrong; other
-        // repairs must be the only one of their size.
-        if (best.size() == 1) {
-            out = best.first();
-            for (const Pos& p : f.covered)
-                settled.insert(key(p));
-            settled.insert(key(f.digit));
+        if (found.isEmpty())
+            continue;
+        // Without prices, the smallest repair if it is the only one of its
+        // size; with prices, the cheapest if no other comes near it.
+        std::stable_sort(found.begin(), found.end(), [&](const Trial& x, const Trial& y) {
+            return cost ? x.price < y.price : x.size < y.size;
+        });
+        const bool clear = found.size() == 1 || (cost ? found[0].price < 0.5 * found[1].price
+                                                      : found[0].size < found[1].size);
+        if (clear) {
+            out = found.first().lines;
+            settle(f);
         }
     }
     return out;

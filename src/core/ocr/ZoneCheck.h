@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 // Checks and careful repairs of machine-readable zone lines (TD1 3x30, TD2 2x36,
 // TD3 2x44) with the ICAO 9303 check digits and country codes.
 namespace ZoneCheck {
@@ -17,6 +19,15 @@ int checkDigit(QStringView text);
 // ("D<<" for Germany, "UTO" for the specimens included).
 bool isIcaoCode(QStringView code);
 Format formatOf(const QStringList& lines);
+// The format of a zone of `count` lines of `length` characters.
+Format formatOf(int count, int length);
+
+// What a position of a zone may hold, the filler always included: letters
+// (document code, country codes, names, sex), digits (dates, check digits) or
+// any character (numbers, optional data, the second character of the document
+// code, which some states fill with a digit).
+enum class CharClass { Any, Letter, Digit };
+CharClass charClass(Format format, int line, int index);
 // Every check digit of the zone holds (a filler check digit over fillers counts).
 bool checksHold(const QStringList& lines);
 
@@ -26,7 +37,13 @@ bool checksHold(const QStringList& lines);
 // codes are repaired only towards a code of the list. Lines of an unknown format
 // and fields without a certain repair stay as read. Never adds or removes a
 // character.
-QStringList repair(const QStringList& lines);
+//
+// With `cost`, the price of changing a character to a look-alike (how sure its
+// reading was), the repair is the cheapest one that makes the field hold, if
+// it costs clearly less than any other; a clear choice between repairs of the
+// same size is possible then.
+using ChangeCost = std::function<double(int line, int index, QChar to)>;
+QStringList repair(const QStringList& lines, const ChangeCost& cost = {});
 
 // The document number of a zone whose number check digit holds, as it may be
 // printed elsewhere on the document: alone and followed by its check digit.
