@@ -60,6 +60,7 @@ struct CellScores {
     GlyphScores glyphs{};
     float fineO = std::numeric_limits<float>::quiet_NaN();
     float fineZero = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> fine; // the closer look's canvas at the measured scale
 };
 
 struct ReadRow {
@@ -567,6 +568,8 @@ struct ZoneLineReader::Impl {
                     bestO = std::max(bestO, bestNcc(fine, cw, fineO, kFineW, kFineH, kFineShift));
                     bestZero =
                         std::max(bestZero, bestNcc(fine, cw, fineZero, kFineW, kFineH, kFineShift));
+                    if (all && f == 1.0)
+                        all->fine = fine;
                 }
                 glyph = bestO > bestZero ? 14 : 26;
                 if (all) {
@@ -626,6 +629,59 @@ struct ZoneLineReader::Impl {
         out.box = QRect(QPoint(int(std::floor(xl)), int(std::floor(std::min(yl, yr) - cap * 0.6))),
                         QPoint(int(std::ceil(xr)), int(std::ceil(std::max(yl, yr) + cap * 0.6))));
         return out;
+    }
+
+    // A document prints its zeros and its Os alike every time, and its own
+    // differ from the face's more than from each other. The zeros of the date
+    // and check-digit positions (and the Os of the names, else the face's O)
+    // make the templates that tell how sure each O or 0 of the number and
+    // optional data is; the check-digit repair weighs with that.
+    void weighZerosAgainstOs(const QStringList& lines, ReadRow* zone, int count,
+                             ZoneCheck::Format format) const {
+        const int cw = kFineW + 2 * kFineShift;
+        std::vector<float> zeros(size_t(cw) * (kFineH + 2 * kFineShift), 0.f), os = zeros;
+        int zeroCount = 0, oCount = 0;
+        for (int r = 0; r < count; ++r)
+            for (qsizetype i = 0; i < lines[r].size() && i < qsizetype(zone[r].scores.size());
+                 ++i) {
+                const CellScores& cell = zone[r].scores[size_t(i)];
+                if (cell.fine.empty())
+                    continue;
+                const ZoneCheck::CharClass cls = ZoneCheck::charClass(format, r, int(i));
+                std::vector<float>* sum = nullptr;
+                if (cls == ZoneCheck::CharClass::Digit && lines[r][i] == QLatin1Char('0')) {
+                    sum = &zeros;
+                    ++zeroCount;
+                } else if (cls == ZoneCheck::CharClass::Letter && lines[r][i] == QLatin1Char('O')) {
+                    sum = &os;
+                    ++oCount;
+                }
+                if (sum)
+                    for (size_t k = 0; k < sum->size(); ++k)
+                        (*sum)[k] += cell.fine[k];
+            }
+        if (zeroCount < 2)
+            return;
+        auto centre = [&](const std::vector<float>& canvas) {
+            std::vector<float> t(size_t(kFineW) * kFineH);
+            for (int y = 0; y < kFineH; ++y)
+                for (int x = 0; x < kFineW; ++x)
+                    t[size_t(y) * kFineW + x] =
+                        canvas[size_t(y + kFineShift) * cw + x + kFineShift];
+            return t;
+        };
+        const std::vector<float> zeroT = centre(zeros);
+        const std::vector<float> oT = oCount > 0 ? centre(os) : fineO;
+        for (int r = 0; r < count; ++r)
+            for (qsizetype i = 0; i < lines[r].size() && i < qsizetype(zone[r].scores.size());
+                 ++i) {
+                CellScores& cell = zone[r].scores[size_t(i)];
+                if (cell.fine.empty() ||
+                    ZoneCheck::charClass(format, r, int(i)) != ZoneCheck::CharClass::Any)
+                    continue;
+                cell.fineZero = float(bestNcc(cell.fine, cw, zeroT, kFineW, kFineH, kFineShift));
+                cell.fineO = float(bestNcc(cell.fine, cw, oT, kFineW, kFineH, kFineShift));
+            }
     }
 
     QList<ReadRow> readAll(const QImage& grey) const {
@@ -775,6 +831,7 @@ QList<ZoneLine> ZoneLineReader::read(const QImage& grey) const {
                 const ZoneCheck::Format format = ZoneCheck::formatOf(int(count), len);
                 for (qsizetype r = i; r < j; ++r)
                     keepToClass(lines[r - i], rows[r].scores, format, int(r - i));
+                d->weighZerosAgainstOs(lines, &rows[i], int(count), format);
                 lines = ZoneCheck::repair(lines, [&](int line, int index, QChar to) {
                     const std::vector<CellScores>& cells = rows[i + line].scores;
                     return size_t(index) < cells.size()
