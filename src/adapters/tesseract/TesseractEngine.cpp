@@ -668,12 +668,26 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
         chosen = d->read(*d->page, work, dpi, cfg, toSource);
         turn = 0;
     }
-    Impl::lookAgainAtDoubtful(*d->page, turned(work, turn), dpi, chosen);
 
     // Zone lines are read again on the upright page at the source resolution.
+    QList<ZoneLine> zoneLines = d->zones.read(turned(grey, turn));
+    // A page that reads poorly may have been turned wrong (a photo of an open
+    // passport whose other page lies the other way round): a zone found in
+    // another turn settles which way is up.
+    if (zoneLines.isEmpty() && quality(chosen) < 0.7) {
+        for (int other : {turn + 180, turn + 90, turn + 270}) {
+            QList<ZoneLine> found = d->zones.read(turned(grey, other % 360));
+            if (found.isEmpty())
+                continue;
+            turn = other % 360;
+            zoneLines = found;
+            chosen = d->read(*d->page, turned(work, turn), dpi, cfg, toSource);
+            break;
+        }
+    }
+    Impl::lookAgainAtDoubtful(*d->page, turned(work, turn), dpi, chosen);
     const QImage upright = turned(grey, turn);
     d->rereadPlusSigns(upright, sourceDpi, chosen.lines);
-    const QList<ZoneLine> zoneLines = d->zones.read(upright);
 
     // The Turkish model's prior puts a dot on capital I; a document issued by a
     // state whose alphabet has no dotted I (as its zone says) has none.

@@ -441,7 +441,7 @@ struct ZoneLineReader::Impl {
     // Reads one row of components as a zone line, or returns an empty text.
     ReadRow readRow(const QImage& grey, const Row& row) const {
         ReadRow out;
-        const auto& p = row.parts;
+        std::vector<Component> p = row.parts;
         if (p.size() < 12)
             return out;
         std::vector<double> heights;
@@ -468,6 +468,23 @@ struct ZoneLineReader::Impl {
         k[0] = 0;
         for (size_t i = 1; i < p.size(); ++i)
             k[i] = k[i - 1] + std::max(0, int(std::lround((p[i].cx() - p[i - 1].cx()) / pitch)));
+        // A zone line has ink in every cell (fillers included): an empty cell
+        // parts it from a stray mark, a frame edge or a word beside it, so the
+        // longest run without one is the line.
+        {
+            size_t bestFrom = 0, bestTo = 0, from = 0;
+            for (size_t i = 1; i <= p.size(); ++i) {
+                if (i < p.size() && k[i] - k[i - 1] <= 1)
+                    continue;
+                if (k[i - 1] - k[from] > k[bestTo] - k[bestFrom])
+                    bestFrom = from, bestTo = i - 1;
+                from = i;
+            }
+            if (bestTo - bestFrom + 1 < 12)
+                return out;
+            p = std::vector<Component>(p.begin() + bestFrom, p.begin() + bestTo + 1);
+            k = std::vector<int>(k.begin() + bestFrom, k.begin() + bestTo + 1);
+        }
         double a = p.front().cx(), b = pitch;
         double sk = 0, sx = 0, skk = 0, skx = 0;
         int onGrid = 0;
@@ -788,6 +805,13 @@ void keepToClass(QString& line, const std::vector<CellScores>& scores, ZoneCheck
     }
 }
 
+// Every zone separates names with "<<" and fills with "<"; rows of print or
+// pattern that merely sit on a grid have neither.
+bool looksLikeZone(const QStringList& lines) {
+    const QString all = lines.join(QString());
+    return all.contains(QStringLiteral("<<")) && all.count(QLatin1Char('<')) >= 4;
+}
+
 } // namespace
 
 ZoneLineReader::ZoneLineReader() : d(std::make_unique<Impl>()) {}
@@ -823,10 +847,10 @@ QList<ZoneLine> ZoneLineReader::read(const QImage& grey) const {
         const qsizetype count = j - i;
         const int len = int(rows[i].text.size());
         const bool shape = (len == 30 && count == 3) || (len != 30 && count == 2);
-        if (count >= 2) {
-            QStringList lines;
-            for (qsizetype r = i; r < j; ++r)
-                lines << rows[r].text;
+        QStringList lines;
+        for (qsizetype r = i; r < j; ++r)
+            lines << rows[r].text;
+        if (count >= 2 && looksLikeZone(lines)) {
             if (shape) {
                 const ZoneCheck::Format format = ZoneCheck::formatOf(int(count), len);
                 for (qsizetype r = i; r < j; ++r)
