@@ -194,6 +194,25 @@ void preferDigits(Line& line) {
     }
 }
 
+// Recognises a box of the image on its own, with `margin` pixels of
+// background around it (within the image); the result's iterator, null when
+// the engine failed. The engine keeps its own copy of the pixels.
+std::unique_ptr<tesseract::ResultIterator>
+recogniseAlone(tesseract::TessBaseAPI& api, const QImage& grey, int dpi, const QRect& box,
+               int margin, tesseract::PageSegMode mode, QRect* cropped = nullptr) {
+    const QRect crop = box.adjusted(-margin, -margin, margin, margin).intersected(grey.rect());
+    if (cropped)
+        *cropped = crop;
+    const QImage part = grey.copy(crop);
+    api.SetPageSegMode(mode);
+    api.SetImage(part.constBits(), part.width(), part.height(), 1,
+                 static_cast<int>(part.bytesPerLine()));
+    api.SetSourceResolution(dpi);
+    if (api.Recognize(nullptr) != 0)
+        return nullptr;
+    return std::unique_ptr<tesseract::ResultIterator>(api.GetIterator());
+}
+
 } // namespace
 
 struct TesseractEngine::Impl {
@@ -235,17 +254,10 @@ struct TesseractEngine::Impl {
                     return;
                 }
             }
-            const int margin = std::max(4, line.box.height() / 3);
-            const QRect crop =
-                line.box.adjusted(-margin, -margin, margin, margin).intersected(upright.rect());
-            const QImage part = upright.copy(crop);
-            english->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-            english->SetImage(part.constBits(), part.width(), part.height(), 1,
-                              static_cast<int>(part.bytesPerLine()));
-            english->SetSourceResolution(dpi);
-            if (english->Recognize(nullptr) != 0)
-                continue;
-            std::unique_ptr<tesseract::ResultIterator> it(english->GetIterator());
+            QRect crop;
+            std::unique_ptr<tesseract::ResultIterator> it =
+                recogniseAlone(*english, upright, dpi, line.box, std::max(4, line.box.height() / 3),
+                               tesseract::PSM_SINGLE_LINE, &crop);
             if (!it)
                 continue;
             Line again;
@@ -395,15 +407,8 @@ struct TesseractEngine::Impl {
         for (const auto& [share, mode] : looks) {
             if (!best.isEmpty() && bestConf >= sure)
                 break;
-            const int m = std::max(3, box.height() / share);
-            const QImage part = grey.copy(box.adjusted(-m, -m, m, m).intersected(grey.rect()));
-            api.SetPageSegMode(mode);
-            api.SetImage(part.constBits(), part.width(), part.height(), 1,
-                         static_cast<int>(part.bytesPerLine()));
-            api.SetSourceResolution(dpi);
-            if (api.Recognize(nullptr) != 0)
-                continue;
-            std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+            std::unique_ptr<tesseract::ResultIterator> it =
+                recogniseAlone(api, grey, dpi, box, std::max(3, box.height() / share), mode);
             if (!it || it->Empty(tesseract::RIL_WORD))
                 continue;
             std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
@@ -447,16 +452,9 @@ struct TesseractEngine::Impl {
 
     static QList<Glyph> lookAlone(tesseract::TessBaseAPI& api, const QImage& grey, int dpi,
                                   const QRect& box, const QString& read, int marginShare) {
-        const int margin = std::max(4, box.height() / marginShare);
-        const QImage part =
-            grey.copy(box.adjusted(-margin, -margin, margin, margin).intersected(grey.rect()));
-        api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-        api.SetImage(part.constBits(), part.width(), part.height(), 1,
-                     static_cast<int>(part.bytesPerLine()));
-        api.SetSourceResolution(dpi);
-        if (api.Recognize(nullptr) != 0)
-            return {};
-        std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+        std::unique_ptr<tesseract::ResultIterator> it =
+            recogniseAlone(api, grey, dpi, box, std::max(4, box.height() / marginShare),
+                           tesseract::PSM_SINGLE_LINE);
         if (!it || it->Empty(tesseract::RIL_WORD))
             return {};
         QList<Glyph> again = glyphsOf(*it);
