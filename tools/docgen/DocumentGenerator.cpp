@@ -8,6 +8,8 @@
 #include "TurkishCardRenderer.h"
 #include "ZoneCardRenderer.h"
 
+#include "ocr/OcrEngine.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -71,16 +73,7 @@ QImage layOnGlass(const QImage& card, const DocumentSpec& spec, QRectF* cardRect
 } // namespace
 
 int DocumentGenerator::orientationCodeFor(int rotation) {
-    switch (((rotation % 360) + 360) % 360) {
-    case 90:
-        return 1;
-    case 270:
-        return 2;
-    case 180:
-        return 3;
-    default:
-        return 0;
-    }
+    return orientationCodeForTurn(rotation);
 }
 
 GeneratedDocument DocumentGenerator::render(const DocumentSpec& spec) {

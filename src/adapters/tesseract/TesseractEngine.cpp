@@ -81,19 +81,6 @@ QImage turned(const QImage& image, int degreesCounterClockwise) {
     return image.transformed(QTransform().rotate(-degreesCounterClockwise));
 }
 
-int codeForTurn(int degreesCounterClockwise) {
-    switch ((degreesCounterClockwise % 360 + 360) % 360) {
-    case 90:
-        return 1;
-    case 270:
-        return 2;
-    case 180:
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 bool isCapitalOrDigit(QChar c) {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c.isDigit();
 }
@@ -668,23 +655,25 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
     }
 
     // Zone lines are read again on the upright page at the source resolution.
-    QList<ZoneLine> zoneLines = d->zones.read(turned(grey, turn));
+    QImage upright = turned(grey, turn);
+    QList<ZoneLine> zoneLines = d->zones.read(upright);
     // A page that reads poorly may have been turned wrong (a photo of an open
     // passport whose other page lies the other way round): a zone found in
     // another turn settles which way is up.
     if (zoneLines.isEmpty() && quality(chosen) < 0.7) {
         for (int other : {turn + 180, turn + 90, turn + 270}) {
-            QList<ZoneLine> found = d->zones.read(turned(grey, other % 360));
+            QImage candidate = turned(grey, other % 360);
+            QList<ZoneLine> found = d->zones.read(candidate);
             if (found.isEmpty())
                 continue;
             turn = other % 360;
+            upright = std::move(candidate);
             zoneLines = found;
             chosen = d->read(*d->page, turned(work, turn), dpi, cfg, toSource);
             break;
         }
     }
     Impl::lookAgainAtDoubtful(*d->page, turned(work, turn), dpi, chosen);
-    const QImage upright = turned(grey, turn);
     d->rereadPlusSigns(upright, sourceDpi, chosen.lines);
 
     // The Turkish model's prior puts a dot on capital I; a document issued by a
@@ -711,7 +700,7 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
                     w.text = vouched;
 
     OcrPage out;
-    out.orientation = codeForTurn(turn);
+    out.orientation = orientationCodeForTurn(turn);
     for (const ZoneLine& z : zoneLines)
         d->log(QStringLiteral("  zon satırı: ") + z.text);
     d->log(QStringLiteral("Tanıma: %1x%2 piksel, %3 dpi, %4; eksen %5, yön kodu %6, %7 ms")

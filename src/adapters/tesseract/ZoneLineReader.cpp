@@ -6,7 +6,6 @@
 #include FT_FREETYPE_H
 
 #include <QFile>
-#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -777,22 +776,13 @@ bool fits(QChar c, ZoneCheck::CharClass cls) {
 // glyph of the class.
 void keepToClass(QString& line, const std::vector<CellScores>& scores, ZoneCheck::Format format,
                  int lineIndex) {
-    static const QHash<QChar, QString> lookAlikes = {
-        {QLatin1Char('0'), QStringLiteral("ODQ")}, {QLatin1Char('1'), QStringLiteral("IL")},
-        {QLatin1Char('8'), QStringLiteral("BS")},  {QLatin1Char('5'), QStringLiteral("S")},
-        {QLatin1Char('2'), QStringLiteral("Z")},   {QLatin1Char('6'), QStringLiteral("G")},
-        {QLatin1Char('O'), QStringLiteral("0")},   {QLatin1Char('D'), QStringLiteral("0")},
-        {QLatin1Char('Q'), QStringLiteral("0")},   {QLatin1Char('U'), QStringLiteral("0")},
-        {QLatin1Char('I'), QStringLiteral("1")},   {QLatin1Char('L'), QStringLiteral("1")},
-        {QLatin1Char('B'), QStringLiteral("8")},   {QLatin1Char('S'), QStringLiteral("5")},
-        {QLatin1Char('Z'), QStringLiteral("2")},   {QLatin1Char('G'), QStringLiteral("6")}};
     for (qsizetype i = 0; i < line.size() && i < qsizetype(scores.size()); ++i) {
         const ZoneCheck::CharClass cls = ZoneCheck::charClass(format, lineIndex, int(i));
         if (fits(line[i], cls))
             continue;
         const GlyphScores& score = scores[size_t(i)].glyphs;
         auto scoreOf = [&](QChar c) { return score[glyphIndex(c)]; };
-        QString candidates = lookAlikes.value(line[i]);
+        QString candidates = ZoneCheck::lookAlikesOf(line[i]);
         if (candidates.isEmpty())
             for (int g = 0; g < kGlyphs; ++g)
                 if (fits(QLatin1Char(kAlphabet[g]), cls))

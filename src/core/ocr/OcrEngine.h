@@ -23,6 +23,21 @@ struct OcrPage {
         0; // 1: turn +90 (counter-clockwise), 2: turn -90, 3: 180; 0 upright or unsure
 };
 
+// The orientation code of a page that the given counter-clockwise turn sets
+// upright (the same as for a page lying turned that far clockwise).
+inline int orientationCodeForTurn(int degreesCounterClockwise) {
+    switch ((degreesCounterClockwise % 360 + 360) % 360) {
+    case 90:
+        return 1;
+    case 270:
+        return 2;
+    case 180:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 // The per-recognition choices of the ribbon and the settings file.
 struct OcrRequest {
     EngineProfile profile = EngineProfile::Yok;

@@ -175,10 +175,6 @@ void repairCodes(QStringList& lines, Format format) {
         starts << Pos{0, 2} << Pos{1, 15};
     else
         starts << Pos{0, 2} << Pos{1, 10};
-    static const QHash<QChar, QString> letterFor = {
-        {QLatin1Char('0'), QStringLiteral("ODQ")}, {QLatin1Char('1'), QStringLiteral("I")},
-        {QLatin1Char('8'), QStringLiteral("B")},   {QLatin1Char('5'), QStringLiteral("S")},
-        {QLatin1Char('2'), QStringLiteral("Z")},   {QLatin1Char('6'), QStringLiteral("G")}};
     for (const Pos& p : starts) {
         const QString code = lines.at(p.line).mid(p.index, 3);
         if (code.size() != 3 || isIcaoCode(code))
@@ -192,8 +188,9 @@ void repairCodes(QStringList& lines, Format format) {
             }
             const QChar c = code.at(i);
             walk(i + 1, partial + c);
-            for (QChar alt : letterFor.value(c))
-                walk(i + 1, partial + alt);
+            if (c.isDigit())
+                for (QChar alt : lookAlikesOf(c))
+                    walk(i + 1, partial + alt);
             if (c == QLatin1Char('K'))
                 walk(i + 1, partial + QLatin1Char('<'));
         };
@@ -257,6 +254,19 @@ CharClass charClass(Format format, int line, int index) {
         return CharClass::Digit;
     }
     return CharClass::Any;
+}
+
+QString lookAlikesOf(QChar c) {
+    static const QHash<QChar, QString> table = {
+        {QLatin1Char('0'), QStringLiteral("ODQ")}, {QLatin1Char('1'), QStringLiteral("IL")},
+        {QLatin1Char('8'), QStringLiteral("BS")},  {QLatin1Char('5'), QStringLiteral("S")},
+        {QLatin1Char('2'), QStringLiteral("Z")},   {QLatin1Char('6'), QStringLiteral("G")},
+        {QLatin1Char('O'), QStringLiteral("0")},   {QLatin1Char('D'), QStringLiteral("0")},
+        {QLatin1Char('Q'), QStringLiteral("0")},   {QLatin1Char('U'), QStringLiteral("0")},
+        {QLatin1Char('I'), QStringLiteral("1")},   {QLatin1Char('L'), QStringLiteral("1")},
+        {QLatin1Char('B'), QStringLiteral("8")},   {QLatin1Char('S'), QStringLiteral("5")},
+        {QLatin1Char('Z'), QStringLiteral("2")},   {QLatin1Char('G'), QStringLiteral("6")}};
+    return table.value(c);
 }
 
 Format formatOf(const QStringList& lines) {

@@ -28,6 +28,11 @@ Format formatOf(int count, int length);
 // code, which some states fill with a digit).
 enum class CharClass { Any, Letter, Digit };
 CharClass charClass(Format format, int line, int index);
+
+// The characters of the other class that a zone character is commonly misread
+// for: letters for a digit ("0": "ODQ", "8": "BS"), the digit for a letter
+// ("U": "0"); empty for the rest.
+QString lookAlikesOf(QChar c);
 // Every check digit of the zone holds (a filler check digit over fillers counts).
 bool checksHold(const QStringList& lines);
 
