@@ -2,7 +2,10 @@
 // and degraded, and prints per kind the whole-read time and the share of fields read
 // exactly against the generator's ground truth.
 //
-//   bench_read [--count N] [--jobs J] [--seed S] [--keep]
+//   bench_read [--count N] [--jobs J] [--seed S] [--keep] [--large-page-only]
+//
+// Then one large page: a passport on an A4 page scanned at 600 dpi (35 million
+// pixels), with its time and the program's peak memory beside their aims.
 //
 // The program is taken from ZENOTRA_BIN_DIR, else from beside this binary. Every
 // read runs in its own fresh program folder (--home) and configuration folder, so
@@ -15,9 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -51,6 +56,7 @@ struct Job {
 
     double wallSeconds = 0;
     double cpuSeconds = 0; // user + system time of the process alone
+    double peakMiB = 0;    // the process's peak resident memory
     int exitCode = -1;
     QMap<QString, QString> read; // later sides' boxes win, as on the desk
     QStringList recordIds;       // EDIT_KIMLIKID of each side printed
@@ -151,6 +157,7 @@ void run(Job& job, const QString& exe, const QString& folder) {
     }
     job.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    job.peakMiB = usage.ru_maxrss / 1024.0;
     job.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
                      usage.ru_stime.tv_usec / 1e6;
     job.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -209,6 +216,63 @@ QString loadAverage() {
     return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0);
 }
 
+// A passport rendered at 600 dpi, lying on an A4 page scanned at 600 dpi, read
+// once; prints time, peak memory and the fields read against their aims.
+int largePage(const QString& exe, const QTemporaryDir& root, std::uint64_t seed) {
+    DocumentSpec spec;
+    spec.kind = DocumentKind::Passport;
+    spec.seed = seed;
+    spec.dpi = 600;
+    const GeneratedDocument doc = DocumentGenerator::render(spec);
+    if (!doc.error.isEmpty()) {
+        out << "Üretilemedi: " << doc.error << Qt::endl;
+        return 1;
+    }
+    const QSize a4(4961, 7016); // 210 x 297 mm at 600 dpi
+    QImage page(a4, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        p.drawImage(QPoint(600, 700), doc.image);
+    }
+    const QString path = root.filePath(QStringLiteral("a4-600dpi.jpg"));
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(90);
+    if (!writer.write(page)) {
+        out << "Sayfa yazılamadı: " << writer.errorString() << Qt::endl;
+        return 1;
+    }
+    page = QImage();
+
+    Job job;
+    job.kind = QStringLiteral("passport");
+    job.front = path;
+    job.truth = doc.fields;
+    run(job, exe, root.filePath(QStringLiteral("run-a4")));
+    int exact = 0;
+    for (auto it = job.truth.cbegin(); it != job.truth.cend(); ++it)
+        exact += job.read.value(it.key()) == it.value() ? 1 : 0;
+    const bool timeOk = job.exitCode == 0 && job.wallSeconds <= 4.0;
+    const bool memoryOk = job.exitCode == 0 && job.peakMiB <= 600.0;
+    out << Qt::endl
+        << QStringLiteral("Büyük sayfa: 600 dpi A4 (%1 x %2, %3 milyon piksel), üzerinde pasaport")
+               .arg(a4.width())
+               .arg(a4.height())
+               .arg(a4.width() * double(a4.height()) / 1e6, 0, 'f', 1)
+        << Qt::endl
+        << QStringLiteral("  süre: %1 s (işlemci %2 s)  hedef ≤ 4 s ")
+               .arg(job.wallSeconds, 0, 'f', 2)
+               .arg(job.cpuSeconds, 0, 'f', 2)
+        << (timeOk ? "tuttu" : "tutmadı") << Qt::endl
+        << QStringLiteral("  en yüksek bellek: %1 MiB  hedef ≤ 600 MiB ")
+               .arg(job.peakMiB, 0, 'f', 0)
+        << (memoryOk ? "tuttu" : "tutmadı") << Qt::endl
+        << "  alan tam: " << share(exact, int(job.truth.size())) << Qt::endl;
+    if (job.exitCode != 0)
+        out << "  çıkış kodu " << job.exitCode << ": " << job.failure << Qt::endl;
+    return 0;
+}
+
 QString shown(const QString& text) {
     return text.isEmpty() ? QStringLiteral("(boş)") : QLatin1Char('"') + text + QLatin1Char('"');
 }
@@ -222,6 +286,7 @@ int main(int argc, char** argv) {
     int jobsAtOnce = 2;
     std::uint64_t seed = 3000;
     bool keep = false;
+    bool largePageOnly = false;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--count") && i + 1 < args.size())
@@ -232,8 +297,12 @@ int main(int argc, char** argv) {
             seed = args[++i].toULongLong();
         else if (args[i] == QStringLiteral("--keep"))
             keep = true;
+        else if (args[i] == QStringLiteral("--large-page-only"))
+            largePageOnly = true;
         else {
-            out << "Kullanım: bench_read [--count N] [--jobs J] [--seed S] [--keep]" << Qt::endl;
+            out << "Kullanım: bench_read [--count N] [--jobs J] [--seed S] [--keep] "
+                   "[--large-page-only]"
+                << Qt::endl;
             return 2;
         }
     }
@@ -246,6 +315,8 @@ int main(int argc, char** argv) {
     root.setAutoRemove(!keep);
     const QString images = root.filePath(QStringLiteral("images"));
     QDir().mkpath(images);
+    if (largePageOnly)
+        return largePage(exe, root, seed);
 
     // The set: each kind clean and degraded; the Turkish front and back of the same
     // number go into one command.
@@ -418,6 +489,8 @@ int main(int argc, char** argv) {
         << (degOk ? "  hedef (en az %95) tuttu" : "  hedef (en az %95) tutmadı") << Qt::endl
         << QStringLiteral("Bütün okuma medyanı: %1 s").arg(median, 0, 'f', 2)
         << (median < 2.0 ? "  hedef (2 s altı) tuttu" : "  hedef (2 s altı) tutmadı") << Qt::endl;
+    if (largePage(exe, root, seed) != 0)
+        return 1;
     if (keep)
         out << "Belgeler ve çıktılar: " << root.path() << Qt::endl;
     return 0;

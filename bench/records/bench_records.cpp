@@ -2,7 +2,9 @@
 // memory to open the record list on 100,000 and 1,000,000 stored records.
 // Each open runs in a child process so that its peak memory is its own.
 #include "FakeInteraction.h"
-#include "records/RecordStore.h"
+#include "records/RecordBinding.h"
+#include "records/RecordDatabase.h"
+#include "records/RecordTable.h"
 #include "settings/SecretStore.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -37,13 +39,16 @@ qint64 statusKiB(const char* field) {
 struct Station {
     explicit Station(const QString& folder)
         : store(folder, &interaction), secrets(folder + QStringLiteral("keys")),
-          records(store, secrets, workspace, interaction, settings) {}
+          database(store, secrets, interaction), records(database, workspace, interaction),
+          binding(records, workspace, interaction, settings) {}
     FakeInteraction interaction;
     SettingsStore store;
     SecretStore secrets;
     DocumentWorkspace workspace;
     Settings settings;
-    RecordStore records;
+    RecordDatabase database;
+    RecordTable records;
+    RecordBinding binding;
 };
 
 void fillPanel(FieldPanel& p, int i) {
@@ -60,7 +65,7 @@ void fillPanel(FieldPanel& p, int i) {
 // Rows added straight into the table, in one transaction, up to `total`.
 void fillTo(const QString& folder, qint64 total) {
     Station s(folder);
-    QSqlDatabase db = QSqlDatabase::database(s.records.connect(), false);
+    QSqlDatabase db = QSqlDatabase::database(s.database.connect(), false);
     QSqlQuery q(db);
     q.exec(QStringLiteral("SELECT COUNT(*) FROM KIMLIK"));
     q.next();
@@ -87,7 +92,7 @@ void fillTo(const QString& folder, qint64 total) {
 // middle, and prints "ms openKiB peakKiB baselineKiB middleMs".
 int openChild(const QString& folder) {
     Station s(folder);
-    s.records.connect();
+    s.database.connect();
     const qint64 baseline = statusKiB("VmHWM:");
     QElapsedTimer t;
     t.start();
@@ -125,15 +130,15 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < saves; ++i) {
-            s.records.ClearPanel();
+            s.binding.ClearPanel();
             fillPanel(s.workspace.panel(), i);
-            s.records.SaveRecord();
+            s.binding.SaveRecord();
         }
         const double insertRate = saves * 1000.0 / qMax<qint64>(1, t.elapsed());
         t.restart();
         for (int i = 0; i < saves; ++i) {
             s.workspace.panel().setText(QStringLiteral("EDIT_TELEFON"), QString::number(i));
-            s.records.SaveRecord();
+            s.binding.SaveRecord();
         }
         const double editRate = saves * 1000.0 / qMax<qint64>(1, t.elapsed());
         std::printf("SaveRecord (SQLite, WAL, synchronous=FULL): %.0f inserts/s, %.0f edits/s\n",

@@ -9,7 +9,9 @@
 #include "reading/ReadingDriver.h"
 #include "records/DatabaseBackup.h"
 #include "records/DatabaseCopier.h"
-#include "records/RecordStore.h"
+#include "records/RecordBinding.h"
+#include "records/RecordDatabase.h"
+#include "records/RecordTable.h"
 #include "workspace/Interaction.h"
 
 #ifdef HAVE_ZENOTRA_SQLITE
@@ -29,12 +31,14 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     m_engine = std::make_unique<TesseractEngine>();
 #endif
     m_engineLoader = std::make_unique<EngineLoader>(m_engine.get(), m_store);
-    m_records = std::make_unique<RecordStore>(m_store, m_secrets, m_workspace, interaction,
-                                              m_dataModule.settings());
+    m_recordDatabase = std::make_unique<RecordDatabase>(m_store, m_secrets, interaction);
+    m_records = std::make_unique<RecordTable>(*m_recordDatabase, m_workspace, interaction);
+    m_recordBinding = std::make_unique<RecordBinding>(*m_records, m_workspace, interaction,
+                                                      m_dataModule.settings());
 #ifdef HAVE_ZENOTRA_SQLITE
     m_databaseCopier = std::make_unique<SqliteOnlineBackup>();
-    m_backup = std::make_unique<DatabaseBackup>(m_store, *m_records, m_workspace, interaction,
-                                                *m_databaseCopier);
+    m_backup = std::make_unique<DatabaseBackup>(m_store, *m_recordDatabase, m_workspace,
+                                                interaction, *m_databaseCopier);
 #endif
 #ifdef HAVE_ZENOTRA_SANE
     m_scanner = std::make_unique<SaneScanner>();
@@ -43,15 +47,15 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
         std::make_unique<ImageAcquisition>(m_workspace, interaction, m_dataModule, m_scanner.get());
     m_cardTemplates = std::make_unique<CardTemplates>();
     m_readingServices = std::make_unique<AppReadingServices>(
-        m_workspace, m_store, m_dataModule.settings(), *m_acquisition, *m_engineLoader, *m_records,
-        *m_cardTemplates);
+        m_workspace, m_store, m_dataModule.settings(), *m_acquisition, *m_engineLoader,
+        *m_recordBinding, *m_cardTemplates);
     m_readingDriver = std::make_unique<ReadingDriver>(m_workspace, *m_readingServices, m_store,
                                                       m_dataModule.settings(), interaction);
     InstallFieldValidators(m_workspace, m_dataModule.settings());
 
     DataModule::Steps& steps = m_dataModule.steps();
-    steps.buildConnection = [this] { m_records->buildConnection(); };
-    steps.upgradeColumns = [this] { m_records->upgradeColumns(); };
+    steps.buildConnection = [this] { m_recordDatabase->buildConnection(); };
+    steps.upgradeColumns = [this] { m_recordDatabase->upgradeColumns(); };
     steps.loadEngine = [this] { m_engineLoader->startUp(m_interaction); };
     steps.buildCardTemplates = [this] { m_cardTemplates->build(); };
     if (m_backup)
@@ -75,7 +79,7 @@ bool AppContext::start() {
 }
 
 QString AppContext::recordDatabaseSummary() const {
-    return m_records->summary();
+    return m_recordDatabase->summary();
 }
 
 QString AppContext::engineSummary() const {

@@ -18,7 +18,9 @@ class Interaction;
 class OcrEngine;
 class ReadingDriver;
 class ReadingServices;
-class RecordStore;
+class RecordBinding;
+class RecordDatabase;
+class RecordTable;
 class Scanner;
 
 // The composition root: builds the core objects, chooses the backends and plugs
@@ -42,7 +44,10 @@ public:
     QString recordDatabaseSummary() const;
     QString engineSummary() const;
 
-    RecordStore& records() { return *m_records; }
+    // The record database, its records and their binding to the field panel.
+    RecordDatabase& recordDatabase() { return *m_recordDatabase; }
+    RecordTable& records() { return *m_records; }
+    RecordBinding& recordBinding() { return *m_recordBinding; }
     // Scanning, image files, the image steps of a read and the archive.
     ImageAcquisition& acquisition() { return *m_acquisition; }
     ReadingDriver& readingDriver() { return *m_readingDriver; }
@@ -57,7 +62,9 @@ private:
     DataModule m_dataModule;
     std::unique_ptr<OcrEngine> m_engine; // null when built without an engine backend
     std::unique_ptr<EngineLoader> m_engineLoader;
-    std::unique_ptr<RecordStore> m_records;
+    std::unique_ptr<RecordDatabase> m_recordDatabase;
+    std::unique_ptr<RecordTable> m_records;
+    std::unique_ptr<RecordBinding> m_recordBinding;
     std::unique_ptr<DatabaseCopier> m_databaseCopier;
     std::unique_ptr<DatabaseBackup> m_backup;
     std::unique_ptr<Scanner> m_scanner; // null when built without a scanner backend

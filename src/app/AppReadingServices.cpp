@@ -7,13 +7,13 @@
 #include "reading/ReadPage.h"
 #include "reading/Score.h"
 #include "reading/ZoneReader.h"
-#include "records/RecordStore.h"
+#include "records/RecordBinding.h"
 #include "settings/Settings.h"
 #include "workspace/EException.h"
 
 AppReadingServices::AppReadingServices(DocumentWorkspace& workspace, const SettingsStore& store,
                                        const Settings& settings, ImageAcquisition& acquisition,
-                                       EngineLoader& engine, RecordStore& records,
+                                       EngineLoader& engine, RecordBinding& records,
                                        const CardTemplates& cardTemplates)
     : m_workspace(workspace), m_settings(settings), m_acquisition(acquisition), m_engine(engine),
       m_records(records),
@@ -40,6 +40,10 @@ QString AppReadingServices::ocrImagePath() const {
     return m_acquisition.ocrImagePath();
 }
 
+void AppReadingServices::removeWorkFiles() {
+    m_acquisition.removeWorkFiles();
+}
+
 void AppReadingServices::RotateView(ImageHolder holder, int code) {
     m_acquisition.RotateView(holder, code);
 }
@@ -48,14 +52,21 @@ QString AppReadingServices::SaveArchiveJpeg(ImageHolder holder) {
     return m_acquisition.SaveArchiveJpeg(holder);
 }
 
+void AppReadingServices::removeArchiveFile(const QString& path) {
+    m_acquisition.removeArchiveFile(path);
+}
+
 int AppReadingServices::RecognizeImage(const QString& file) {
-    return m_engine.RecognizeImage(file, m_workspace, m_workspace.scanResolution);
+    const int resolution =
+        qRound(double(m_workspace.scanResolution) /
+               (file == m_acquisition.ocrImagePath() ? m_acquisition.ocrImageDivisor() : 1));
+    return m_engine.RecognizeImage(file, m_workspace, resolution);
 }
 
 QString AppReadingServices::recognizeAreaText(const QImage& area) {
-    // The area goes through a file, as every recognition does; the file is the
-    // last area read, kept for support.
-    const QString file = m_settings.tempFolder + QStringLiteral("selection.tiff");
+    // The area goes through a file, as every recognition does, in the work
+    // folder of this read.
+    const QString file = m_acquisition.workFile(QStringLiteral("selection.tiff"));
     ImageFile::replace(area, file, QStringLiteral("tiff"));
     RecognitionResult result;
     OcrRequest request;
@@ -92,8 +103,8 @@ void AppReadingServices::ReadCardBack() {
     ::ReadCardBack(m_readers, m_cardTemplates);
 }
 
-void AppReadingServices::SaveRecord() {
-    m_records.SaveRecord();
+QString AppReadingServices::SaveRecord() {
+    return m_records.SaveRecord();
 }
 
 void AppReadingServices::ClearPanel() {

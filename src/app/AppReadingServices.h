@@ -6,7 +6,7 @@
 class CardTemplates;
 class EngineLoader;
 class ImageAcquisition;
-class RecordStore;
+class RecordBinding;
 class SettingsStore;
 struct Settings;
 
@@ -15,7 +15,7 @@ class AppReadingServices : public ReadingServices {
 public:
     AppReadingServices(DocumentWorkspace& workspace, const SettingsStore& store,
                        const Settings& settings, ImageAcquisition& acquisition,
-                       EngineLoader& engine, RecordStore& records,
+                       EngineLoader& engine, RecordBinding& records,
                        const CardTemplates& cardTemplates);
 
     bool ScanDocument() override;
@@ -23,8 +23,10 @@ public:
     void CopyViewImage(ImageHolder from, ImageHolder to) override;
     void PrepareOcrImage() override;
     QString ocrImagePath() const override;
+    void removeWorkFiles() override;
     void RotateView(ImageHolder holder, int code) override;
     QString SaveArchiveJpeg(ImageHolder holder) override;
+    void removeArchiveFile(const QString& path) override;
     int RecognizeImage(const QString& file) override;
     QString recognizeAreaText(const QImage& area) override;
     void ShowReadPage() override;
@@ -34,7 +36,7 @@ public:
     double cardBackScore() override;
     void ReadCardFront() override;
     void ReadCardBack() override;
-    void SaveRecord() override;
+    QString SaveRecord() override;
     void ClearPanel() override;
     void transferPanel() override;
 
@@ -43,7 +45,7 @@ private:
     const Settings& m_settings;
     ImageAcquisition& m_acquisition;
     EngineLoader& m_engine;
-    RecordStore& m_records;
+    RecordBinding& m_records;
     const CardTemplates& m_cardTemplates;
     ReaderContext m_readers;
 };

@@ -43,6 +43,9 @@ void printSide(QTextStream& out, const DocumentWorkspace& ws, bool json) {
     out << "Durum: " << ws.status() << Qt::endl;
 }
 
+// The image held no document the readers could read; the record is saved.
+constexpr int kNotRecognised = 3;
+
 } // namespace
 
 int runReadCommand(AppContext& app, const CommandLine& line) {
@@ -74,13 +77,15 @@ int runReadCommand(AppContext& app, const CommandLine& line) {
         return 1;
     }
     printSide(out, ws, line.json);
+    bool recognised = app.readingDriver().documentRecognised();
     if (line.back.isEmpty())
-        return 0;
+        return recognised ? 0 : kNotRecognised;
     ws.setActivePage(SidePage::Back);
     if (!app.readingDriver().ReadDocument(line.back)) {
         err << "Arka yüz okunamadı." << Qt::endl;
         return 1;
     }
     printSide(out, ws, line.json);
-    return 0;
+    recognised = recognised && app.readingDriver().documentRecognised();
+    return recognised ? 0 : kNotRecognised;
 }

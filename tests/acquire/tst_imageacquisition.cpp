@@ -10,6 +10,8 @@
 #include "workspace/EException.h"
 
 #include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -111,6 +113,9 @@ private slots:
     void loadBadImageFile();
     void prepareOcrImage();
     void prepareOcrImageFailureLeavesHolders();
+    void eachReadHasItsOwnWorkFiles();
+    void largePagesAreRecognisedSmaller_data();
+    void largePagesAreRecognisedSmaller();
     void rotateViewCodes_data();
     void rotateViewCodes();
     void cropWritesOverArchivedFile_data();
@@ -454,8 +459,9 @@ void TestImageAcquisition::prepareOcrImage() {
     const QImage grey = f.workspace.image(ImageHolder::Temp);
     QCOMPARE(grey.format(), QImage::Format_Grayscale8);
     QCOMPARE(grey.size(), colour.size());
-    const QString file = f.home + QStringLiteral("temp/LastOCRImage");
-    QCOMPARE(f.acquisition.ocrImagePath(), file);
+    const QString file = f.acquisition.ocrImagePath();
+    QVERIFY2(file.startsWith(f.home + QStringLiteral("temp/")), qPrintable(file));
+    QVERIFY(file.endsWith(QStringLiteral("/LastOCRImage")));
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.read(3) == QByteArray("\xFF\xD8\xFF", 3)); // JPEG without an extension
@@ -467,8 +473,11 @@ void TestImageAcquisition::prepareOcrImage() {
 
 void TestImageAcquisition::prepareOcrImageFailureLeavesHolders() {
     Fixture f;
-    // A folder where the recognition file should be: it cannot be written.
-    QVERIFY(QDir().mkpath(f.home + QStringLiteral("temp/LastOCRImage")));
+    // A file where the work folders should be: no recognition file can be written.
+    QDir(f.home + QStringLiteral("temp")).removeRecursively();
+    QFile blocker(f.home + QStringLiteral("temp"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     const QImage colour = pageWithBorder();
     f.workspace.setImage(ImageHolder::Temp, colour);
     QVERIFY_THROWS_EXCEPTION(EException, f.acquisition.PrepareOcrImage());
@@ -477,6 +486,70 @@ void TestImageAcquisition::prepareOcrImageFailureLeavesHolders() {
     // And with nothing to recognise.
     f.workspace.setImage(ImageHolder::Temp, QImage());
     QVERIFY_THROWS_EXCEPTION(EException, f.acquisition.PrepareOcrImage());
+}
+
+void TestImageAcquisition::eachReadHasItsOwnWorkFiles() {
+    // Two stations reading at once in one program folder.
+    Fixture f;
+    DocumentWorkspace otherWorkspace;
+    ImageAcquisition other(otherWorkspace, f.clerk, f.data, nullptr);
+    f.workspace.setImage(ImageHolder::Temp, marked(40, 30));
+    otherWorkspace.setImage(ImageHolder::Temp, marked(70, 50));
+    f.acquisition.PrepareOcrImage();
+    other.PrepareOcrImage();
+    const QString mine = f.acquisition.ocrImagePath();
+    const QString theirs = other.ocrImagePath();
+    QVERIFY(mine != theirs);
+    QCOMPARE(QImage(mine, "jpeg").size(), QSize(40, 30));
+    QCOMPARE(QImage(theirs, "jpeg").size(), QSize(70, 50));
+    QVERIFY(f.acquisition.workFile("selection.tiff").startsWith(QFileInfo(mine).path()));
+    QVERIFY(!QFileInfo::exists(f.home + QStringLiteral("temp/LastOCRImage")));
+
+    // The next read of the same station gets a fresh folder; the old one goes.
+    f.acquisition.removeWorkFiles();
+    QVERIFY(!QFileInfo::exists(QFileInfo(mine).path()));
+    QVERIFY(QFileInfo::exists(theirs));
+    f.acquisition.PrepareOcrImage();
+    QVERIFY(f.acquisition.ocrImagePath() != mine);
+    other.removeWorkFiles();
+    f.acquisition.removeWorkFiles();
+    QCOMPARE(
+        QDir(f.home + QStringLiteral("temp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList());
+}
+
+void TestImageAcquisition::largePagesAreRecognisedSmaller_data() {
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<int>("divisor");
+    QTest::newRow("identity card at 600 dpi") << QSize(2030, 1280) << 1;
+    QTest::newRow("A4 at 300 dpi") << QSize(2480, 3508) << 1;
+    QTest::newRow("A4 at 600 dpi") << QSize(4961, 7016) << 2;
+}
+
+void TestImageAcquisition::largePagesAreRecognisedSmaller() {
+    QFETCH(QSize, page);
+    QFETCH(int, divisor);
+    Fixture f;
+    QImage colour(page, QImage::Format_RGB32);
+    colour.fill(QColor(250, 245, 235));
+    QPainter(&colour).fillRect(QRect(100, 100, 400, 60), Qt::darkBlue);
+    const QString file = f.home + QStringLiteral("sayfa.jpg");
+    QImageWriter writer(file, "jpeg");
+    QVERIFY(writer.write(colour));
+    colour = QImage();
+
+    // Qt's readers take every page within our own pixel limit.
+    QImageReader reader(file);
+    QCOMPARE(reader.read().size(), page);
+
+    f.acquisition.LoadImageFile(ImageHolder::Temp, file);
+    f.acquisition.PrepareOcrImage();
+    QCOMPARE(f.acquisition.ocrImageDivisor(), divisor);
+    QCOMPARE(f.workspace.image(ImageHolder::Temp).size(), page);
+    QCOMPARE(f.workspace.image(ImageHolder::Temp).format(), QImage::Format_Grayscale8);
+    QCOMPARE(f.workspace.image(ImageHolder::Orjinal).size(), page);
+    QImageReader ocr(f.acquisition.ocrImagePath());
+    QCOMPARE(ocr.read().size(), QSize(page.width() / divisor, page.height() / divisor));
 }
 
 void TestImageAcquisition::rotateViewCodes_data() {

@@ -2,7 +2,7 @@
 #include "FakeInteraction.h"
 
 #include "reading/ReadingDriver.h"
-#include "records/RecordStore.h"
+#include "records/RecordTable.h"
 #include "settings/Windows1254.h"
 
 #include <QFile>
@@ -170,9 +170,13 @@ void TestReadCommand::customTypeChosenByName() {
     QVERIFY(QDir(home.path()).mkpath("Config"));
     writeFile(home.filePath("Config/KimlikTanim.cfg"), kLayouts);
     const QString page = renderCustomPage(home.path(), 0);
+    // Nothing read: the record is saved, but the status and the exit code say so.
     const Run cancelled = zenotra(home.path(), {"read", "--json", page});
-    QVERIFY2(cancelled.exitCode == 0, qPrintable(cancelled.err));
+    QVERIFY2(cancelled.exitCode == 3, qPrintable(cancelled.err));
     QVERIFY(cancelled.sides.first().value("fields").toObject().value("EDIT_SOYADI").isUndefined());
+    QVERIFY(cancelled.sides.first().value("status").toString().startsWith("Belge tanınamadı."));
+    QCOMPARE(cancelled.sides.first().value("fields").toObject().value("EDIT_KIMLIKID").toString(),
+             QStringLiteral("1"));
 
     const Run run = zenotra(home.path(), {"read", "--json", "--type", "EHLIYET-Ön Yüz", page});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));

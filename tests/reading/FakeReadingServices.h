@@ -17,12 +17,15 @@ public:
     RecognitionResult page; // what recognition delivers
     int orientation = 0;
     bool passportZone = false;
+    bool readerFills = true; // the readers put a field into the panel
     double frontScore = 0;
     double backScore = 0;
     QString failAt; // a call name that raises an error
     std::function<void()> onSave;
+    QString saveWarning; // what SaveRecord says of values stored cut
     std::function<QString(const QImage&)> areaText;
     int archiveCount = 0;
+    int workFilesRemoved = 0;
 
     bool ScanDocument() override {
         step("ScanDocument");
@@ -43,12 +46,16 @@ public:
         m_ws.setImage(ImageHolder::Orjinal, m_ws.image(ImageHolder::Temp));
     }
     QString ocrImagePath() const override { return QStringLiteral("/tmp/LastOCRImage"); }
+    void removeWorkFiles() override { ++workFilesRemoved; }
     void RotateView(ImageHolder holder, int code) override {
         step(QStringLiteral("RotateView %1 %2").arg(int(holder)).arg(code));
     }
     QString SaveArchiveJpeg(ImageHolder) override {
         step("SaveArchiveJpeg");
         return QStringLiteral("/arsiv/kimlik%1.jpg").arg(++archiveCount);
+    }
+    void removeArchiveFile(const QString& path) override {
+        calls << QStringLiteral("removeArchiveFile ") + path;
     }
     int RecognizeImage(const QString&) override {
         step("RecognizeImage");
@@ -63,20 +70,32 @@ public:
     void ShowReadPage() override { step("ShowReadPage"); }
     bool ReadPassportZone() override {
         step("ReadPassportZone");
+        if (passportZone) { // as the reader places the page of this read
+            m_ws.panel().setText(QStringLiteral("EDIT_ONYUZ"), m_ws.currentArchiveFile);
+            fill();
+        }
         return passportZone;
     }
     bool ReadZoneByDefinition() override {
         step("ReadZoneByDefinition " + m_ws.documentTypeName);
+        fill();
         return true;
     }
     double cardFrontScore() override { return frontScore; }
     double cardBackScore() override { return backScore; }
-    void ReadCardFront() override { step("ReadCardFront"); }
-    void ReadCardBack() override { step("ReadCardBack"); }
-    void SaveRecord() override {
+    void ReadCardFront() override {
+        step("ReadCardFront");
+        fill();
+    }
+    void ReadCardBack() override {
+        step("ReadCardBack");
+        fill();
+    }
+    QString SaveRecord() override {
         step("SaveRecord");
         if (onSave)
             onSave();
+        return saveWarning;
     }
     void ClearPanel() override {
         step("ClearPanel");
@@ -90,6 +109,10 @@ private:
         QImage img(200, 100, QImage::Format_RGB32);
         img.fill(Qt::white);
         return img;
+    }
+    void fill() {
+        if (readerFills)
+            m_ws.panel().setText(QStringLiteral("EDIT_SOYADI"), QStringLiteral("YILMAZ"));
     }
     void step(const QString& name) {
         calls << name;

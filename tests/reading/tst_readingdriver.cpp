@@ -71,9 +71,14 @@ private slots:
     void dispatch_data();
     void dispatch();
     void closingStatusAndDates();
+    void closingStatusSaysWhatTheReadFound_data();
+    void closingStatusSaysWhatTheReadFound();
     void saveOnlyOnBackPage();
     void automaticTransferOnReadNotOnReRead();
     void errorEndsReadWithoutWordsOrSave();
+    void unsavedReadLeavesNoArchiveFile_data();
+    void unsavedReadLeavesNoArchiveFile();
+    void reReadRemovesOnlyTheUnsavedSide();
     void cancelledOpenDialogChangesNothing();
     void secondReadDuringReadIsRefused();
     void reReadNeedsFrontImage();
@@ -160,6 +165,44 @@ void TestReadingDriver::closingStatusAndDates() {
                           "ReadPassportZone"}));
 }
 
+void TestReadingDriver::closingStatusSaysWhatTheReadFound_data() {
+    QTest::addColumn<double>("frontScore");
+    QTest::addColumn<bool>("readerFills");
+    QTest::addColumn<QVariant>("chosen"); // invalid: chooser cancelled
+    QTest::addColumn<QString>("saveWarning");
+    QTest::addColumn<QString>("status");
+    const QString found = "Okuma tamamlandı.  Süre : 00:00:00   Score : 90 Min : 65";
+    const QString notFound = "Belge tanınamadı.  Süre : 00:00:00   Score : 0 Min : 65";
+    const QString cut = "Uyarı: Soyadı alanı kayda sığmadı; kısaltılarak kaydedildi.";
+    QTest::newRow("card read") << 0.9 << true << QVariant() << "" << found;
+    QTest::newRow("reader fills nothing")
+        << 0.9 << false << QVariant() << ""
+        << "Belge tanınamadı.  Süre : 00:00:00   Score : 90 Min : 65";
+    QTest::newRow("chooser cancelled") << 0.0 << true << QVariant() << "" << notFound;
+    QTest::newRow("passport chosen, no zone")
+        << 0.0 << true << QVariant(passportType()) << "" << notFound;
+    QTest::newRow("a value stored cut") << 0.9 << true << QVariant() << cut << found + "  " + cut;
+}
+
+void TestReadingDriver::closingStatusSaysWhatTheReadFound() {
+    QFETCH(double, frontScore);
+    QFETCH(bool, readerFills);
+    QFETCH(QVariant, chosen);
+    QFETCH(QString, saveWarning);
+    QFETCH(QString, status);
+    Desk desk;
+    desk.services.frontScore = frontScore;
+    desk.services.readerFills = readerFills;
+    desk.services.saveWarning = saveWarning;
+    desk.ui.itemToChoose =
+        chosen.isValid() ? std::optional<QString>(chosen.toString()) : std::nullopt;
+    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+    QCOMPARE(desk.ws.status(), status);
+    QCOMPARE(desk.driver.documentRecognised(), status.startsWith("Okuma tamamlandı."));
+    // The record is saved either way, for the clerk to fill by hand.
+    QCOMPARE(desk.services.calls.last(), QStringLiteral("SaveRecord"));
+}
+
 void TestReadingDriver::saveOnlyOnBackPage() {
     Desk desk;
     desk.ws.toggles().sadeceKaydet = true;
@@ -198,6 +241,7 @@ void TestReadingDriver::errorEndsReadWithoutWordsOrSave() {
     QVERIFY(desk.ws.recognition.SWords.isEmpty());
     QVERIFY(!desk.services.calls.contains("SaveRecord"));
     QCOMPARE(desk.ws.status(), QStringLiteral("Karekterler Okunuyor (OCR) ..."));
+    QCOMPARE(desk.services.workFilesRemoved, 1); // a failed read leaves no work files
 
     desk.services.failAt.clear();
     desk.services.page.SWords = {word("YENİ", 1, 1, 2, 2)};
@@ -207,6 +251,50 @@ void TestReadingDriver::errorEndsReadWithoutWordsOrSave() {
     };
     desk.ui.itemToChoose.reset();
     QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+}
+
+void TestReadingDriver::unsavedReadLeavesNoArchiveFile_data() {
+    QTest::addColumn<bool>("saveOnly");
+    QTest::addColumn<QString>("failAt");
+    QTest::newRow("save fails") << false << "SaveRecord";
+    QTest::newRow("reader fails") << false << "ReadPassportZone";
+    QTest::newRow("save-only save fails") << true << "SaveRecord";
+}
+
+void TestReadingDriver::unsavedReadLeavesNoArchiveFile() {
+    QFETCH(bool, saveOnly);
+    QFETCH(QString, failAt);
+    Desk desk;
+    desk.ws.toggles().sadeceKaydet = saveOnly;
+    desk.services.passportZone = true;
+    desk.services.failAt = failAt;
+    QVERIFY(!desk.driver.ReadDocument(desk.imagePath));
+    QCOMPARE(desk.services.calls.filter("removeArchiveFile"),
+             QStringList{"removeArchiveFile /arsiv/kimlik1.jpg"});
+    QCOMPARE(desk.ws.panel().text("EDIT_ONYUZ"), QString());
+
+    // A read whose record is saved keeps its image.
+    desk.services.failAt.clear();
+    desk.services.calls.clear();
+    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+    QVERIFY(desk.services.calls.filter("removeArchiveFile").isEmpty());
+}
+
+void TestReadingDriver::reReadRemovesOnlyTheUnsavedSide() {
+    Desk desk;
+    desk.services.passportZone = true;
+    desk.ws.setImage(ImageHolder::On, QImage(4, 4, QImage::Format_RGB32));
+    desk.ws.panel().setText("EDIT_ONYUZ", desk.imagePath);
+    desk.ws.panel().setText("EDIT_ARKAYUZ", desk.imagePath);
+    int saves = 0;
+    desk.services.onSave = [&saves] {
+        if (++saves == 2)
+            RaiseUserError("Disk dolu");
+    };
+    QVERIFY(!desk.driver.ReRead());
+    QCOMPARE(desk.ui.errors, QStringList{"Disk dolu"});
+    QCOMPARE(desk.services.calls.filter("removeArchiveFile"),
+             QStringList{"removeArchiveFile /arsiv/kimlik2.jpg"});
 }
 
 void TestReadingDriver::cancelledOpenDialogChangesNothing() {
@@ -233,6 +321,8 @@ void TestReadingDriver::secondReadDuringReadIsRefused() {
     QVERIFY(desk.driver.ReadDocument(desk.imagePath));
     QVERIFY(!nested);
     QCOMPARE(desk.services.calls.count("RecognizeImage"), 1);
+    // The refused read leaves the running read's work files alone.
+    QCOMPARE(desk.services.workFilesRemoved, 1);
     QVERIFY(!desk.driver.isReading());
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "FakeInteraction.h"
-#include "records/RecordStore.h"
+#include "records/RecordBinding.h"
+#include "records/RecordDatabase.h"
+#include "records/RecordTable.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
@@ -17,7 +19,8 @@
 #include <memory>
 
 // A program folder with its settings file, a workspace and a record store on
-// the given connection string (the embedded default when empty).
+// the given connection string (the embedded default when empty): its
+// database, its records and their binding to the panel.
 struct RecordTestEnv {
     explicit RecordTestEnv(const QString& connectionString = QString())
         : store(dir.path() + u'/', &interaction), secrets(dir.filePath(QStringLiteral("keys"))) {
@@ -25,8 +28,10 @@ struct RecordTestEnv {
             store.write(Keys::RecordConnectionString.sectionName(),
                         Keys::RecordConnectionString.keyName(), connectionString);
         settings.programFolder = store.programFolder();
-        records = std::make_unique<RecordStore>(store, secrets, workspace, interaction, settings,
-                                                [this] { return now; });
+        recordDatabase = std::make_unique<RecordDatabase>(store, secrets, interaction);
+        table = std::make_unique<RecordTable>(*recordDatabase, workspace, interaction,
+                                              [this] { return now; });
+        binding = std::make_unique<RecordBinding>(*table, workspace, interaction, settings);
     }
 
     QString folder() const { return store.programFolder(); }
@@ -34,7 +39,7 @@ struct RecordTestEnv {
 
     // Runs `sql` on the store's own connection; returns the first value.
     QVariant sql(const QString& text) {
-        QSqlQuery q(QSqlDatabase::database(records->connect(), false));
+        QSqlQuery q(QSqlDatabase::database(recordDatabase->connect(), false));
         if (!q.exec(text))
             qWarning("%s: %s", qPrintable(text), qPrintable(q.lastError().text()));
         return q.next() ? q.value(0) : QVariant();
@@ -48,5 +53,7 @@ struct RecordTestEnv {
     DocumentWorkspace workspace;
     Settings settings;
     QDateTime now{QDate(2026, 12, 16), QTime(14, 30, 5)};
-    std::unique_ptr<RecordStore> records;
+    std::unique_ptr<RecordDatabase> recordDatabase;
+    std::unique_ptr<RecordTable> table;
+    std::unique_ptr<RecordBinding> binding;
 };

@@ -2,7 +2,9 @@
 // database of the program folder given as its argument, printing each record
 // number once SaveRecord has returned. The crash test kills it mid-stream.
 #include "FakeInteraction.h"
-#include "records/RecordStore.h"
+#include "records/RecordBinding.h"
+#include "records/RecordDatabase.h"
+#include "records/RecordTable.h"
 #include "settings/SecretStore.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -24,14 +26,16 @@ int main(int argc, char** argv) {
     SecretStore secrets(folder + QStringLiteral("keys"));
     DocumentWorkspace workspace;
     Settings settings;
-    RecordStore records(store, secrets, workspace, interaction, settings);
+    RecordDatabase database(store, secrets, interaction);
+    RecordTable records(database, workspace, interaction);
+    RecordBinding binding(records, workspace, interaction, settings);
     try {
         records.openRecords();
         for (int i = 0;; ++i) {
-            records.ClearPanel();
+            binding.ClearPanel();
             workspace.panel().setText(QStringLiteral("EDIT_ADI"), station);
             workspace.panel().setText(QStringLiteral("EDIT_SOYADI"), QString::number(i));
-            records.SaveRecord();
+            binding.SaveRecord();
             std::printf("%s\n",
                         qPrintable(workspace.panel().text(QStringLiteral("EDIT_KIMLIKID"))));
             std::fflush(stdout);

@@ -35,13 +35,13 @@ struct BackupEnv : RecordTestEnv {
     explicit BackupEnv(const QString& connection = QString()) : RecordTestEnv(connection) {
         store.write(Keys::BackupFolder.sectionName(), Keys::BackupFolder.keyName(),
                     dir.filePath("Yedek/"));
-        backup = std::make_unique<DatabaseBackup>(store, *records, workspace, interaction, copier,
-                                                  [this] { return clock; });
+        backup = std::make_unique<DatabaseBackup>(store, *recordDatabase, workspace, interaction,
+                                                  copier, [this] { return clock; });
     }
     void addRecord(const QString& name) {
-        records->ClearPanel();
+        binding->ClearPanel();
         panel().setText("EDIT_ADI", name);
-        records->SaveRecord();
+        binding->SaveRecord();
     }
     QString database() const { return folder() + "db/MIRAVKIMLIK.sqlite"; }
     QString targetFor(const QDateTime& when) const {
@@ -174,7 +174,7 @@ void TestBackup::failedCopyKeepsThePreviousOne() {
     QCOMPARE(rowsIn(target), 1);
 
     // The database file turns into something that is not a database.
-    env.records->disconnect();
+    env.table->disconnect();
     for (const QString& extra : {QString("-wal"), QString("-shm")})
         QFile::remove(env.database() + extra);
     QFile broken(env.database());

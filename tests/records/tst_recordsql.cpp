@@ -234,6 +234,15 @@ void TestRecordSql::typeTablePerEngine_data() {
                           << "NVarChar (50)"
                           << "Text (50)"
                           << "VARCHAR(50)";
+    // Names and addresses get room for real names where we create the table.
+    QTest::newRow("name") << "SOYADI"
+                          << "NVarChar (25)"
+                          << "Text (100)"
+                          << "VARCHAR(100)";
+    QTest::newRow("address") << "ADRES"
+                             << "NVarChar (200)"
+                             << "Text (500)"
+                             << "VARCHAR(500)";
     QTest::newRow("auto-increment") << "KIMLIKID"
                                     << ""
                                     << ""
@@ -271,8 +280,8 @@ void TestRecordSql::protectedPasswordIsRevealedForConnecting() {
     QVERIFY(!stored.contains("s3cret"));
     env.store.write(Keys::RecordConnectionString.sectionName(),
                     Keys::RecordConnectionString.keyName(), stored);
-    QCOMPARE(env.records->connectionString(), stored);
-    QCOMPARE(env.records->connectionInForce().password, QStringLiteral("s3cret"));
+    QCOMPARE(env.recordDatabase->connectionString(), stored);
+    QCOMPARE(env.recordDatabase->connectionInForce().password, QStringLiteral("s3cret"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordSql)

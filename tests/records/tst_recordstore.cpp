@@ -2,10 +2,12 @@
 #include "RecordTestEnv.h"
 
 #include "records/RecordSchema.h"
+#include "records/RecordSql.h"
 #include "settings/DataModule.h"
 #include "workspace/EException.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 
 // The record store against a real SQLite file and a real PostgreSQL server:
@@ -20,6 +22,8 @@ private slots:
     void insertThenEditByRecordNumber();
     void listMovedSwitchesToInsert();
     void valuesCutConvertedOrKept();
+    void longValuesAreNeverCutSilently_data();
+    void longValuesAreNeverCutSilently();
     void showRecordFillsPanelAndViews();
     void deleteAndRestoreAskExactly();
     void togglePartsPerEngine();
@@ -27,6 +31,8 @@ private slots:
     void oneTimeUpgradeFlag();
     void clearPanelStatus();
     void storingFailureAsksAndReports();
+    void savingFailureSaysWhatFailed_data();
+    void savingFailureSaysWhatFailed();
     void listReadsInPagesOnly();
     void refreshReadsConnectionStringAnew();
 
@@ -58,7 +64,7 @@ std::unique_ptr<RecordTestEnv> TestRecordStore::makeEnv() {
         return std::make_unique<RecordTestEnv>();
     auto env = std::make_unique<RecordTestEnv>(m_pg.connectionString());
     env->sql(QStringLiteral("DROP TABLE IF EXISTS KIMLIK"));
-    env->records->disconnect();
+    env->table->disconnect();
     return env;
 }
 
@@ -75,9 +81,10 @@ std::unique_ptr<RecordTestEnv> TestRecordStore::makeEnv() {
 void TestRecordStore::insertThenEditByRecordNumber() {
     REQUIRE_ENGINE();
     auto env = makeEnv();
-    RecordStore& r = *env->records;
-    r.openRecords();
-    QCOMPARE(r.recordList().currentRow(), -1);
+    RecordTable& t = *env->table;
+    RecordBinding& b = *env->binding;
+    t.openRecords();
+    QCOMPARE(t.recordList().currentRow(), -1);
 
     FieldPanel& p = env->panel();
     const QString hostile = QStringLiteral("O'Brien\"); DROP TABLE KIMLIK;--");
@@ -87,15 +94,15 @@ void TestRecordStore::insertThenEditByRecordNumber() {
     p.setText("EDIT_DOGUMTARIHI", "01.02.1990");
     p.setText("EDIT_TELEFON", "5551234");
     p.setText("Edit_ODANO", "101");
-    r.SaveRecord();
+    b.SaveRecord();
     const QString id = p.text("EDIT_KIMLIKID");
     QVERIFY(!id.isEmpty());
     QCOMPARE(env->count(), 1);
-    QCOMPARE(r.recordList().rowCount(), 1);
-    QCOMPARE(r.recordList().currentId(), id.toLongLong());
+    QCOMPARE(t.recordList().rowCount(), 1);
+    QCOMPARE(t.recordList().currentId(), id.toLongLong());
 
     // The new-record defaults, and the values as the database holds them.
-    RecordListModel& list = r.recordList();
+    RecordListModel& list = t.recordList();
     QCOMPARE(list.currentValue("ADRES").toString(), hostile);
     QCOMPARE(list.currentValue("ADI").toString(), QStringLiteral("AYŞE"));
     QCOMPARE(list.currentValue("TEL").toString(), QStringLiteral("5551234"));
@@ -109,14 +116,14 @@ void TestRecordStore::insertThenEditByRecordNumber() {
 
     // Saving the same panel again edits that record.
     p.setText("EDIT_SOYADI", "KAYA");
-    r.SaveRecord();
+    b.SaveRecord();
     QCOMPARE(p.text("EDIT_KIMLIKID"), id);
     QCOMPARE(env->count(), 1);
     QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("KAYA"));
     QCOMPARE(env->sql("SELECT SOYADI FROM KIMLIK").toString(), QStringLiteral("KAYA"));
 
     // Dates are real date-time values in the database, not local text.
-    r.RefreshRecordList();
+    t.RefreshRecordList();
     QCOMPARE(
         env->sql("SELECT COUNT(*) FROM KIMLIK WHERE DOGUMTARIHI < CURRENT_TIMESTAMP").toLongLong(),
         1);
@@ -125,54 +132,58 @@ void TestRecordStore::insertThenEditByRecordNumber() {
 void TestRecordStore::listMovedSwitchesToInsert() {
     REQUIRE_ENGINE();
     auto env = makeEnv();
-    RecordStore& r = *env->records;
+    RecordTable& t = *env->table;
+    RecordBinding& b = *env->binding;
     FieldPanel& p = env->panel();
     p.setText("EDIT_ADI", "BIR");
-    r.SaveRecord();
+    b.SaveRecord();
     const QString first = p.text("EDIT_KIMLIKID");
-    r.ClearPanel();
+    b.ClearPanel();
     p.setText("EDIT_ADI", "IKI");
-    r.SaveRecord();
-    QCOMPARE(r.recordList().rowCount(), 2);
+    b.SaveRecord();
+    QCOMPARE(t.recordList().rowCount(), 2);
 
-    r.recordList().setCurrentRow(0);
-    r.ShowRecord();
+    t.recordList().setCurrentRow(0);
+    b.ShowRecord();
     QCOMPARE(p.text("EDIT_KIMLIKID"), first);
     QCOMPARE(p.text("EDIT_ADI"), QStringLiteral("BIR"));
-    r.recordList().setCurrentRow(1); // the clerk moves on in the list
+    t.recordList().setCurrentRow(1); // the clerk moves on in the list
     p.setText("EDIT_SOYADI", "YENI");
-    r.SaveRecord();
+    b.SaveRecord();
     QCOMPARE(env->count(), 3);
     QVERIFY(p.text("EDIT_KIMLIKID") != first);
-    QCOMPARE(r.recordList().currentRow(), 2);
-    QCOMPARE(r.recordList().currentValue("ADI").toString(), QStringLiteral("BIR"));
+    QCOMPARE(t.recordList().currentRow(), 2);
+    QCOMPARE(t.recordList().currentValue("ADI").toString(), QStringLiteral("BIR"));
     QCOMPARE(env->sql("SELECT COUNT(*) FROM KIMLIK WHERE SOYADI IS NULL").toLongLong(), 2);
 }
 
 void TestRecordStore::valuesCutConvertedOrKept() {
     REQUIRE_ENGINE();
     auto env = makeEnv();
-    RecordStore& r = *env->records;
+    RecordTable& t = *env->table;
+    RecordBinding& b = *env->binding;
     FieldPanel& p = env->panel();
     p.setText("EDIT_SOYADI", QString(30, u'Ş'));
     p.setText("EDIT_MEDENIHALI", "EVLI");
     p.setText("EDIT_DOGUMTARIHI", "31.02.1990"); // no such day
     p.setText("EDIT_TELEFON", "5551234");
-    r.SaveRecord();
-    RecordListModel& list = r.recordList();
-    QCOMPARE(list.currentValue("SOYADI").toString(), QString(25, u'Ş'));
+    b.SaveRecord();
+    RecordListModel& list = t.recordList();
+    // Names have room in the tables we create; a one-letter code column keeps
+    // the first letter.
+    QCOMPARE(list.currentValue("SOYADI").toString(), QString(30, u'Ş'));
     QCOMPARE(list.currentValue("MEDENIHALI").toString(), QStringLiteral("E"));
     QVERIFY(list.currentValue("DOGUMTARIHI").isNull());
 
     // A shown record saved with an emptied box or a bad date keeps its values.
     p.setText("EDIT_DOGUMTARIHI", "5.3.1980");
-    r.SaveRecord();
+    b.SaveRecord();
     QCOMPARE(list.currentValue("DOGUMTARIHI").toDateTime().date(), QDate(1980, 3, 5));
-    r.ShowRecord();
+    b.ShowRecord();
     QCOMPARE(p.text("EDIT_DOGUMTARIHI"), QStringLiteral("05.03.1980"));
     p.setText("EDIT_TELEFON", "");
     p.setText("EDIT_DOGUMTARIHI", "1980-03-05");
-    r.SaveRecord();
+    b.SaveRecord();
     QCOMPARE(env->count(), 1);
     QCOMPARE(env->sql("SELECT TEL FROM KIMLIK").toString(), QStringLiteral("5551234"));
     QCOMPARE(list.currentValue("DOGUMTARIHI").toDateTime().date(), QDate(1980, 3, 5));
@@ -180,16 +191,65 @@ void TestRecordStore::valuesCutConvertedOrKept() {
     // The short date format follows the date separator setting.
     env->settings.dateSeparator = QStringLiteral("/");
     p.setText("EDIT_DOGUMTARIHI", "07/08/1975");
-    r.SaveRecord();
+    b.SaveRecord();
     QCOMPARE(list.currentValue("DOGUMTARIHI").toDateTime().date(), QDate(1975, 8, 7));
-    r.ShowRecord();
+    b.ShowRecord();
     QCOMPARE(p.text("EDIT_DOGUMTARIHI"), QStringLiteral("07/08/1975"));
+}
+
+void TestRecordStore::longValuesAreNeverCutSilently_data() {
+    QTest::addColumn<bool>("olderTable"); // SOYADI as the classic 25-character column
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("storedSqlite");
+    QTest::addColumn<int>("storedPostgresql");
+    QTest::newRow("36-letter surname") << false << 36 << 36 << 36;
+    QTest::newRow("beyond the room") << false << 130 << 100 << 100;
+    QTest::newRow("older table keeps its size") << true << 36 << 36 << 25;
+}
+
+void TestRecordStore::longValuesAreNeverCutSilently() {
+    REQUIRE_ENGINE();
+    QFETCH_GLOBAL(QString, engine);
+    QFETCH(bool, olderTable);
+    QFETCH(int, length);
+    QFETCH(int, storedSqlite);
+    QFETCH(int, storedPostgresql);
+    const int stored = engine == QLatin1String("sqlite") ? storedSqlite : storedPostgresql;
+    auto env = makeEnv();
+    if (olderTable) {
+        env->sql("DROP TABLE KIMLIK");
+        QString create = RecordSql::createTableStatement(env->recordDatabase->engine());
+        create.replace(QRegularExpression("SOYADI [A-Za-z]+ ?\\(100\\)"),
+                       engine == QLatin1String("sqlite") ? "SOYADI Text (25)"
+                                                         : "SOYADI VARCHAR(25)");
+        QVERIFY(create.contains("(25)"));
+        env->sql(create);
+        env->table->disconnect();
+    }
+    FieldPanel& p = env->panel();
+    const QString surname = QString(length, u'Ş');
+    p.setText("EDIT_SOYADI", surname);
+    p.setText("EDIT_ADI", "AYSE");
+    const QString warning = env->binding->SaveRecord();
+    QCOMPARE(env->table->recordList().currentValue("SOYADI").toString(), surname.left(stored));
+    QCOMPARE(p.text("EDIT_SOYADI"), surname);
+    if (stored == length) {
+        QCOMPARE(warning, QString());
+        QVERIFY(p.box("EDIT_SOYADI")->colour != FieldPanel::warningColour());
+    } else {
+        QCOMPARE(warning,
+                 QStringLiteral("Uyarı: Soyadı alanı kayda sığmadı; kısaltılarak kaydedildi."));
+        QCOMPARE(env->workspace.status(), warning);
+        QCOMPARE(p.box("EDIT_SOYADI")->colour, FieldPanel::warningColour());
+        QCOMPARE(p.box("EDIT_ADI")->colour, FieldPanel::normalColour());
+    }
 }
 
 void TestRecordStore::showRecordFillsPanelAndViews() {
     REQUIRE_ENGINE();
     auto env = makeEnv();
-    RecordStore& r = *env->records;
+    RecordTable& t = *env->table;
+    RecordBinding& b = *env->binding;
     FieldPanel& p = env->panel();
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -199,14 +259,14 @@ void TestRecordStore::showRecordFillsPanelAndViews() {
     p.setText("EDIT_ARKAYUZ", env->dir.filePath("missing.jpg"));
     p.setText("EDIT_ADI", "AYSE");
     p.setText("EDIT_CITARIHI", "16.12.2026");
-    r.SaveRecord();
+    b.SaveRecord();
     const QString id = p.text("EDIT_KIMLIKID");
     env->sql(QStringLiteral("UPDATE KIMLIK SET COUTTARIHI = '2026-12-18 11:45:00'"));
-    r.RefreshRecordList();
-    r.ClearPanel();
+    t.RefreshRecordList();
+    b.ClearPanel();
     QVERIFY(env->workspace.image(ImageHolder::On).isNull());
 
-    r.ShowRecord();
+    b.ShowRecord();
     QCOMPARE(p.text("EDIT_KIMLIKID"), id);
     QCOMPARE(p.text("EDIT_ADI"), QStringLiteral("AYSE"));
     QCOMPARE(p.text("EDIT_CITARIHI"), QStringLiteral("16.12.2026"));
@@ -220,80 +280,83 @@ void TestRecordStore::showRecordFillsPanelAndViews() {
 void TestRecordStore::deleteAndRestoreAskExactly() {
     REQUIRE_ENGINE();
     auto env = makeEnv();
-    RecordStore& r = *env->records;
+    RecordTable& t = *env->table;
+    RecordBinding& b = *env->binding;
     FieldPanel& p = env->panel();
     p.setText("EDIT_ADI", "AYSE");
     p.setText("EDIT_SOYADI", "YILMAZ");
-    r.SaveRecord();
+    b.SaveRecord();
     const QString id = p.text("EDIT_KIMLIKID");
 
     env->interaction.answers = {false};
-    r.KayitSilveyaGeriAl();
+    b.KayitSilveyaGeriAl();
     QCOMPARE(env->interaction.questions.last(),
              QStringLiteral("AYSE YILMAZ Ait ") + id +
                  QStringLiteral("ID Nolu Kimlik Kaydını  Silmek  İstiyor musunuz ? "));
-    QCOMPARE(r.recordList().rowCount(), 1);
+    QCOMPARE(t.recordList().rowCount(), 1);
 
     env->interaction.answers = {true};
-    r.KayitSilveyaGeriAl();
-    QCOMPARE(r.recordList().rowCount(), 0); // the default filter hides it
+    b.KayitSilveyaGeriAl();
+    QCOMPARE(t.recordList().rowCount(), 0); // the default filter hides it
     QCOMPARE(env->count(), 1);              // but the row stays
 
     env->workspace.toggles().silinenler = true;
-    r.RefreshRecordList();
-    QCOMPARE(r.recordList().rowCount(), 1);
+    t.RefreshRecordList();
+    QCOMPARE(t.recordList().rowCount(), 1);
     env->interaction.answers = {true};
-    r.KayitSilveyaGeriAl();
+    b.KayitSilveyaGeriAl();
     QCOMPARE(env->interaction.questions.last(),
              QStringLiteral("AYSE YILMAZ Ait ") + id +
                  QStringLiteral("ID Nolu Kimlik Kaydını  Geri Almak  İstiyor musunuz ? "));
-    QCOMPARE(r.recordList().currentValue("SILINDI").toBool(), false);
+    QCOMPARE(t.recordList().currentValue("SILINDI").toBool(), false);
     env->workspace.toggles().silinenler = false;
-    r.RefreshRecordList();
-    QCOMPARE(r.recordList().rowCount(), 1);
+    t.RefreshRecordList();
+    QCOMPARE(t.recordList().rowCount(), 1);
 }
 
 void TestRecordStore::togglePartsPerEngine() {
     REQUIRE_ENGINE();
     QFETCH_GLOBAL(QString, engine);
     auto env = makeEnv();
-    RecordStore& r = *env->records;
+    RecordTable& t = *env->table;
+    RecordBinding& b = *env->binding;
     for (const char* name : {"A", "B", "C"}) {
-        r.ClearPanel();
+        b.ClearPanel();
         env->panel().setText("EDIT_ADI", name);
-        r.SaveRecord();
+        b.SaveRecord();
     }
     env->sql("UPDATE KIMLIK SET AKTARILDI = NULL WHERE ADI = 'B'");
     env->sql("UPDATE KIMLIK SET AKTARILDI = 2 WHERE ADI = 'C'");
     env->workspace.toggles().sadeceAktarilacaklar = true;
-    r.RefreshRecordList();
+    t.RefreshRecordList();
     // The server side counts an empty AKTARILDI as not transferred; the
     // embedded (Jet) side does not list it.
-    QCOMPARE(r.recordList().rowCount(), engine == QLatin1String("sqlite") ? 1 : 2);
+    QCOMPARE(t.recordList().rowCount(), engine == QLatin1String("sqlite") ? 1 : 2);
     env->workspace.toggles().sadeceAktarilacaklar = false;
-    r.RefreshRecordList();
-    QCOMPARE(r.recordList().rowCount(), 3);
+    t.RefreshRecordList();
+    QCOMPARE(t.recordList().rowCount(), 3);
 }
 
 void TestRecordStore::alterTableAddsDroppedColumn() {
     REQUIRE_ENGINE();
     auto env = makeEnv();
-    RecordStore& r = *env->records;
+    RecordTable& t = *env->table;
+    RecordBinding& b = *env->binding;
     env->panel().setText("EDIT_ADI", "ESKI");
-    r.SaveRecord();
+    b.SaveRecord();
     env->sql("ALTER TABLE KIMLIK DROP COLUMN TEL");
     env->sql("ALTER TABLE KIMLIK DROP COLUMN PASS_IDNO");
-    r.disconnect();
+    t.disconnect();
 
-    QVERIFY_THROWS_EXCEPTION(EException, r.openRecords());
-    r.AlterTable(QStringLiteral("KIMLIK"));
+    QVERIFY_THROWS_EXCEPTION(EException, t.openRecords());
+    t.AlterTable(QStringLiteral("KIMLIK"));
     QVERIFY(env->interaction.messages.isEmpty());
-    QVERIFY(r.recordList().isOpen());
-    QCOMPARE(r.recordList().rowCount(), 1);
+    QVERIFY(t.recordList().isOpen());
+    QCOMPARE(t.recordList().rowCount(), 1);
     env->panel().setText("EDIT_TELEFON", "5550000");
-    r.ShowRecord();
+    b.ShowRecord();
     env->panel().setText("EDIT_TELEFON", "5550000");
-    r.SaveRecord();
+    b.SaveRecord();
     QCOMPARE(env->sql("SELECT TEL FROM KIMLIK").toString(), QStringLiteral("5550000"));
 }
 
@@ -303,23 +366,24 @@ void TestRecordStore::oneTimeUpgradeFlag() {
     auto env = makeEnv();
     const bool pg = engine == QLatin1String("postgresql");
     if (pg) { // an older table whose AKTARILDI holds text
-        env->records->connect();
+        env->recordDatabase->connect();
         env->sql("ALTER TABLE KIMLIK ALTER COLUMN AKTARILDI TYPE VARCHAR(10)");
-        env->records->disconnect();
+        env->table->disconnect();
     }
     DataModule dm(env->store, env->workspace, env->interaction);
-    RecordStore& r = *env->records;
-    dm.steps().buildConnection = [&r] { r.buildConnection(); };
-    dm.steps().upgradeColumns = [&r] { r.upgradeColumns(); };
-    dm.steps().openRecords = [&r] { r.openRecords(); };
-    dm.steps().alterAndReopen = [&r] { r.AlterTable(QStringLiteral("KIMLIK")); };
+    RecordDatabase& db = *env->recordDatabase;
+    RecordTable& t = *env->table;
+    dm.steps().buildConnection = [&db] { db.buildConnection(); };
+    dm.steps().upgradeColumns = [&db] { db.upgradeColumns(); };
+    dm.steps().openRecords = [&t] { t.openRecords(); };
+    dm.steps().alterAndReopen = [&t] { t.AlterTable(QStringLiteral("KIMLIK")); };
     auto flag = [&env] {
         return env->store.text(Keys::UpgradeDone.sectionName(), Keys::UpgradeDone.keyName(), "0");
     };
     QCOMPARE(flag(), QStringLiteral("0"));
     QVERIFY2(dm.DataModuleCreate(), qPrintable(dm.startupError()));
     QCOMPARE(flag(), QStringLiteral("1"));
-    QVERIFY(r.recordList().isOpen());
+    QVERIFY(t.recordList().isOpen());
     if (pg)
         QCOMPARE(env->sql("SELECT data_type FROM information_schema.columns WHERE "
                           "table_name = 'kimlik' AND column_name = 'aktarildi'")
@@ -331,7 +395,7 @@ void TestRecordStore::oneTimeUpgradeFlag() {
         pg ? QStringLiteral("Driver=QPSQL;Host=127.0.0.1;Port=1;Database=x")
            : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\a.MDB"));
     DataModule dm2(down.store, down.workspace, down.interaction);
-    dm2.steps().upgradeColumns = [&down] { down.records->upgradeColumns(); };
+    dm2.steps().upgradeColumns = [&down] { down.recordDatabase->upgradeColumns(); };
     QVERIFY(!dm2.DataModuleCreate());
     QCOMPARE(down.interaction.errors.size(), 1);
     QCOMPARE(down.store.text(Keys::UpgradeDone.sectionName(), Keys::UpgradeDone.keyName(), "0"),
@@ -341,19 +405,19 @@ void TestRecordStore::oneTimeUpgradeFlag() {
 void TestRecordStore::clearPanelStatus() {
     REQUIRE_ENGINE();
     auto env = makeEnv();
-    RecordStore& r = *env->records;
+    RecordBinding& b = *env->binding;
     env->settings.defaultScanner = QStringLiteral("test:0");
     env->settings.resolution = 600;
     for (int i = 0; i < 2; ++i) {
-        r.ClearPanel();
+        b.ClearPanel();
         env->panel().setText("EDIT_ADI", "X");
-        r.SaveRecord();
+        b.SaveRecord();
     }
     env->workspace.setImage(ImageHolder::On, QImage(4, 4, QImage::Format_RGB32));
     env->workspace.setActivePage(SidePage::Back);
     bool focused = false;
-    r.setFocusRecordList([&focused] { focused = true; });
-    r.ClearPanel();
+    b.setFocusRecordList([&focused] { focused = true; });
+    b.ClearPanel();
     QCOMPARE(
         env->workspace.status(),
         QStringLiteral("Seçili Tarayıcı : test:0 Çözünürlük : 600 Kayıt Sayısı:2 Listelenen :2"));
@@ -364,7 +428,7 @@ void TestRecordStore::clearPanelStatus() {
     QVERIFY(focused);
     // The panel no longer belongs to a record: the next save inserts.
     env->panel().setText("EDIT_ADI", "Y");
-    r.SaveRecord();
+    b.SaveRecord();
     QCOMPARE(env->count(), 3);
 }
 
@@ -372,8 +436,9 @@ void TestRecordStore::storingFailureAsksAndReports() {
     REQUIRE_ENGINE();
     QFETCH_GLOBAL(QString, engine);
     auto env = makeEnv();
-    RecordStore& r = *env->records;
-    r.openRecords();
+    RecordTable& t = *env->table;
+    RecordBinding& b = *env->binding;
+    t.openRecords();
     if (engine == QLatin1String("sqlite"))
         env->sql("CREATE TRIGGER refuse BEFORE INSERT ON KIMLIK WHEN NEW.ADI = 'RED' "
                  "BEGIN SELECT RAISE(ABORT, 'kayit reddedildi'); END");
@@ -381,23 +446,97 @@ void TestRecordStore::storingFailureAsksAndReports() {
         env->sql("ALTER TABLE KIMLIK ADD CONSTRAINT refuse CHECK (ADI <> 'RED')");
     env->panel().setText("EDIT_ADI", "RED");
     env->interaction.answers = {true};
-    QVERIFY_THROWS_EXCEPTION(EException, r.SaveRecord());
+    QVERIFY_THROWS_EXCEPTION(EException, b.SaveRecord());
     QCOMPARE(env->interaction.questions.size(), 1);
     QVERIFY(env->interaction.questions.first().endsWith(" Close & Open ?"));
     QVERIFY(env->interaction.questions.first().contains(
         engine == QLatin1String("sqlite") ? "kayit reddedildi" : "refuse"));
     QCOMPARE(env->count(), 0);
     QCOMPARE(env->panel().text("EDIT_KIMLIKID"), QString());
-    QVERIFY(r.recordList().isOpen());
+    QVERIFY(t.recordList().isOpen());
+}
+
+void TestRecordStore::savingFailureSaysWhatFailed_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("disk full") << "full"
+                               << "Disk dolu";
+    QTest::newRow("read-only") << "readonly"
+                               << "Kimlik veritabanı salt okunur";
+    QTest::newRow("locked longer than the busy time-out")
+        << "locked"
+        << "başka bir istasyon tarafından kilitli";
+}
+
+void TestRecordStore::savingFailureSaysWhatFailed() {
+    REQUIRE_ENGINE();
+    QFETCH_GLOBAL(QString, engine);
+    QFETCH(QString, fault);
+    QFETCH(QString, expected);
+    const bool sqlite = engine == QLatin1String("sqlite");
+    if (!sqlite && fault == QLatin1String("full"))
+        QSKIP("a server's disk cannot be filled here");
+    auto env = makeEnv();
+    RecordBinding& b = *env->binding;
+    FieldPanel& p = env->panel();
+    p.setText("EDIT_ADI", "AYSE");
+    b.SaveRecord();
+
+    // Another station on the same database.
+    struct Station {
+        QSqlDatabase db;
+        ~Station() {
+            const QString name = db.connectionName();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+        }
+    } station{QSqlDatabase::cloneDatabase(QSqlDatabase::database(env->recordDatabase->connect()),
+                                          QStringLiteral("other_station"))};
+    QVERIFY(station.db.open());
+    QSqlQuery q(station.db);
+    if (fault == QLatin1String("full")) {
+        // The file may not grow beyond the pages it has.
+        env->sql(QStringLiteral("PRAGMA max_page_count = %1")
+                     .arg(env->sql("PRAGMA page_count").toLongLong()));
+    } else if (fault == QLatin1String("readonly")) {
+        env->sql(sqlite ? "PRAGMA query_only = 1" : "SET default_transaction_read_only = on");
+    } else {
+        env->sql(sqlite ? "PRAGMA busy_timeout = 100" : "SET lock_timeout = '100ms'");
+        QVERIFY(q.exec(sqlite ? "BEGIN IMMEDIATE" : "BEGIN"));
+        if (!sqlite)
+            QVERIFY(q.exec("LOCK TABLE KIMLIK IN EXCLUSIVE MODE"));
+    }
+
+    QString message;
+    for (int i = 0; i < 50 && message.isEmpty(); ++i) {
+        b.ClearPanel();
+        p.setText("EDIT_ADI", "AYSE");
+        p.setText("EDIT_ADRES", QString(200, QChar(u'A' + i % 26)));
+        p.setText("EDIT_ONYUZ", QString(255, u'B'));
+        p.setText("EDIT_ARKAYUZ", QString(255, u'C'));
+        try {
+            b.SaveRecord();
+        } catch (const EException& e) {
+            message = e.message();
+        }
+    }
+    QVERIFY2(message.startsWith("Kimlik kaydı kaydedilemedi: "), qPrintable(message));
+    QVERIFY2(message.contains(expected), qPrintable(message));
+    QCOMPARE(p.text("EDIT_KIMLIKID"), QString());
+    if (fault != QLatin1String("full")) {
+        q.exec("ROLLBACK");
+        QCOMPARE(env->count(), 1);
+    }
 }
 
 void TestRecordStore::listReadsInPagesOnly() {
     REQUIRE_ENGINE();
     auto env = makeEnv();
-    RecordStore& r = *env->records;
-    r.openRecords();
+    RecordTable& t = *env->table;
+    t.openRecords();
     // 1000 rows; every seventh deleted.
-    QSqlDatabase db = QSqlDatabase::database(r.connect(), false);
+    QSqlDatabase db = QSqlDatabase::database(env->recordDatabase->connect(), false);
     db.transaction();
     QSqlQuery q(db);
     q.prepare("INSERT INTO KIMLIK (ADI, SILINDI, AKTARILDI) VALUES (?, ?, 0)");
@@ -407,10 +546,10 @@ void TestRecordStore::listReadsInPagesOnly() {
         QVERIFY(q.exec());
     }
     db.commit();
-    RecordListModel& list = r.recordList();
+    RecordListModel& list = t.recordList();
     list.setPageSize(25);
     list.setMaxPages(3);
-    r.RefreshRecordList();
+    t.RefreshRecordList();
     const int expected = 1000 - 1000 / 7;
     QCOMPARE(list.rowCount(), expected);
     QCOMPARE(list.currentRow(), expected - 1);
@@ -443,15 +582,16 @@ void TestRecordStore::refreshReadsConnectionStringAnew() {
     if (engine != QLatin1String("sqlite"))
         QSKIP("one engine shows it");
     auto env = makeEnv();
-    RecordStore& r = *env->records;
+    RecordTable& t = *env->table;
+    RecordBinding& b = *env->binding;
     env->panel().setText("EDIT_ADI", "BIR");
-    r.SaveRecord();
-    QCOMPARE(r.recordList().rowCount(), 1);
+    b.SaveRecord();
+    QCOMPARE(t.recordList().rowCount(), 1);
     env->store.write(Keys::RecordConnectionString.sectionName(),
                      Keys::RecordConnectionString.keyName(),
                      QStringLiteral("Driver=QSQLITE;Data Source=db/IKINCI.sqlite"));
-    r.RefreshRecordList();
-    QCOMPARE(r.recordList().rowCount(), 0);
+    t.RefreshRecordList();
+    QCOMPARE(t.recordList().rowCount(), 0);
     QVERIFY(QFileInfo::exists(env->folder() + "db/IKINCI.sqlite"));
 }
 

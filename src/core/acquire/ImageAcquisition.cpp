@@ -11,11 +11,18 @@
 #include "workspace/Interaction.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 ImageAcquisition::ImageAcquisition(DocumentWorkspace& workspace, Interaction& interaction,
                                    DataModule& data, Scanner* scanner, Clock now)
     : m_workspace(workspace), m_interaction(interaction), m_data(data), m_scanner(scanner),
-      m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); })) {}
+      m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); })) {
+    ImageFile::allowImagesUpToPixelLimit();
+}
+
+ImageAcquisition::~ImageAcquisition() = default;
 
 double ImageAcquisition::chooseResolution(const QList<double>& offered, double configured) {
     double chosen = configured;
@@ -108,11 +115,28 @@ void ImageAcquisition::CopyViewImage(ImageHolder source, ImageHolder target) {
     m_workspace.fitToView(target);
 }
 
-QString ImageAcquisition::ocrImagePath() const {
-    const QString configured = m_data.settings().ocrImagePath;
-    return configured.isEmpty()
-               ? m_data.store().programFolder() + QStringLiteral("temp/LastOCRImage")
-               : configured;
+QString ImageAcquisition::workFile(const QString& name) {
+    if (!m_workFolder) {
+        QString temp = m_data.settings().tempFolder;
+        if (temp.isEmpty())
+            temp = m_data.store().programFolder() + QStringLiteral("temp/");
+        QDir().mkpath(temp);
+        auto folder =
+            std::make_unique<QTemporaryDir>(QDir(temp).filePath(QStringLiteral("okuma-XXXXXX")));
+        if (!folder->isValid())
+            RaiseUserError(QStringLiteral("Okuma için geçici klasör oluşturulamadı: %1 (%2)")
+                               .arg(QDir::toNativeSeparators(temp), folder->errorString()));
+        m_workFolder = std::move(folder);
+    }
+    return m_workFolder->filePath(name);
+}
+
+void ImageAcquisition::removeWorkFiles() {
+    m_workFolder.reset();
+}
+
+QString ImageAcquisition::ocrImagePath() {
+    return workFile(QStringLiteral("LastOCRImage"));
 }
 
 void ImageAcquisition::PrepareOcrImage() {
@@ -124,10 +148,20 @@ void ImageAcquisition::PrepareOcrImage() {
                             ? working
                             : working.convertToFormat(QImage::Format_Grayscale8);
     const QString path = ocrImagePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Past a 300-dpi A4 page's pixels recognition gains nothing but time and
+    // memory; a 600-dpi page is read from a copy of half its size.
+    constexpr qint64 kRecognitionPixels = 9'000'000;
+    const qint64 pixels = qint64(grey.width()) * grey.height();
+    int divisor = 1;
+    while (pixels > kRecognitionPixels * divisor * divisor)
+        ++divisor;
     // Written before the holders change, so that a failed write leaves them as
     // they were.
-    ImageFile::replace(grey, path, QStringLiteral("jpg"));
+    ImageFile::replace(divisor == 1 ? grey
+                                    : grey.scaled(grey.width() / divisor, grey.height() / divisor,
+                                                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                       path, QStringLiteral("jpg"));
+    m_ocrDivisor = divisor;
     CopyViewImage(ImageHolder::Temp, ImageHolder::Orjinal);
     m_workspace.setImage(ImageHolder::Temp, grey);
 }
@@ -145,6 +179,12 @@ QString ImageAcquisition::SaveArchiveJpeg(ImageHolder holder) {
     const QByteArray jpeg = ImageFile::encode(image, QStringLiteral("jpg"));
     return ImageFile::writeUnique(jpeg, archiveFolder(), ArchiveName::baseName(m_now()),
                                   QStringLiteral(".jpg"));
+}
+
+void ImageAcquisition::removeArchiveFile(const QString& path) {
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        RaiseUserError(QStringLiteral("Arşiv dosyası silinemedi: ") +
+                       QDir::toNativeSeparators(path));
 }
 
 void ImageAcquisition::RotateView(ImageHolder holder, int orientation) {

@@ -7,6 +7,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QTemporaryDir;
 
 class DataModule;
 class Interaction;
@@ -24,6 +27,7 @@ public:
     // the local clock.
     ImageAcquisition(DocumentWorkspace& workspace, Interaction& interaction, DataModule& data,
                      Scanner* scanner, Clock now = {});
+    ~ImageAcquisition();
 
     // Acquires one page from the scanner named in [Common] "Default Scanner"
     // into `holder`, its white border cropped and turned by 90 degrees; true
@@ -37,11 +41,14 @@ public:
     // `target` gets a copy of `source`'s image, fitted to its view.
     void CopyViewImage(ImageHolder source, ImageHolder target);
     // IMAGE_TEMP is copied into IMAGE_ORJINAL, turned grey and written as JPEG
-    // to the recognition file (temp/LastOCRImage, no extension).
+    // to the recognition file (LastOCRImage, no extension) in this read's own
+    // work folder under temp/.
     void PrepareOcrImage();
     // Writes the holder's image as JPEG under a new archive name; returns the
     // full path.
     QString SaveArchiveJpeg(ImageHolder holder);
+    // Removes a file SaveArchiveJpeg wrote (its record could not be saved).
+    void removeArchiveFile(const QString& path);
     // Orientation code 1 turns by +90 degrees (counter-clockwise), 2 by -90, 3 by
     // 180; other codes leave the image as it is.
     void RotateView(ImageHolder holder, int orientation);
@@ -59,7 +66,19 @@ public:
     static double chooseResolution(const QList<double>& offered, double configured);
 
     // The recognition file PrepareOcrImage writes.
-    QString ocrImagePath() const;
+    QString ocrImagePath();
+    // The recognition file holds the working image shrunk by this whole
+    // divisor (1 for all but very large pages): recognition needs no more
+    // pixels than a 300-dpi A4 page has. Recognise it at the scan resolution
+    // divided alike, so that word boxes keep their 150-dpi units.
+    int ocrImageDivisor() const { return m_ocrDivisor; }
+    // A file called `name` in the work folder of the running read: each read
+    // (and each program working on one program folder) has its own, so that
+    // two reads never share a work file. Raises EException when the folder
+    // cannot be made.
+    QString workFile(const QString& name);
+    // Removes the running read's work folder and everything in it.
+    void removeWorkFiles();
 
 private:
     QString archiveFolder() const;
@@ -69,4 +88,6 @@ private:
     DataModule& m_data;
     Scanner* m_scanner;
     Clock m_now;
+    std::unique_ptr<QTemporaryDir> m_workFolder;
+    int m_ocrDivisor = 1;
 };

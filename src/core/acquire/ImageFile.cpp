@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -63,6 +64,13 @@ private:
 }
 
 } // namespace
+
+void allowImagesUpToPixelLimit() {
+    constexpr qint64 bytes = kMaxPixels * 4;
+    constexpr int mebibytes = int((bytes + (1 << 20) - 1) >> 20);
+    if (QImageReader::allocationLimit() < mebibytes)
+        QImageReader::setAllocationLimit(mebibytes);
+}
 
 QImage read(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);

@@ -18,6 +18,11 @@ inline constexpr qint64 kMaxPixels = 50'000'000;
 // of a lossless file.
 inline constexpr int kJpegQuality = 90;
 
+// Lets Qt's image readers (the recognition file is read back through them)
+// allocate what the pixel limit above allows as 32-bit colour; Qt's own
+// default (128 MiB) refuses a 600-dpi A4 page. Idempotent.
+void allowImagesUpToPixelLimit();
+
 // Extensions read: jpg/jpeg/jpe/jfif, png, tif/tiff, bmp/dib, gif, pnm/pbm/pgm/ppm.
 QImage read(const QString& path);
 

@@ -19,18 +19,56 @@
 
 namespace {
 
+// Boxes the driver and the page placement fill whatever the image holds.
+bool isBookkeepingBox(const QString& name) {
+    static const QStringList boxes{QStringLiteral("EDIT_ONYUZ"), QStringLiteral("EDIT_ARKAYUZ"),
+                                   QStringLiteral("EDIT_KIMLIKID"),
+                                   QStringLiteral("EDIT_BELGETIPI"), QStringLiteral("EDIT_NULL")};
+    return boxes.contains(name, Qt::CaseInsensitive);
+}
+
+// Notes whether a field of the document gets a text while it lives.
+class FieldWatch {
+public:
+    FieldWatch(FieldPanel& panel, bool& filled) {
+        m_connection = QObject::connect(
+            &panel, &FieldPanel::textChanged, [&panel, &filled](const QString& name) {
+                if (!isBookkeepingBox(name) && !panel.text(name).isEmpty())
+                    filled = true;
+            });
+    }
+    ~FieldWatch() { QObject::disconnect(m_connection); }
+    FieldWatch(const FieldWatch&) = delete;
+    FieldWatch& operator=(const FieldWatch&) = delete;
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
 QString wholeNumber(double value) {
     return QLocale().toString(static_cast<qlonglong>(std::llround(value)));
 }
 
-// Resets the flag however the read ends.
+// Resets the flag and removes the read's work files however the read ends.
 class ReadingFlag {
 public:
-    explicit ReadingFlag(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~ReadingFlag() { m_flag = false; }
+    ReadingFlag(bool& flag, ReadingServices& services) : m_flag(flag), m_services(services) {
+        m_flag = true;
+    }
+    ~ReadingFlag() {
+        m_flag = false;
+        try {
+            m_services.removeWorkFiles();
+        } catch (const std::exception&) {
+            // A work file left behind is no reason to fail the read.
+        }
+    }
+    ReadingFlag(const ReadingFlag&) = delete;
+    ReadingFlag& operator=(const ReadingFlag&) = delete;
 
 private:
     bool& m_flag;
+    ReadingServices& m_services;
 };
 
 } // namespace
@@ -51,17 +89,49 @@ bool ReadingDriver::guarded(const std::function<bool()>& work) {
         m_workspace.ShowStatus(busyText());
         return false;
     }
-    ReadingFlag flag(m_reading);
+    ReadingFlag flag(m_reading, m_services);
+    m_unsavedArchives.clear();
     try {
         return work();
     } catch (const EException& e) {
         m_workspace.recognition.SWords.clear();
+        removeUnsavedArchives();
         m_interaction.showError(e.message());
     } catch (const std::exception& e) {
         m_workspace.recognition.SWords.clear();
+        removeUnsavedArchives();
         m_interaction.showError(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+QString ReadingDriver::archive(ImageHolder holder) {
+    const QString path = m_services.SaveArchiveJpeg(holder);
+    m_unsavedArchives << path;
+    return path;
+}
+
+QString ReadingDriver::saveRecord() {
+    const QString warning = m_services.SaveRecord();
+    m_unsavedArchives.clear();
+    return warning;
+}
+
+void ReadingDriver::removeUnsavedArchives() {
+    FieldPanel& panel = m_workspace.panel();
+    for (const QString& path : std::as_const(m_unsavedArchives)) {
+        try {
+            m_services.removeArchiveFile(path);
+        } catch (const std::exception&) {
+            // The error that ended the read is the one to show.
+        }
+        // The panel must not point at an image that is gone.
+        for (const char* box : {"EDIT_ONYUZ", "EDIT_ARKAYUZ"}) {
+            if (panel.text(QLatin1String(box)) == path)
+                panel.setText(QLatin1String(box), QString());
+        }
+    }
+    m_unsavedArchives.clear();
 }
 
 bool ReadingDriver::ReadDocument(const QString& path) {
@@ -90,6 +160,7 @@ bool ReadingDriver::ReadDocument(const QString& path) {
             m_services.CopyViewImage(ImageHolder::Temp, ImageHolder::On);
         if (m_workspace.toggles().sadeceKaydet) {
             SaveOnly();
+            m_recognised = true;
             return true;
         }
         DispatchRead();
@@ -104,7 +175,7 @@ void ReadingDriver::SaveOnly() {
         m_services.ClearPanel();
     FieldPanel& panel = m_workspace.panel();
     panel.setText(QStringLiteral("EDIT_BELGETIPI"), QStringLiteral("Sadece Kaydet !"));
-    const QString archived = m_services.SaveArchiveJpeg(ImageHolder::Temp);
+    const QString archived = archive(ImageHolder::Temp);
     if (m_workspace.activePage() == SidePage::Back) {
         panel.setText(QStringLiteral("EDIT_ARKAYUZ"), archived);
         m_services.CopyViewImage(ImageHolder::Temp, ImageHolder::Arka);
@@ -112,7 +183,7 @@ void ReadingDriver::SaveOnly() {
         panel.setText(QStringLiteral("EDIT_ONYUZ"), archived);
         m_services.CopyViewImage(ImageHolder::Temp, ImageHolder::On);
     }
-    m_services.SaveRecord();
+    saveRecord();
 }
 
 void ReadingDriver::DispatchRead() {
@@ -128,43 +199,48 @@ void ReadingDriver::DispatchRead() {
 
     m_services.RotateView(ImageHolder::Temp, context.orientation);
     m_services.RotateView(ImageHolder::Orjinal, context.orientation);
-    m_workspace.currentArchiveFile = m_services.SaveArchiveJpeg(ImageHolder::Orjinal);
+    m_workspace.currentArchiveFile = archive(ImageHolder::Orjinal);
 
     m_workspace.documentTypeName.clear();
     m_workspace.referencePosition.reset();
 
     const bool automatic = m_workspace.toggles().otoTani;
-    if (m_services.ReadPassportZone()) {
-        // read by its zone
-    } else if (DetectByReference(m_store.readFile(m_settings.barkodluKimlikTanimFile), m_workspace,
-                                 m_interaction)) {
-        m_services.ReadZoneByDefinition();
-    } else if (automatic && DetectByReference(m_store.readFile(m_store.settingsFile()), m_workspace,
-                                              m_interaction)) {
-        ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
-    } else {
-        CardDecision card;
-        if (automatic) {
-            card = DetectTurkishCard(m_services.cardFrontScore(), m_services.cardBackScore(),
-                                     m_workspace.recognition, m_settings);
-            context.bestSideScore = card.score;
-            context.sideLabel = card.side;
-        }
-        if (card.isCard) {
-            if (card.side == frontSideLabel())
-                m_services.ReadCardFront();
-            else if (card.side == backSideLabel())
-                m_services.ReadCardBack();
-        } else if (const auto chosen = ChooseDocumentType(
-                       m_workspace, m_store.readFile(m_settings.kimlikTanimFile), m_interaction)) {
-            if (*chosen == frontCardType())
-                m_services.ReadCardFront();
-            else if (*chosen == backCardType())
-                m_services.ReadCardBack();
-            else if (*chosen == passportType())
-                m_services.ReadPassportZone();
-            else
-                ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
+    {
+        // Only what the readers fill tells whether the image held a document.
+        FieldWatch watch(m_workspace.panel(), context.recognised);
+        if (m_services.ReadPassportZone()) {
+            // read by its zone
+        } else if (DetectByReference(m_store.readFile(m_settings.barkodluKimlikTanimFile),
+                                     m_workspace, m_interaction)) {
+            m_services.ReadZoneByDefinition();
+        } else if (automatic && DetectByReference(m_store.readFile(m_store.settingsFile()),
+                                                  m_workspace, m_interaction)) {
+            ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
+        } else {
+            CardDecision card;
+            if (automatic) {
+                card = DetectTurkishCard(m_services.cardFrontScore(), m_services.cardBackScore(),
+                                         m_workspace.recognition, m_settings);
+                context.bestSideScore = card.score;
+                context.sideLabel = card.side;
+            }
+            if (card.isCard) {
+                if (card.side == frontSideLabel())
+                    m_services.ReadCardFront();
+                else if (card.side == backSideLabel())
+                    m_services.ReadCardBack();
+            } else if (const auto chosen = ChooseDocumentType(
+                           m_workspace, m_store.readFile(m_settings.kimlikTanimFile),
+                           m_interaction)) {
+                if (*chosen == frontCardType())
+                    m_services.ReadCardFront();
+                else if (*chosen == backCardType())
+                    m_services.ReadCardBack();
+                else if (*chosen == passportType())
+                    m_services.ReadPassportZone();
+                else
+                    ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
+            }
         }
     }
     FinishRead(context);
@@ -177,15 +253,18 @@ void ReadingDriver::FinishRead(const ReadContext& context) {
                   ShortDate::text(today, m_settings.dateSeparator));
     panel.setText(QStringLiteral("EDIT_COUTTARIHI"),
                   ShortDate::text(today.addDays(1), m_settings.dateSeparator));
-    m_services.SaveRecord();
+    const QString warning = saveRecord();
     m_workspace.recognition.SWords.clear();
 
     const qint64 ms = context.startTime.msecsTo(context.endTime);
     const QString duration = QTime(0, 0).addMSecs(ms).toString(QStringLiteral("hh:mm:ss"));
-    m_workspace.ShowStatus(QStringLiteral("Okuma tamamlandı.  Süre : ") + duration +
-                           QStringLiteral("   Score : ") +
+    m_recognised = context.recognised;
+    m_workspace.ShowStatus((context.recognised ? QStringLiteral("Okuma tamamlandı.")
+                                               : QStringLiteral("Belge tanınamadı.")) +
+                           QStringLiteral("  Süre : ") + duration + QStringLiteral("   Score : ") +
                            wholeNumber(context.bestSideScore * 100) + QStringLiteral(" Min : ") +
-                           wholeNumber(m_settings.minScore * 100));
+                           wholeNumber(m_settings.minScore * 100) +
+                           (warning.isEmpty() ? QString() : QStringLiteral("  ") + warning));
 }
 
 bool ReadingDriver::ReRead() {

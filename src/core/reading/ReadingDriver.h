@@ -2,10 +2,12 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class DocumentWorkspace;
+enum class ImageHolder;
 class Interaction;
 class ReadingServices;
 class SettingsStore;
@@ -18,6 +20,7 @@ struct ReadContext {
     int orientation = 0;
     double bestSideScore = 0;
     QString sideLabel;
+    bool recognised = false; // a reader filled a field of the document
 };
 
 // Turns one document image into a filled field panel and a stored identity
@@ -38,6 +41,10 @@ public:
     bool ReRead();
 
     bool isReading() const { return m_reading; }
+    // False when the last read that ran to its end found no document: no
+    // reader ran, or the one that ran filled no field. Its record is saved all
+    // the same, for the clerk to fill by hand.
+    bool documentRecognised() const { return m_recognised; }
 
     static QString busyText();
 
@@ -46,6 +53,12 @@ private:
     void DispatchRead();
     void FinishRead(const ReadContext& context);
     bool guarded(const std::function<bool()>& work);
+    // The archive steps of a read go through these two: an image archived by
+    // a read whose record is not saved is removed again, so that every
+    // archive file has its record.
+    QString archive(ImageHolder holder);
+    QString saveRecord();
+    void removeUnsavedArchives();
 
     DocumentWorkspace& m_workspace;
     ReadingServices& m_services;
@@ -54,4 +67,6 @@ private:
     Interaction& m_interaction;
     Clock m_now;
     bool m_reading = false;
+    bool m_recognised = true;
+    QStringList m_unsavedArchives;
 };

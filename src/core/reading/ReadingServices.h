@@ -17,10 +17,14 @@ public:
     virtual bool ScanDocument() = 0; // into IMAGE_TEMP; false when nothing was acquired
     virtual void LoadImageFile(ImageHolder holder, const QString& path) = 0;
     virtual void CopyViewImage(ImageHolder from, ImageHolder to) = 0;
-    virtual void PrepareOcrImage() = 0; // colour copy, grey working image, temp/LastOCRImage
-    virtual QString ocrImagePath() const = 0;
+    virtual void PrepareOcrImage() = 0;       // colour copy, grey working image, recognition file
+    virtual QString ocrImagePath() const = 0; // in this read's own work folder
+    // Removes the work files of the read (recognition file, area images).
+    virtual void removeWorkFiles() = 0;
     virtual void RotateView(ImageHolder holder, int code) = 0;
     virtual QString SaveArchiveJpeg(ImageHolder holder) = 0; // full path of the new file
+    // Removes an archive file of this read whose record could not be saved.
+    virtual void removeArchiveFile(const QString& path) = 0;
 
     // Recognition: fills the workspace's recognition result, returns the orientation code.
     virtual int RecognizeImage(const QString& file) = 0;
@@ -37,7 +41,8 @@ public:
     virtual void ReadCardBack() = 0;
 
     // Record store.
-    virtual void SaveRecord() = 0;
+    // Returns a warning naming the fields stored cut; empty when all fit.
+    virtual QString SaveRecord() = 0;
     virtual void ClearPanel() = 0;
 
     // The transfer driver.

@@ -2,7 +2,7 @@
 
 #include "records/DatabaseCopier.h"
 #include "records/RecordConnection.h"
-#include "records/RecordStore.h"
+#include "records/RecordDatabase.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "workspace/DocumentWorkspace.h"
@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-DatabaseBackup::DatabaseBackup(const SettingsStore& store, RecordStore& records,
+DatabaseBackup::DatabaseBackup(const SettingsStore& store, RecordDatabase& records,
                                DocumentWorkspace& workspace, Interaction& interaction,
                                DatabaseCopier& copier, Clock now)
     : m_store(store), m_records(records), m_workspace(workspace), m_interaction(interaction),

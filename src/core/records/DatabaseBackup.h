@@ -8,7 +8,7 @@
 class DatabaseCopier;
 class DocumentWorkspace;
 class Interaction;
-class RecordStore;
+class RecordDatabase;
 class SettingsStore;
 
 // Keeps a rolling week of copies of the embedded record database: one folder
@@ -18,8 +18,9 @@ class DatabaseBackup {
 public:
     using Clock = std::function<QDateTime()>;
 
-    DatabaseBackup(const SettingsStore& store, RecordStore& records, DocumentWorkspace& workspace,
-                   Interaction& interaction, DatabaseCopier& copier, Clock now = {});
+    DatabaseBackup(const SettingsStore& store, RecordDatabase& records,
+                   DocumentWorkspace& workspace, Interaction& interaction, DatabaseCopier& copier,
+                   Clock now = {});
 
     void BackupDatabase();
 
@@ -30,7 +31,7 @@ public:
 
 private:
     const SettingsStore& m_store;
-    RecordStore& m_records;
+    RecordDatabase& m_records;
     DocumentWorkspace& m_workspace;
     Interaction& m_interaction;
     DatabaseCopier& m_copier;

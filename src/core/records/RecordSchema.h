@@ -12,6 +12,10 @@ struct RecordColumn {
     ColumnKind kind;
     int size;          // characters, text columns only
     const char* label; // display label and list heading; empty: the name shows
+    // Characters a name or address column holds on the engines whose tables
+    // we create with room for real names (SQLite, new PostgreSQL tables); 0:
+    // `size` there too.
+    int roomySize = 0;
 
     QString columnName() const { return QString::fromLatin1(name); }
     QString displayLabel() const;

@@ -51,8 +51,14 @@ QString upgradeStatement(RecordEngine engine) {
     return QString();
 }
 
+int textSize(RecordEngine engine, const RecordColumn& column) {
+    if (engine == RecordEngine::SqlServer || column.roomySize <= 0)
+        return column.size;
+    return column.roomySize;
+}
+
 QString columnType(RecordEngine engine, const RecordColumn& column) {
-    const QString n = QString::number(column.size);
+    const QString n = QString::number(textSize(engine, column));
     switch (column.kind) {
     case ColumnKind::Text:
         if (engine == RecordEngine::SqlServer)
@@ -132,6 +138,10 @@ QString updateStatement(const QStringList& columns) {
 
 QString selectByIdStatement() {
     return QStringLiteral("SELECT * FROM KIMLIK WHERE KIMLIKID = ?");
+}
+
+QString setDeletedStatement() {
+    return QStringLiteral("UPDATE KIMLIK SET SILINDI = ? WHERE KIMLIKID = ?");
 }
 
 QString pageStatement(RecordEngine engine, const QString& where, const QString& extra,

@@ -22,6 +22,10 @@ QString listQuery(RecordEngine engine, bool silinenlerGorunsun, bool sadeceAktar
 // engine has nothing to do (SQLite has no column types to change).
 QString upgradeStatement(RecordEngine engine);
 
+// Characters a text column gets in the tables this engine's statements create:
+// SQL Server keeps the classic sizes, SQLite and PostgreSQL give names and
+// addresses room.
+int textSize(RecordEngine engine, const RecordColumn& column);
 // Column type for AlterTable and CREATE TABLE; empty when the engine cannot add
 // such a column to an existing table.
 QString columnType(RecordEngine engine, const RecordColumn& column);
@@ -36,6 +40,8 @@ QString insertStatement(RecordEngine engine, const QStringList& columns);
 // UPDATE of `columns` of the row whose KIMLIKID is the last bound value.
 QString updateStatement(const QStringList& columns);
 QString selectByIdStatement();
+// Sets SILINDI (first bound value) of the row whose KIMLIKID is the second.
+QString setDeletedStatement();
 
 // A page of the record list: `where` (from listWhere) plus `extra` conditions,
 // ordered by KIMLIKID (descending when `descending`), `limit` rows after

@@ -1,0 +1,209 @@
+#include "records/RecordBinding.h"
+
+#include "records/RecordDatabase.h"
+#include "records/RecordSchema.h"
+#include "records/RecordTable.h"
+#include "records/RecordValues.h"
+#include "settings/Settings.h"
+#include "settings/ShortDate.h"
+#include "workspace/DocumentWorkspace.h"
+#include "workspace/Interaction.h"
+
+#include <QImage>
+
+RecordBinding::RecordBinding(RecordTable& table, DocumentWorkspace& workspace,
+                             Interaction& interaction, const Settings& settings)
+    : m_table(table), m_workspace(workspace), m_interaction(interaction), m_settings(settings) {}
+
+QString RecordBinding::dateTimeText(const QDateTime& value) const {
+    if (!value.isValid())
+        return QString();
+    QString text = ShortDate::text(value.date(), m_settings.dateSeparator);
+    if (value.time() != QTime(0, 0))
+        text += u' ' + value.time().toString(QStringLiteral("HH:mm:ss"));
+    return text;
+}
+
+QString RecordBinding::boxText(const QString& column, const QVariant& value) const {
+    if (value.isNull())
+        return QString();
+    const RecordColumn* c = RecordSchema::find(column);
+    if (c && c->kind == ColumnKind::DateTime)
+        return dateTimeText(value.toDateTime());
+    if (c && c->kind == ColumnKind::Boolean)
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return value.toString();
+}
+
+QVariant RecordBinding::panelValue(const QString& column, const QString& text, bool& use,
+                                   bool& cut) const {
+    use = true;
+    cut = false;
+    const RecordColumn* c = RecordSchema::find(column);
+    switch (c->kind) {
+    case ColumnKind::Text: {
+        const QString stored = RecordValues::cutToSize(text, m_table.database().textRoom(*c));
+        // A one-character column holds a code: the first letter is its value.
+        cut = stored.size() < text.size() && c->size > 1;
+        return stored;
+    }
+    case ColumnKind::Integer: {
+        bool ok = false;
+        const qlonglong v = text.trimmed().toLongLong(&ok);
+        return ok ? v : 0;
+    }
+    case ColumnKind::DateTime: {
+        const QDate date = ShortDate::parse(text, m_settings.dateSeparator);
+        if (!date.isValid()) {
+            use = false;
+            return QVariant();
+        }
+        return RecordValues::bindDateTime(m_table.database().engine(), date.startOfDay());
+    }
+    case ColumnKind::Boolean: {
+        const QString t = text.trimmed().toLower();
+        return QVariant(t == QLatin1String("1") || t == QLatin1String("true"));
+    }
+    case ColumnKind::AutoIncrement:
+        break;
+    }
+    use = false;
+    return QVariant();
+}
+
+QString RecordBinding::SaveRecord() {
+    RecordListModel& list = m_table.recordList();
+    if (!list.isOpen())
+        m_table.openRecords();
+    FieldPanel& panel = m_workspace.panel();
+
+    bool edit = false;
+    qint64 id = -1;
+    try {
+        id = list.currentId();
+        edit = id >= 0 && panel.text(RecordSchema::idBox()) == QString::number(id);
+    } catch (const std::exception&) {
+        m_table.RefreshRecordList();
+        edit = false;
+    }
+
+    QStringList columns;
+    QVariantList values;
+    QStringList cutBoxes;
+    for (const FieldBox& box : panel.boxes()) {
+        if (box.text.isEmpty())
+            continue;
+        const QString column = RecordSchema::columnForBox(box.name);
+        if (column.isEmpty() || column == RecordSchema::idColumn() || columns.contains(column))
+            continue;
+        bool use = false;
+        bool cut = false;
+        const QVariant v = panelValue(column, box.text, use, cut);
+        if (!use)
+            continue;
+        columns << column;
+        values << v;
+        if (cut)
+            cutBoxes << box.name;
+    }
+
+    if (edit)
+        m_table.update(id, columns, values);
+    else
+        id = m_table.insert(columns, values);
+    panel.setText(RecordSchema::idBox(), QString::number(id));
+    return warnCut(cutBoxes);
+}
+
+QString RecordBinding::warnCut(const QStringList& boxes) {
+    if (boxes.isEmpty())
+        return QString();
+    FieldPanel& panel = m_workspace.panel();
+    QStringList names;
+    for (const QString& name : boxes) {
+        panel.setColour(name, FieldPanel::warningColour());
+        const FieldBox* box = panel.box(name);
+        const RecordColumn* column = RecordSchema::find(RecordSchema::columnForBox(name));
+        names << (box && !box->label.isEmpty() ? box->label : column->displayLabel());
+    }
+    const QString warning =
+        names.size() == 1
+            ? QStringLiteral("Uyarı: %1 alanı kayda sığmadı; kısaltılarak kaydedildi.")
+                  .arg(names.first())
+            : QStringLiteral("Uyarı: %1 alanları kayda sığmadı; kısaltılarak kaydedildi.")
+                  .arg(names.join(QStringLiteral(", ")));
+    m_workspace.ShowStatus(warning);
+    return warning;
+}
+
+void RecordBinding::ShowRecord() {
+    FieldPanel& panel = m_workspace.panel();
+    const RecordListModel& list = m_table.recordList();
+    if (list.isOpen()) {
+        // An empty list has no current record: its boxes show nothing.
+        const RecordListModel::Row row = list.currentRow() >= 0
+                                             ? list.currentValues()
+                                             : RecordListModel::Row(RecordSchema::columns().size());
+        QStringList names;
+        for (const FieldBox& box : panel.boxes())
+            names << box.name;
+        for (const QString& box : names) {
+            const QString column = RecordSchema::columnForBox(box);
+            const int i = RecordSchema::indexOf(column);
+            if (i >= 0)
+                panel.setText(box, boxText(column, row.at(i)));
+        }
+    }
+    m_workspace.setImage(ImageHolder::On, QImage());
+    m_workspace.setImage(ImageHolder::Arka, QImage());
+    const QString front = panel.text(QStringLiteral("EDIT_ONYUZ"));
+    const QString back = panel.text(QStringLiteral("EDIT_ARKAYUZ"));
+    if (!front.isEmpty()) {
+        const QImage image(front);
+        if (!image.isNull())
+            m_workspace.setImage(ImageHolder::On, image);
+    }
+    if (!back.isEmpty()) {
+        const QImage image(back);
+        if (!image.isNull())
+            m_workspace.setImage(ImageHolder::Arka, image);
+    }
+}
+
+QString RecordBinding::scannerStatusText() const {
+    const int listed = m_listedCounter ? m_listedCounter() : m_table.recordList().rowCount();
+    return QStringLiteral("Seçili Tarayıcı : ") + m_settings.defaultScanner +
+           QStringLiteral(" Çözünürlük : ") + QString::number(m_settings.resolution) +
+           QStringLiteral(" Kayıt Sayısı:") + QString::number(m_table.recordCount()) +
+           QStringLiteral(" Listelenen :") + QString::number(listed);
+}
+
+void RecordBinding::ClearPanel() {
+    m_workspace.setImage(ImageHolder::On, QImage());
+    m_workspace.setImage(ImageHolder::Arka, QImage());
+    m_workspace.panel().clearAll();
+    m_workspace.setActivePage(SidePage::Front);
+    m_workspace.ShowStatus(scannerStatusText());
+    if (m_focusRecordList)
+        m_focusRecordList();
+}
+
+void RecordBinding::KayitSilveyaGeriAl() {
+    const RecordListModel& list = m_table.recordList();
+    if (!list.isOpen() || list.currentRow() < 0)
+        return;
+    const RecordListModel::Row row = list.currentValues();
+    auto value = [&row](const char* column) {
+        return row.at(RecordSchema::indexOf(QLatin1String(column)));
+    };
+    const qint64 id = value("KIMLIKID").toLongLong();
+    const bool silindi = value("SILINDI").toBool();
+    const QString verb = silindi ? QStringLiteral(" Geri Almak ") : QStringLiteral(" Silmek ");
+    const QString question = value("ADI").toString() + u' ' + value("SOYADI").toString() +
+                             QStringLiteral(" Ait ") + QString::number(id) +
+                             QStringLiteral("ID Nolu Kimlik Kaydını ") + verb +
+                             QStringLiteral(" İstiyor musunuz ? ");
+    if (!m_interaction.ShowQuestion(question))
+        return;
+    m_table.setDeleted(id, !silindi);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class DocumentWorkspace;
+class Interaction;
+class RecordTable;
+struct Settings;
+
+// Binds identity records to the field panel: the panel saved into the record
+// it belongs to (or a new one), the current record shown in the panel and the
+// views, the panel cleared with the scanner status, and the deletion question.
+class RecordBinding {
+public:
+    RecordBinding(RecordTable& table, DocumentWorkspace& workspace, Interaction& interaction,
+                  const Settings& settings);
+
+    // Returns a warning naming the boxes whose text did not fit its column
+    // and was stored cut (those boxes turn the warning colour and the status
+    // line shows the warning); empty when every value was stored whole.
+    QString SaveRecord();
+    void ShowRecord();
+    void ClearPanel();
+    void KayitSilveyaGeriAl();
+
+    // "Seçili Tarayıcı : ... Listelenen :..." as ClearPanel shows it.
+    QString scannerStatusText() const;
+
+    // Rows the grid shows after its own filters; the row count of the list
+    // until the grid sets its counter.
+    void setListedCounter(std::function<int()> counter) { m_listedCounter = std::move(counter); }
+    // Called where the record list should receive the keyboard focus.
+    void setFocusRecordList(std::function<void()> focus) { m_focusRecordList = std::move(focus); }
+
+    // A date-time in the short date format, with the time when not midnight.
+    QString dateTimeText(const QDateTime& value) const;
+    // The value of `column` as the field box shows it.
+    QString boxText(const QString& column, const QVariant& value) const;
+
+private:
+    QString warnCut(const QStringList& boxes);
+    QVariant panelValue(const QString& column, const QString& text, bool& use, bool& cut) const;
+
+    RecordTable& m_table;
+    DocumentWorkspace& m_workspace;
+    Interaction& m_interaction;
+    const Settings& m_settings;
+    std::function<int()> m_listedCounter;
+    std::function<void()> m_focusRecordList;
+};

@@ -1,0 +1,229 @@
+#include "records/RecordDatabase.h"
+
+#include "records/RecordErrors.h"
+#include "records/RecordSchema.h"
+#include "records/RecordSql.h"
+#include "settings/SecretStore.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "workspace/EException.h"
+#include "workspace/Interaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+int s_connections = 0;
+
+} // namespace
+
+RecordDatabase::RecordDatabase(const SettingsStore& store, const SecretStore& secrets,
+                               Interaction& interaction)
+    : m_store(store), m_secrets(secrets), m_interaction(interaction),
+      m_connectionName(QStringLiteral("zenotra_records_%1").arg(++s_connections)) {}
+
+RecordDatabase::~RecordDatabase() {
+    disconnect();
+}
+
+QString RecordDatabase::connectionString() const {
+    return m_store.text(Keys::RecordConnectionString.sectionName(),
+                        Keys::RecordConnectionString.keyName(),
+                        defaultRecordConnectionString(m_store.programFolder()));
+}
+
+RecordConnection RecordDatabase::connectionInForce() const {
+    return RecordConnection::parse(m_secrets.revealConnectionString(connectionString()),
+                                   m_store.programFolder());
+}
+
+bool RecordDatabase::isConnected() const {
+    return QSqlDatabase::contains(m_connectionName) &&
+           QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QString RecordDatabase::connect() {
+    if (isConnected())
+        return m_connectionName;
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+
+    const RecordConnection c = connectionInForce();
+    if (!QSqlDatabase::isDriverAvailable(c.qtDriver)) {
+        const char* package = c.engine == RecordEngine::Sqlite       ? "libqt6sql6-sqlite"
+                              : c.engine == RecordEngine::PostgreSql ? "libqt6sql6-psql"
+                                                                     : "libqt6sql6-odbc";
+        RaiseUserError(QStringLiteral("%1 veritabanı sürücüsü (%2) kurulu değil; %3 paketini "
+                                      "kurun.")
+                           .arg(c.engineName(), c.qtDriver, QLatin1String(package)));
+    }
+    if (c.engine == RecordEngine::Sqlite &&
+        !QDir().mkpath(QFileInfo(c.databaseName).absolutePath()))
+        RaiseUserError(QStringLiteral("Kimlik veritabanı klasörü oluşturulamadı: ") +
+                       QFileInfo(c.databaseName).absolutePath());
+
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(c.qtDriver, m_connectionName);
+        db.setDatabaseName(c.databaseName);
+        if (!c.hostName.isEmpty())
+            db.setHostName(c.hostName);
+        if (c.port > 0)
+            db.setPort(c.port);
+        if (!c.userName.isEmpty())
+            db.setUserName(c.userName);
+        if (!c.password.isEmpty())
+            db.setPassword(c.password);
+        db.setConnectOptions(c.connectOptions);
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else if (c.engine == RecordEngine::Sqlite) {
+            // WAL lets one station read while another writes; FULL makes every
+            // stored record survive a crash of the program or the machine.
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        }
+    }
+    if (!failure.isEmpty()) {
+        QSqlDatabase::removeDatabase(m_connectionName);
+        RaiseUserError(QStringLiteral("Kimlik veritabanına bağlanılamadı (%1): %2")
+                           .arg(c.describe(), failure));
+    }
+    m_engine = c.engine;
+    m_description = c.describe();
+    m_declaredSizes.clear();
+    try {
+        ensureTable();
+    } catch (...) {
+        disconnect();
+        throw;
+    }
+    return m_connectionName;
+}
+
+void RecordDatabase::ensureTable() {
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    auto hasTable = [&db]() {
+        for (const QString& t : db.tables()) {
+            if (t.compare(RecordSchema::tableName(), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    QSqlQuery q(db);
+    // Another station may create it at the same moment; only a table still
+    // missing afterwards is an error.
+    if (!hasTable() && !q.exec(RecordSql::createTableStatement(m_engine)) && !hasTable())
+        RaiseUserError(QStringLiteral("KIMLIK tablosu oluşturulamadı: ") +
+                       RecordErrors::explain(q.lastError()));
+    // Lets SQLite count and page the default list (deleted rows hidden) from a
+    // small index instead of the whole table. Best effort: a read-only file
+    // works without it.
+    if (m_engine == RecordEngine::Sqlite)
+        q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS KIMLIK_SILINDI ON KIMLIK (SILINDI)"));
+}
+
+void RecordDatabase::disconnect() {
+    emit closing();
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+RecordEngine RecordDatabase::engine() {
+    connect();
+    return m_engine;
+}
+
+void RecordDatabase::buildConnection() {
+    connectionString();
+}
+
+void RecordDatabase::upgradeColumns() {
+    const QString name = connect();
+    const QString sql = RecordSql::upgradeStatement(m_engine);
+    if (sql.isEmpty())
+        return; // SQLite keeps whatever a column holds; there is no type to change
+    QSqlQuery q(QSqlDatabase::database(name, false));
+    if (!q.exec(sql))
+        RaiseUserError(QStringLiteral("Kimlik veritabanı güncellenemedi: ") +
+                       RecordErrors::explain(q.lastError()));
+}
+
+QStringList RecordDatabase::missingColumns(const QString& table) {
+    const QString name = connect();
+    QSqlQuery q(QSqlDatabase::database(name, false));
+    if (!q.exec(RecordSql::probeStatement(table)))
+        RaiseUserError(QStringLiteral("Kimlik tablosu açılamadı: ") +
+                       RecordErrors::explain(q.lastError()));
+    const QSqlRecord present = q.record();
+    QStringList missing;
+    for (const RecordColumn& c : RecordSchema::columns()) {
+        const int i = present.indexOf(c.columnName());
+        if (i < 0)
+            missing << c.columnName();
+        else if (c.kind == ColumnKind::Text && present.field(i).length() > 0)
+            m_declaredSizes.insert(c.columnName(), present.field(i).length());
+    }
+    return missing;
+}
+
+void RecordDatabase::addMissingColumns(const QString& table) {
+    const QString name = connect();
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    QSqlRecord present;
+    {
+        QSqlQuery probe(db);
+        if (probe.exec(RecordSql::probeStatement(table)))
+            present = probe.record();
+        else
+            m_interaction.showMessage(QStringLiteral("Alter table yapılamadı !"));
+    }
+    for (const RecordColumn& c : RecordSchema::columns()) {
+        if (present.indexOf(c.columnName()) >= 0)
+            continue;
+        const QString type = RecordSql::columnType(m_engine, c);
+        if (type.isEmpty()) {
+            m_interaction.showMessage(QStringLiteral("Bu Alan Tipi Bulunamadı; Field Name :") +
+                                      c.columnName());
+            continue;
+        }
+        QSqlQuery q(db);
+        if (!q.exec(RecordSql::addColumnStatement(m_engine, table, c.columnName(), type)))
+            RaiseUserError(RecordErrors::explain(q.lastError()));
+    }
+}
+
+int RecordDatabase::textRoom(const RecordColumn& column) {
+    connect();
+    // SQLite stores any length; the limit there is ours alone.
+    if (m_engine == RecordEngine::Sqlite)
+        return RecordSql::textSize(m_engine, column);
+    if (m_declaredSizes.isEmpty())
+        missingColumns(RecordSchema::tableName());
+    return m_declaredSizes.value(column.columnName(), RecordSql::textSize(m_engine, column));
+}
+
+QString RecordDatabase::summary() {
+    try {
+        const QString name = connect();
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        QString text = m_description;
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM KIMLIK")) && q.next())
+            text += QStringLiteral(" (%1 kayıt)").arg(q.value(0).toLongLong());
+        return text;
+    } catch (const EException& e) {
+        return QStringLiteral("bağlanılamadı: ") + e.message();
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "records/RecordListModel.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+class DocumentWorkspace;
+class Interaction;
+class RecordDatabase;
+
+// The records of KIMLIK: the record list (the record data set with its
+// filters) and every read and write of a row. Values are always bound, never
+// written into a statement's text.
+class RecordTable : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // The list filters come from the workspace's toggles.
+    RecordTable(RecordDatabase& database, DocumentWorkspace& workspace, Interaction& interaction,
+                Clock now = {});
+
+    RecordDatabase& database() { return m_database; }
+
+    // Start-up step: opens the record list; raises EException when a column of
+    // the schema is missing.
+    void openRecords();
+    // Adds every column of the schema that `table` lacks, then opens the list.
+    void AlterTable(const QString& table);
+    // Closes and reopens the list, connecting anew with the connection string
+    // as it stands now.
+    void RefreshRecordList();
+    // Closes the list and the connection.
+    void disconnect();
+
+    RecordListModel& recordList() { return m_list; }
+    // Rows of the record data set (0 while it is closed).
+    int recordCount() const { return m_list.rowCount(); }
+
+    // A new record with the new-record defaults and `values` for `columns`;
+    // becomes the list's last and current row. Returns its KIMLIKID.
+    qint64 insert(const QStringList& columns, const QVariantList& values);
+    // `values` into `columns` of the current record `id`.
+    void update(qint64 id, const QStringList& columns, const QVariantList& values);
+    // Sets the deleted flag of record `id`, then refreshes the list.
+    void setDeleted(qint64 id, bool deleted);
+
+    // Storing failed with `error`: asks whether to close and reopen the list,
+    // then raises EException with the error text.
+    [[noreturn]] void TKIMLIKPostError(const QString& error);
+
+private:
+    void openList();
+    RecordListModel::Row readRecord(qint64 id);
+
+    RecordDatabase& m_database;
+    DocumentWorkspace& m_workspace;
+    Interaction& m_interaction;
+    Clock m_now;
+    RecordListModel m_list;
+};
