@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,8 +31,8 @@ void TestOcrCommand::jsonAndListing() {
     const QJsonObject first = words.first().toObject();
     for (const char* key : {"text", "x1", "y1", "x2", "y2"})
         QVERIFY(first.contains(QLatin1String(key)));
-    // The grey copy went where a read puts it.
-    QVERIFY(QFile::exists(home.filePath(QStringLiteral("temp/LastOCRImage"))));
+    // The grey copy went into the command's own work folder, removed at its end.
+    QVERIFY(QDir(home.filePath(QStringLiteral("temp"))).isEmpty());
 
     // Without --json: orientation code, text and the listing.
     p.start(exe, {QStringLiteral("--home"), home.path(), QStringLiteral("ocr"), image});
