@@ -64,8 +64,7 @@ RecordStore::~RecordStore() {
 
 QString RecordStore::connectionString() const {
     return m_store.text(Keys::RecordConnectionString.sectionName(),
-                        Keys::RecordConnectionString.keyName(),
-                        defaultRecordConnectionString(m_store.programFolder()));
+                        Keys::RecordConnectionString.keyName(), defaultRecordConnectionString());
 }
 
 RecordConnection RecordStore::connectionInForce() const {
