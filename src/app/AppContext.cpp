@@ -10,6 +10,7 @@
 #include "records/DatabaseBackup.h"
 #include "records/DatabaseCopier.h"
 #include "records/RecordStore.h"
+#include "settings/IniFile.h"
 #include "workspace/Interaction.h"
 
 #ifdef HAVE_ZENOTRA_SQLITE
@@ -25,6 +26,7 @@
 AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     : m_interaction(interaction), m_store(programFolder, &interaction),
       m_dataModule(m_store, m_workspace, interaction) {
+    m_store.setSealer([this](IniFile& settings) { m_secrets.seal(settings); });
 #ifdef HAVE_ZENOTRA_TESSERACT
     m_engine = std::make_unique<TesseractEngine>();
 #endif
@@ -72,6 +74,10 @@ bool AppContext::start() {
     const bool ok = m_dataModule.DataModuleCreate();
     m_dataModule.completeSettingsFile();
     return ok;
+}
+
+bool AppContext::scannerAvailable() {
+    return m_scanner && !m_scanner->sources().isEmpty();
 }
 
 QString AppContext::recordDatabaseSummary() const {

@@ -43,6 +43,8 @@ public:
     QString engineSummary() const;
 
     RecordStore& records() { return *m_records; }
+    // True when a scanner backend is built in and reports at least one source.
+    bool scannerAvailable();
     // Scanning, image files, the image steps of a read and the archive.
     ImageAcquisition& acquisition() { return *m_acquisition; }
     ReadingDriver& readingDriver() { return *m_readingDriver; }
