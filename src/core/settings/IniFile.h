@@ -40,6 +40,10 @@ public:
     QStringList keys(const QString& section) const;
     bool hasSection(const QString& section) const;
 
+    // Builds the look-up index now, so that copies made afterwards share it
+    // instead of each building its own.
+    void prepareLookups() const { index(); }
+
 private:
     struct Located {
         qsizetype sectionLine = -1; // line of the section header, -1 when absent

@@ -50,6 +50,7 @@ bool isRecent(qint64 modifiedNs) {
 
 void SettingsStore::remember(const QString& path, const Stamp& stamp, const IniFile& ini,
                              const QByteArray& bytes) const {
+    ini.prepareLookups();
     m_cache.insert(path, Cached{stamp, ini, isRecent(stamp.modifiedNs) ? bytes : QByteArray()});
 }
 
