@@ -1,5 +1,6 @@
 # Shared by scripts/run and scripts/test: installs what is missing, then builds.
-# Sourced, not run.
+# Sourced, not run. With BUILD_TARGET set (scripts/run sets "zenotra") only that
+# target is built, so the program starts without building every test first.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ZENOTRA_BUILD:-$ROOT/build}"
@@ -23,7 +24,13 @@ build_project() {
     if [ ! -f "$BUILD/build.ninja" ]; then
         cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
     fi
-    cmake --build "$BUILD" -j "$(nproc)" >&2
+    if [ -n "${BUILD_TARGET:-}" ]; then
+        echo "Zenotra programı derleniyor (yalnız program; testler ve ölçümler scripts/test ile derlenir)..." >&2
+        cmake --build "$BUILD" -j "$(nproc)" --target "$BUILD_TARGET" >&2
+    else
+        echo "Zenotra, testleri ve ölçümleri derleniyor..." >&2
+        cmake --build "$BUILD" -j "$(nproc)" >&2
+    fi
 }
 
 install_packages

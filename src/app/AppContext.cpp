@@ -12,6 +12,7 @@
 #include "records/RecordBinding.h"
 #include "records/RecordDatabase.h"
 #include "records/RecordTable.h"
+#include "settings/IniFile.h"
 #include "workspace/Interaction.h"
 
 #ifdef HAVE_ZENOTRA_SQLITE
@@ -27,6 +28,7 @@
 AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     : m_interaction(interaction), m_store(programFolder, &interaction),
       m_dataModule(m_store, m_workspace, interaction) {
+    m_store.setSealer([this](IniFile& settings) { m_secrets.seal(settings); });
 #ifdef HAVE_ZENOTRA_TESSERACT
     m_engine = std::make_unique<TesseractEngine>();
 #endif
@@ -76,6 +78,10 @@ bool AppContext::start() {
     const bool ok = m_dataModule.DataModuleCreate();
     m_dataModule.completeSettingsFile();
     return ok;
+}
+
+bool AppContext::scannerAvailable() {
+    return m_scanner && !m_scanner->sources().isEmpty();
 }
 
 QString AppContext::recordDatabaseSummary() const {

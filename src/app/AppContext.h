@@ -48,6 +48,8 @@ public:
     RecordDatabase& recordDatabase() { return *m_recordDatabase; }
     RecordTable& records() { return *m_records; }
     RecordBinding& recordBinding() { return *m_recordBinding; }
+    // True when a scanner backend is built in and reports at least one source.
+    bool scannerAvailable();
     // Scanning, image files, the image steps of a read and the archive.
     ImageAcquisition& acquisition() { return *m_acquisition; }
     ReadingDriver& readingDriver() { return *m_readingDriver; }

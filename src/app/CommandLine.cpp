@@ -1,41 +1,73 @@
 #include "CommandLine.h"
 
+#include <optional>
+
 namespace {
 
-const QStringList kCommands = {QStringLiteral("check"), QStringLiteral("read"),
-                               QStringLiteral("ocr")};
+const QStringList kCommands = {QStringLiteral("check"),    QStringLiteral("read"),
+                               QStringLiteral("ocr"),      QStringLiteral("types"),
+                               QStringLiteral("password"), QStringLiteral("help")};
 
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList& args) {
     CommandLine line;
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
+        const QString& word = args.at(i);
+        if (optionsEnded) {
+            line.arguments << word;
+            continue;
+        }
+        if (word == QStringLiteral("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (word == QStringLiteral("-h") || word == QStringLiteral("--help")) {
+            line.command = QStringLiteral("help");
+            continue;
+        }
+        QString name = word;
+        std::optional<QString> inlineValue;
+        if (word.startsWith(QStringLiteral("--")) && word.contains(u'=')) {
+            name = word.left(word.indexOf(u'='));
+            inlineValue = word.mid(word.indexOf(u'=') + 1);
+        }
         auto valueOf = [&](QString& target) {
-            if (i + 1 >= args.size()) {
-                line.error = QStringLiteral("%1 için bir değer gerekli").arg(a);
+            if (inlineValue) {
+                target = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                target = args.at(++i);
+            } else {
+                line.error = QStringLiteral("%1 için bir değer gerekli").arg(name);
                 return;
             }
-            target = args.at(++i);
+            if (target.isEmpty())
+                line.error = QStringLiteral("%1 için bir değer gerekli").arg(name);
         };
-        if (a == QStringLiteral("--home"))
+        auto flag = [&](bool& target) {
+            if (inlineValue)
+                line.error = QStringLiteral("%1 bir değer almaz").arg(name);
+            target = true;
+        };
+        if (name == QStringLiteral("--home"))
             valueOf(line.home);
-        else if (a == QStringLiteral("--type"))
+        else if (name == QStringLiteral("--type"))
             valueOf(line.type);
-        else if (a == QStringLiteral("--back"))
+        else if (name == QStringLiteral("--back"))
             valueOf(line.back);
-        else if (a == QStringLiteral("--yes"))
-            line.yes = true;
-        else if (a == QStringLiteral("--json"))
-            line.json = true;
-        else if (a == QStringLiteral("--save-only"))
-            line.saveOnly = true;
-        else if (a.startsWith(QStringLiteral("--")))
-            line.error = QStringLiteral("Bilinmeyen seçenek: %1").arg(a);
-        else if (line.command.isEmpty() && line.arguments.isEmpty() && kCommands.contains(a))
-            line.command = a;
+        else if (name == QStringLiteral("--yes"))
+            flag(line.yes);
+        else if (name == QStringLiteral("--json"))
+            flag(line.json);
+        else if (name == QStringLiteral("--save-only"))
+            flag(line.saveOnly);
+        else if (word.startsWith(u'-') && word.size() > 1)
+            line.error = QStringLiteral("Bilinmeyen seçenek: %1").arg(word);
+        else if (line.command.isEmpty() && line.arguments.isEmpty() && kCommands.contains(word))
+            line.command = word;
         else
-            line.arguments << a;
+            line.arguments << word;
         if (!line.error.isEmpty())
             break;
     }
@@ -44,9 +76,31 @@ CommandLine CommandLine::parse(const QStringList& args) {
 
 QString CommandLine::usage() {
     return QStringLiteral(
-        "Kullanım: zenotra [--home KLASÖR] [--yes] [RESİM]\n"
+        "Kullanım: zenotra [--home KLASÖR] [RESİM]\n"
         "         zenotra [--home KLASÖR] check\n"
+        "         zenotra [--home KLASÖR] read [--type TÜR] [--save-only] [--yes] [--json]"
+        " RESİM [--back RESİM]\n"
         "         zenotra [--home KLASÖR] ocr [--json] RESİM\n"
-        "         zenotra [--home KLASÖR] read [--type TÜR] [--save-only] [--json]"
-        " [RESİM [--back RESİM]]\n");
+        "         zenotra [--home KLASÖR] types\n"
+        "         zenotra [--home KLASÖR] password\n"
+        "         zenotra help | --help | -h\n"
+        "\n"
+        "Komutlar:\n"
+        "  (komutsuz)  program penceresi; RESİM verilirse pencere açılınca okunur\n"
+        "  check       program klasörünü, ayarları, kimlik veritabanını ve OCR motorunu\n"
+        "              denetler; her sorunu bir kez yazar, sorun varsa 0 dışı kodla biter\n"
+        "  read        belgeyi pencere gibi okur, kaydeder ve alanları yazar\n"
+        "  ocr         OCR motorunun resimde gördüğü metni ve kelimeleri yazar\n"
+        "  types       --type için geçerli belge türlerini listeler\n"
+        "  password    yetkili şifresini ([Common] \"Admin Sifre\") ayarlar; şifre iki kez\n"
+        "              standart girdiden okunur, boş şifre kilidi kaldırır\n"
+        "\n"
+        "Seçenekler (--ad DEĞER ya da --ad=DEĞER):\n"
+        "  --home KLASÖR  program klasörü (ayarlar, Config/, Archive/, db/)\n"
+        "  --type TÜR     belge türü sorulursa verilecek cevap (bkz. zenotra types)\n"
+        "  --back RESİM   aynı kaydın arka yüzü\n"
+        "  --save-only    okumadan sonra aktarmadan yalnız kaydet\n"
+        "  --yes          her soruya Evet de\n"
+        "  --json         çıktıyı JSON olarak yaz\n"
+        "  --             sonrası seçenek değil, dosya adıdır\n");
 }

@@ -3,9 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-// The parsed command line: options may stand before or after the command.
+// The parsed command line: options may stand before or after the command, as
+// "--name VALUE" or "--name=VALUE"; after "--" every word is an argument.
 struct CommandLine {
-    QString command;       // "check", ...; empty for the window
+    QString command;       // "check", "read", "ocr", "types", "password", "help"; empty: window
     QString home;          // --home DIR
     bool yes = false;      // --yes: answer every question Yes
     bool json = false;     // --json
@@ -18,3 +19,11 @@ struct CommandLine {
     static CommandLine parse(const QStringList& args); // args without the program name
     static QString usage();
 };
+
+// Exit codes of the command line (listed for users in README.md).
+namespace ExitCode {
+inline constexpr int Ok = 0;
+inline constexpr int Failed = 1; // the command ran and failed (start-up problems, unreadable image)
+inline constexpr int Usage = 2;  // malformed command line
+inline constexpr int NotRecognised = 3; // read: the page held no document anything could read
+} // namespace ExitCode

@@ -10,12 +10,21 @@ bool ConsoleInteraction::ShowQuestion(const QString& text) {
     return m_answerYes;
 }
 
+void ConsoleInteraction::show(const QString& text) {
+    if (!m_collecting) {
+        m_err << text << Qt::endl;
+        return;
+    }
+    if (!m_collected.contains(text))
+        m_collected << text;
+}
+
 void ConsoleInteraction::showMessage(const QString& text) {
-    m_err << text << Qt::endl;
+    show(text);
 }
 
 void ConsoleInteraction::showError(const QString& text) {
-    m_err << "Hata: " << text << Qt::endl;
+    show(m_collecting ? text : QStringLiteral("Hata: ") + text);
 }
 
 QString ConsoleInteraction::chooseOpenFile(const QString&, const QString&) {

@@ -34,17 +34,22 @@ void printSide(QTextStream& out, const DocumentWorkspace& ws, bool json) {
         out << QJsonDocument(side).toJson(QJsonDocument::Compact) << Qt::endl;
         return;
     }
-    out << "Belge türü: " << panel.text(QStringLiteral("EDIT_BELGETIPI")) << Qt::endl
-        << "Kayıt no: " << panel.text(QStringLiteral("EDIT_KIMLIKID")) << Qt::endl
-        << "Ön yüz arşivi: " << panel.text(QStringLiteral("EDIT_ONYUZ")) << Qt::endl
-        << "Arka yüz arşivi: " << panel.text(QStringLiteral("EDIT_ARKAYUZ")) << Qt::endl;
-    for (const FieldBox* box : filledBoxes(panel))
-        out << box->name << ": " << box->text << Qt::endl;
+    const QStringList headed{QStringLiteral("EDIT_BELGETIPI"), QStringLiteral("EDIT_KIMLIKID"),
+                             QStringLiteral("EDIT_ONYUZ"), QStringLiteral("EDIT_ARKAYUZ")};
+    out << "Belge türü: " << panel.text(headed.at(0)) << Qt::endl
+        << "Kayıt no: " << panel.text(headed.at(1)) << Qt::endl
+        << "Ön yüz arşivi: " << panel.text(headed.at(2)) << Qt::endl
+        << "Arka yüz arşivi: " << panel.text(headed.at(3)) << Qt::endl;
+    // The clerk's names for the boxes; a box without a label keeps its name.
+    for (const FieldBox* box : filledBoxes(panel)) {
+        if (!headed.contains(box->name))
+            out << (box->label.isEmpty() ? box->name : box->label) << ": " << box->text << Qt::endl;
+    }
     out << "Durum: " << ws.status() << Qt::endl;
 }
 
 // The image held no document the readers could read; the record is saved.
-constexpr int kNotRecognised = 3;
+
 
 } // namespace
 
@@ -53,39 +58,46 @@ int runReadCommand(AppContext& app, const CommandLine& line) {
     QTextStream err(stderr);
     if (line.arguments.size() > 1) {
         err << "Tek bir resim verilebilir; arka yüz için --back kullanın." << Qt::endl;
-        return 2;
+        return ExitCode::Usage;
     }
     const QString front = line.arguments.value(0);
     for (const QString& path : {front, line.back}) {
         if (!path.isEmpty() && !QFileInfo(path).isFile()) {
             err << "Resim bulunamadı: " << path << Qt::endl;
-            return 1;
+            return ExitCode::Failed;
         }
     }
     if (!line.back.isEmpty() && front.isEmpty()) {
         err << "Arka yüz yalnız ön yüz resmiyle birlikte okunabilir." << Qt::endl;
-        return 2;
+        return ExitCode::Usage;
     }
     if (!app.start())
-        return 1;
+        return ExitCode::Failed;
+    if (front.isEmpty() && !app.scannerAvailable()) {
+        err << "Okunacak resim verilmedi ve bağlı tarayıcı yok. Resmin yolunu verin:" << Qt::endl
+            << "  zenotra read RESİM                (örnek: zenotra read ~/kimlik-on.jpg)"
+            << Qt::endl
+            << "  zenotra read RESİM --back RESİM   (kimliğin ön ve arka yüzü)" << Qt::endl;
+        return ExitCode::Usage;
+    }
 
     DocumentWorkspace& ws = app.workspace();
     ws.toggles().sadeceKaydet = line.saveOnly;
     ws.setActivePage(SidePage::Front);
     if (!app.readingDriver().ReadDocument(front)) {
         err << "Okuma tamamlanamadı." << Qt::endl;
-        return 1;
+        return ExitCode::Failed;
     }
     printSide(out, ws, line.json);
     bool recognised = app.readingDriver().documentRecognised();
     if (line.back.isEmpty())
-        return recognised ? 0 : kNotRecognised;
+        return recognised ? ExitCode::Ok : ExitCode::NotRecognised;
     ws.setActivePage(SidePage::Back);
     if (!app.readingDriver().ReadDocument(line.back)) {
         err << "Arka yüz okunamadı." << Qt::endl;
-        return 1;
+        return ExitCode::Failed;
     }
     printSide(out, ws, line.json);
     recognised = recognised && app.readingDriver().documentRecognised();
-    return recognised ? 0 : kNotRecognised;
+    return recognised ? ExitCode::Ok : ExitCode::NotRecognised;
 }

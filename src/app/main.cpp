@@ -1,9 +1,13 @@
 #include "AppContext.h"
 #include "CommandLine.h"
 #include "ConsoleInteraction.h"
+#include "PasswordCommand.h"
 #include "ReadCommand.h"
 
 #include "acquire/ImageAcquisition.h"
+#include "reading/DocumentTypeDetection.h"
+#include "records/RecordStore.h"
+#include "settings/IniFile.h"
 #include "settings/ProgramFolder.h"
 
 #include "workspace/EException.h"
@@ -12,7 +16,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QTextStream>
+
+#include <algorithm>
 
 #ifdef HAVE_ZENOTRA_TESSERACT
 #include "TesseractEngine.h"
@@ -20,15 +27,61 @@
 
 namespace {
 
-int runCheck(AppContext& app) {
+// Starts the program headless and tells whether the window could work. Every
+// problem met on the way is listed once, and any problem fails the check.
+int runCheck(AppContext& app, ConsoleInteraction& console) {
+    console.setCollecting(true);
     const bool started = app.start();
+    const QString records = app.recordDatabaseSummary();
+    const bool recordsOpen = app.records().isConnected();
+    const bool engineLoaded = app.engineLoader().loaded();
+    console.setCollecting(false);
+
+    QStringList problems = console.collected();
+    if (!recordsOpen) {
+        // The summary names the failure; add it unless the start-up already did.
+        const QString failure = records.section(QStringLiteral(": "), 1);
+        const bool named = std::any_of(problems.cbegin(), problems.cend(), [&](const QString& p) {
+            return p.contains(failure) || failure.contains(p);
+        });
+        if (!named)
+            problems << QStringLiteral("Kimlik veritabanı açılamadı: ") + failure;
+    }
+    if (!started && problems.isEmpty())
+        problems << QStringLiteral("Başlangıç tamamlanamadı.");
+
     QTextStream out(stdout);
     out << "Program klasörü: " << app.store().programFolder() << Qt::endl
         << "Ayar dosyası: " << app.store().settingsFile() << Qt::endl
-        << "Kimlik veritabanı: " << app.recordDatabaseSummary() << Qt::endl
-        << "OCR motoru: " << app.engineSummary() << Qt::endl
-        << (started ? "Zenotra başlatılabilir." : "Zenotra başlatılamadı.") << Qt::endl;
-    return started ? 0 : 1;
+        << "Kimlik veritabanı: " << (recordsOpen ? records : QStringLiteral("açılamadı"))
+        << Qt::endl
+        << "OCR motoru: " << (engineLoaded ? app.engineSummary() : QStringLiteral("yüklü değil"))
+        << Qt::endl;
+    if (problems.isEmpty() && engineLoaded) {
+        out << "Zenotra başlatılabilir." << Qt::endl;
+        return ExitCode::Ok;
+    }
+    if (problems.isEmpty())
+        problems << app.engineSummary();
+    out << "Sorunlar:" << Qt::endl;
+    for (qsizetype i = 0; i < problems.size(); ++i) {
+        QString text = problems.at(i);
+        text.replace(u'\n', QStringLiteral("\n   "));
+        out << QStringLiteral("%1. ").arg(i + 1) << text << Qt::endl;
+    }
+    out << "Zenotra başlatılamadı; yukarıdaki " << problems.size() << " sorunu giderin."
+        << Qt::endl;
+    return ExitCode::Failed;
+}
+
+// The values --type accepts: the entries of the document-type chooser.
+int runTypes(AppContext& app) {
+    app.dataModule().reloadSettings();
+    const IniFile layouts = app.store().readFile(app.dataModule().settings().kimlikTanimFile);
+    QTextStream out(stdout);
+    for (const QString& entry : DocumentTypeDetection::chooserEntries(layouts))
+        out << entry << Qt::endl;
+    return ExitCode::Ok;
 }
 
 // Shows what the engine sees in an image, for users and support staff.
@@ -37,7 +90,7 @@ int runOcr(AppContext& app, const CommandLine& line) {
     QTextStream err(stderr);
     if (line.arguments.size() != 1) {
         err << CommandLine::usage();
-        return 2;
+        return ExitCode::Usage;
     }
     app.start();
     try {
@@ -75,9 +128,9 @@ int runOcr(AppContext& app, const CommandLine& line) {
         }
     } catch (const EException& e) {
         err << e.message() << Qt::endl;
-        return 1;
+        return ExitCode::Failed;
     }
-    return 0;
+    return ExitCode::Ok;
 }
 
 } // namespace
@@ -92,18 +145,26 @@ int main(int argc, char** argv) {
     QTextStream err(stderr);
     if (!line.error.isEmpty()) {
         err << line.error << Qt::endl << CommandLine::usage();
-        return 2;
+        return ExitCode::Usage;
+    }
+    if (line.command == QStringLiteral("help")) {
+        QTextStream(stdout) << CommandLine::usage();
+        return ExitCode::Ok;
     }
     ConsoleInteraction console(line.yes, line.type);
     const QString folder =
         ProgramFolder::resolve(line.home, QCoreApplication::applicationDirPath());
     AppContext app(folder, console);
     if (line.command == QStringLiteral("check"))
-        return runCheck(app);
+        return runCheck(app, console);
     if (line.command == QStringLiteral("read"))
         return runReadCommand(app, line);
     if (line.command == QStringLiteral("ocr"))
         return runOcr(app, line);
+    if (line.command == QStringLiteral("types"))
+        return runTypes(app);
+    if (line.command == QStringLiteral("password"))
+        return runPasswordCommand(app);
     err << CommandLine::usage();
-    return 2;
+    return ExitCode::Usage;
 }

@@ -13,7 +13,44 @@ private slots:
     void parsing_data();
     void parsing();
     void firstStartCreatesEverythingSecondWritesNothing();
+    void startUpProblems_data();
+    void startUpProblems();
+    void helpTypesAndPassword();
 };
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Result zenotra(const QString& home, const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home + "/xdg");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZENOTRA_BIN_DIR "/zenotra"), args);
+    p.write(input);
+    p.closeWriteChannel();
+    Result r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
 
 void TestCheckCommand::parsing_data() {
     QTest::addColumn<QStringList>("args");
@@ -33,6 +70,22 @@ void TestCheckCommand::parsing_data() {
                                    << "" << QStringList{} << true;
     QTest::newRow("unknown option") << QStringList{"--hme", "x"} << ""
                                     << "" << QStringList{} << true;
+    QTest::newRow("value after =") << QStringList{"--home=/h", "check"} << "check"
+                                   << "/h" << QStringList{} << false;
+    QTest::newRow("empty value after =") << QStringList{"--home=", "check"} << "check"
+                                         << "" << QStringList{} << true;
+    QTest::newRow("-- ends options") << QStringList{"read", "--", "--yes.jpg", "-x.png"} << "read"
+                                     << "" << QStringList{"--yes.jpg", "-x.png"} << false;
+    QTest::newRow("--help") << QStringList{"--help"} << "help"
+                            << "" << QStringList{} << false;
+    QTest::newRow("-h after a command") << QStringList{"read", "-h"} << "help"
+                                        << "" << QStringList{} << false;
+    QTest::newRow("help") << QStringList{"help"} << "help"
+                          << "" << QStringList{} << false;
+    QTest::newRow("types") << QStringList{"--home", "/h", "types"} << "types"
+                           << "/h" << QStringList{} << false;
+    QTest::newRow("flag with value") << QStringList{"--yes=1"} << ""
+                                     << "" << QStringList{} << true;
 }
 
 void TestCheckCommand::parsing() {
@@ -91,6 +144,65 @@ void TestCheckCommand::firstStartCreatesEverythingSecondWritesNothing() {
     QCOMPARE(QFileInfo(ini).lastModified(), stamp);
     QVERIFY(cfg.open(QIODevice::ReadOnly));
     QCOMPARE(cfg.readAll(), cfgBytes);
+}
+
+void TestCheckCommand::startUpProblems_data() {
+    QTest::addColumn<QString>("file");     // written into the program folder
+    QTest::addColumn<QByteArray>("bytes"); // its content; empty: a folder of that name
+    QTest::addColumn<QString>("problem");  // named once among the problems
+    QTest::newRow("wrong engine data path")
+        << "Zenotra.Ini" << QByteArray("[Sistem]\r\nTesseract Data Path=/yok/tessdata/\r\n")
+        << "/yok/tessdata/ Geçersiz Yol";
+    QTest::newRow("unreadable database")
+        << "db/MIRAVKIMLIK.sqlite" << QByteArray(4096, 'x') << "file is not a database";
+    QTest::newRow("settings file is a folder")
+        << "Zenotra.Ini" << QByteArray() << "Zenotra.Ini bir klasör";
+}
+
+void TestCheckCommand::startUpProblems() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    if (bytes.isEmpty())
+        QVERIFY(QDir().mkpath(dir.filePath(file)));
+    else
+        writeFile(dir.filePath(file), bytes);
+    const Result r = zenotra(dir.path(), {"check", "--home", dir.path()});
+    const QString all = r.out + r.err;
+    QVERIFY2(r.exitCode != 0, qPrintable(all));
+    QVERIFY2(!all.contains("başlatılabilir"), qPrintable(all));
+    QVERIFY2(all.contains("başlatılamadı"), qPrintable(all));
+    QVERIFY2(all.count(problem) == 1, qPrintable(all));
+    QVERIFY2(!all.contains("#13#10"), qPrintable(all));
+}
+
+void TestCheckCommand::helpTypesAndPassword() {
+    QTemporaryDir dir;
+    const Result help = zenotra(dir.path(), {"--help"});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY2(help.out.contains("types") && help.out.contains("password"), qPrintable(help.out));
+
+    writeFile(dir.filePath("Config/KimlikTanim.cfg"), "[EHLIYET]\r\nRef=SURUCU\r\n");
+    const Result types = zenotra(dir.path(), {"types", "--home=" + dir.path()});
+    QCOMPARE(types.exitCode, 0);
+    QVERIFY2(types.out.split('\n').contains("PASAPORT") &&
+                 types.out.split('\n').contains("EHLIYET"),
+             qPrintable(types.out));
+
+    const Result mismatch = zenotra(dir.path(), {"password", "--home", dir.path()}, "abc\nabd\n");
+    QCOMPARE(mismatch.exitCode, 1);
+    const Result set = zenotra(dir.path(), {"password", "--home", dir.path()}, "gizli1\ngizli1\n");
+    QCOMPARE(set.exitCode, 0);
+    QFile ini(dir.filePath("Zenotra.Ini"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray bytes = ini.readAll();
+    QVERIFY2(bytes.contains("Admin Sifre=$argon2id$"), bytes.constData());
+    QVERIFY(!bytes.contains("gizli1"));
+
+    const Result noImage = zenotra(dir.path(), {"read", "--home", dir.path()});
+    QVERIFY(noImage.exitCode != 0);
+    QVERIFY2(noImage.err.contains("zenotra read RESİM"), qPrintable(noImage.err));
 }
 
 QTEST_GUILESS_MAIN(TestCheckCommand)

@@ -94,6 +94,7 @@ private slots:
     void saveOnlyThenReRead();
     void errorMidReadLeavesNoWordsAndNoRecord();
     void badArguments();
+    void humanOutputShowsFieldLabels();
 };
 
 void TestReadCommand::zoneDocuments_data() {
@@ -234,6 +235,22 @@ void TestReadCommand::badArguments() {
     const Run broken = zenotra(home.path(), {"read", home.filePath("bozuk.jpg")});
     QCOMPARE(broken.exitCode, 1);
     QVERIFY2(broken.err.contains("Hata:"), qPrintable(broken.err));
+}
+
+void TestReadCommand::humanOutputShowsFieldLabels() {
+    QTemporaryDir home;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.path() + "/xdg");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZENOTRA_BIN_DIR "/zenotra"),
+            {"read", "--home=" + home.path(), "--", kData + "passport-1.png"});
+    QVERIFY(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(p.exitCode() == 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
+    const QString nationality = truthOf("passport-1").value("EDIT_PASS_UYRUK").toString();
+    QVERIFY2(out.contains("Uyruk: " + nationality), qPrintable(out));
+    QVERIFY2(!out.contains("EDIT_"), qPrintable(out));
 }
 
 // Pages are drawn with fonts, which needs the GUI application object.

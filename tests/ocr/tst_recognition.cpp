@@ -199,7 +199,7 @@ void TestRecognition::startUpMessages() {
     loader.startUp(ui);
     QCOMPARE(ui.messages.size(), 1);
     QCOMPARE(ui.messages.first(),
-             missing + QStringLiteral(" Geçersiz Yol #13#10 Lütfen Sahte Motor Kurunuz veya Dosya "
+             missing + QStringLiteral(" Geçersiz Yol\nLütfen Sahte Motor Kurunuz veya Dosya "
                                       "Yolunu Düzeltiniz."));
     QVERIFY(!loader.loaded());
 
@@ -207,8 +207,7 @@ void TestRecognition::startUpMessages() {
     store.write(Keys::EngineDataPath.sectionName(), Keys::EngineDataPath.keyName(), dir.path());
     engine.failure = QStringLiteral("Can't load ") + dir.path();
     loader.startUp(ui);
-    QCOMPARE(ui.messages.last(),
-             QStringLiteral("Sahte Motor Hatası !\n\rCan't load ") + dir.path());
+    QCOMPARE(ui.messages.last(), QStringLiteral("Sahte Motor Hatası !\nCan't load ") + dir.path());
     QVERIFY(!loader.loaded());
     QVERIFY(loader.summary().contains(QStringLiteral("Can't load")));
 

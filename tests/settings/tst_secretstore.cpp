@@ -14,6 +14,7 @@ private slots:
     void hashedPasswordComparison();
     void connectionPasswordRoundTrip();
     void plainAndForeignConnectionStrings();
+    void secretsSealedWhenSettingsWritten();
 };
 
 void TestSecretStore::plainAdminPasswordReplacedByHashAfterMatch() {
@@ -81,6 +82,41 @@ void TestSecretStore::plainAndForeignConnectionStrings() {
     const QString sealed = secrets.protectConnectionString(plain);
     QCOMPARE(elsewhere.revealConnectionString(sealed),
              QStringLiteral("Driver=QPSQL;Pwd=;Data Source=db"));
+}
+
+void TestSecretStore::secretsSealedWhenSettingsWritten() {
+    QTemporaryDir dir;
+    SecretStore secrets(dir.filePath("keys"));
+    SettingsStore store(dir.path() + u'/', nullptr);
+    store.setSealer([&secrets](IniFile& ini) { secrets.seal(ini); });
+    // Typed into the file by hand: still readable as they are until the system writes.
+    QFile file(store.settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Common]\r\nAdmin Sifre=Gizli1\r\n[Kimlik Veritabani]\r\nConnection String="
+               "Driver=QPSQL;Host=h;Password=pg-sir\r\n[Vorsel Otel]\r\nConnectionStr="
+               "Provider=SQLOLEDB;Pwd=otel;User ID=sa\r\n");
+    file.close();
+    QVERIFY(SecretStore::passwordMatches(store.text("Common", "Admin Sifre", ""), "Gizli1"));
+
+    store.text("Common", "Tarih Ayiraci", "."); // any write of the file seals it
+    QFile after(store.settingsFile());
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    const QByteArray bytes = after.readAll();
+    for (const char* plain : {"Gizli1", "pg-sir", "otel"})
+        QVERIFY2(!bytes.contains(plain), plain);
+    QVERIFY(bytes.contains("Admin Sifre=$argon2id$"));
+    QVERIFY(SecretStore::checkAdminPassword(store, "Gizli1"));
+    const QString record = store.text("Kimlik Veritabani", "Connection String", "");
+    QVERIFY(record.startsWith("Driver=QPSQL;Host=h;Password=ENC1:"));
+    QCOMPARE(secrets.revealConnectionString(record),
+             QStringLiteral("Driver=QPSQL;Host=h;Password=pg-sir"));
+    QCOMPARE(secrets.revealConnectionString(store.text("Vorsel Otel", "ConnectionStr", "")),
+             QStringLiteral("Provider=SQLOLEDB;Pwd=otel;User ID=sa"));
+    // Sealing again leaves sealed values alone.
+    const QString hash = store.text("Common", "Admin Sifre", "");
+    store.text("Common", "Default Scanner", "");
+    QCOMPARE(store.text("Common", "Admin Sifre", ""), hash);
+    QCOMPARE(store.text("Kimlik Veritabani", "Connection String", ""), record);
 }
 
 QTEST_GUILESS_MAIN(TestSecretStore)

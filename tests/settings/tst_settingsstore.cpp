@@ -43,6 +43,12 @@ private slots:
     void datedArchiveFolder();
     void startupSequenceOrderAndGuards();
     void secondStartWritesNothing();
+    void fileEncodings_data();
+    void fileEncodings();
+    void valueTheCodePageLacksIsRefused();
+    void programFolderWithForeignLetters();
+    void changedFileIsReadAgain();
+    void sameFailureShownOnce();
 
 private:
     QString home() const { return m_dir->path() + u'/'; }
@@ -243,6 +249,103 @@ void TestSettingsStore::secondStartWritesNothing() {
     QCOMPARE(readBytes(store.settingsFile()), first);
     QCOMPARE(readBytes(again.settings().barkodluKimlikTanimFile), zones);
     QCOMPARE(QFileInfo(store.settingsFile()).lastModified(), stamp);
+}
+
+void TestSettingsStore::fileEncodings_data() {
+    QTest::addColumn<QByteArray>("file");      // as an editor saved it
+    QTest::addColumn<QString>("expected");     // [Yedekleme] "Acılısta Otomatik Yedekleme Aktif"
+    QTest::addColumn<QByteArray>("fileAfter"); // after an absent key was written back
+    const QByteArray tail("[Common]\r\nTarih Ayiraci=.\r\n");
+    QTest::newRow("UTF-8 with mark, first section")
+        << QByteArray("\xEF\xBB\xBF[Yedekleme]\r\nAc\xC4\xB1l\xC4\xB1sta Otomatik Yedekleme "
+                      "Aktif=1\r\n")
+        << "1" << QByteArray("[Yedekleme]\r\nAc\xFDl\xFDsta Otomatik Yedekleme Aktif=1\r\n") + tail;
+    QTest::newRow("UTF-8 without mark, comments kept")
+        << QByteArray("; \xC3\x87"
+                      "al\xC4\xB1\xC5\x9Fma ayarlar\xC4\xB1\r\n[yedekleme]\r\n"
+                      "ac\xC4\xB1l\xC4\xB1sta otomatik yedekleme aktif = 1\r\n")
+        << "1"
+        << QByteArray("; \xC7"
+                      "al\xFD\xFEma ayarlar\xFD\r\n[yedekleme]\r\n"
+                      "ac\xFDl\xFDsta otomatik yedekleme aktif = 1\r\n") +
+               tail;
+    QTest::newRow("Windows-1254 as before")
+        << QByteArray("[Yedekleme]\r\nAc\xFDl\xFDsta Otomatik Yedekleme Aktif=1\r\n") << "1"
+        << QByteArray("[Yedekleme]\r\nAc\xFDl\xFDsta Otomatik Yedekleme Aktif=1\r\n") + tail;
+    QTest::newRow("ASCII with mark")
+        << QByteArray("\xEF\xBB\xBF[Yedekleme]\r\nAcilista Otomatik Yedekleme Aktif=1\r\n") << "0"
+        << QByteArray("[Yedekleme]\r\nAcilista Otomatik Yedekleme Aktif=1\r\n"
+                      "Ac\xFDl\xFDsta Otomatik Yedekleme Aktif=0\r\n") +
+               tail;
+}
+
+void TestSettingsStore::fileEncodings() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    QFETCH(QByteArray, fileAfter);
+    SettingsStore store(home(), &m_ui);
+    writeBytes(store.settingsFile(), file);
+    QCOMPARE(store.text(Keys::BackupAtStart.sectionName(), Keys::BackupAtStart.keyName(), "0"),
+             expected);
+    store.text(QStringLiteral("Common"), QStringLiteral("Tarih Ayiraci"), QStringLiteral("."));
+    QCOMPARE(readBytes(store.settingsFile()), fileAfter);
+    QVERIFY(m_ui.messages.isEmpty());
+}
+
+void TestSettingsStore::valueTheCodePageLacksIsRefused() {
+    SettingsStore store(home(), &m_ui);
+    const QByteArray before("[Common]\r\nTarih Ayiraci=.\r\n");
+    writeBytes(store.settingsFile(), before);
+    const QString path = QStringLiteral("/srv/Склад/Archive/");
+    QCOMPARE(store.text(QStringLiteral("Common"), QStringLiteral("ArchivePath"), path), path);
+    QCOMPARE(readBytes(store.settingsFile()), before);
+    QCOMPARE(m_ui.messages.size(), 1);
+    QVERIFY2(m_ui.messages.first().contains(QStringLiteral("Windows-1254")) &&
+                 m_ui.messages.first().contains(QStringLiteral("Склад")),
+             qPrintable(m_ui.messages.first()));
+    // WriteSetting refuses as well, silently.
+    store.write(QStringLiteral("Common"), QStringLiteral("Default Scanner"), QStringLiteral("Ω"));
+    QCOMPARE(readBytes(store.settingsFile()), before);
+}
+
+void TestSettingsStore::programFolderWithForeignLetters() {
+    const QString folder = home() + QStringLiteral("Склад/");
+    QVERIFY(QDir().mkpath(folder));
+    SettingsStore store(folder, &m_ui);
+    DocumentWorkspace ws;
+    DataModule dm(store, ws, m_ui);
+    QVERIFY(dm.DataModuleCreate());
+    dm.completeSettingsFile();
+    QVERIFY2(m_ui.messages.isEmpty(), qPrintable(m_ui.messages.join('\n')));
+    const QByteArray bytes = readBytes(store.settingsFile());
+    QVERIFY(!bytes.contains('?'));
+    QVERIFY(bytes.contains("ArchivePath=Archive/\r\n"));
+    QVERIFY(
+        bytes.contains("Connection String=Driver=QSQLITE;Data Source=db/MIRAVKIMLIK.sqlite\r\n"));
+    QCOMPARE(dm.settings().archiveFolder, folder + QStringLiteral("Archive/"));
+    QVERIFY(QFileInfo(folder + QStringLiteral("Archive")).isDir());
+}
+
+void TestSettingsStore::changedFileIsReadAgain() {
+    SettingsStore store(home(), &m_ui);
+    writeBytes(store.settingsFile(), "[Common]\r\nTarih Ayiraci=.\r\n");
+    QCOMPARE(store.text("Common", "Tarih Ayiraci", "-"), QStringLiteral("."));
+    // Same size, same moment: the content decides.
+    writeBytes(store.settingsFile(), "[Common]\r\nTarih Ayiraci=/\r\n");
+    QCOMPARE(store.text("Common", "Tarih Ayiraci", "-"), QStringLiteral("/"));
+    QFile::remove(store.settingsFile());
+    writeBytes(store.settingsFile(), "[Common]\r\nTarih Ayiraci=:\r\n");
+    QCOMPARE(store.text("Common", "Tarih Ayiraci", "-"), QStringLiteral(":"));
+}
+
+void TestSettingsStore::sameFailureShownOnce() {
+    SettingsStore store(home(), &m_ui);
+    QVERIFY(QDir().mkpath(store.settingsFile())); // a "file" that is a folder
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(store.text("Common", "Tarih Ayiraci", "."), QStringLiteral("."));
+    QCOMPARE(m_ui.messages.size(), 1);
+    QVERIFY2(m_ui.messages.first().contains(store.settingsFile()),
+             qPrintable(m_ui.messages.first()));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -41,13 +41,13 @@ void EngineLoader::startUp(Interaction& interaction) {
     const QString path = EngineDataPath(m_store);
     if (!QFileInfo(path).exists()) {
         m_lastFailure = path + QStringLiteral(" Geçersiz Yol");
-        interaction.showMessage(path + QStringLiteral(" Geçersiz Yol #13#10 Lütfen ") + name +
+        interaction.showMessage(path + QStringLiteral(" Geçersiz Yol\nLütfen ") + name +
                                 QStringLiteral(" Kurunuz veya Dosya Yolunu Düzeltiniz."));
         return;
     }
     const QString failure = LoadEngine();
     if (!failure.isEmpty()) {
-        interaction.showMessage(name + QStringLiteral(" Hatası !\n\r") + failure);
+        interaction.showMessage(name + QStringLiteral(" Hatası !\n") + failure);
         return;
     }
     if (m_store.flag(Keys::EngineLog.sectionName(), Keys::EngineLog.keyName(), false)) {

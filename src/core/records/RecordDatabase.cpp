@@ -35,7 +35,7 @@ RecordDatabase::~RecordDatabase() {
 QString RecordDatabase::connectionString() const {
     return m_store.text(Keys::RecordConnectionString.sectionName(),
                         Keys::RecordConnectionString.keyName(),
-                        defaultRecordConnectionString(m_store.programFolder()));
+                        defaultRecordConnectionString());
 }
 
 RecordConnection RecordDatabase::connectionInForce() const {

@@ -78,8 +78,7 @@ bool DataModule::DataModuleCreate() {
 
 void DataModule::completeSettingsFile() const {
     const ComputedDefaults computed{m_store.programFolder(), m_workspace.windowSize(),
-                                    defaultBackupFolder(),
-                                    defaultRecordConnectionString(m_store.programFolder())};
+                                    defaultBackupFolder(), defaultRecordConnectionString()};
     for (const SettingKey& key : allSettingKeys())
         m_store.text(key.sectionName(), key.keyName(), defaultOf(key, computed));
 }

@@ -4,11 +4,12 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+QString folded(const QString& name) {
+    return name.toCaseFolded();
 }
 
 // A section header "[name]" (blanks around allowed); returns the name.
@@ -76,51 +77,106 @@ bool IniFile::load(const QString& path, QString* error) {
             *error = file.errorString();
         return false;
     }
-    *this = fromText(Windows1254::decode(file.readAll()));
+    *this = fromBytes(file.readAll());
     return true;
 }
 
-bool IniFile::save(const QString& path, QString* error) const {
+IniFile IniFile::fromBytes(const QByteArray& bytes) {
+    static const QByteArray mark("\xEF\xBB\xBF");
+    const bool marked = bytes.startsWith(mark);
+    const QByteArray body = marked ? bytes.mid(mark.size()) : bytes;
+    bool ascii = true;
+    for (const char c : body) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (marked || !ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(body);
+        if (!utf8.hasError())
+            return fromText(text);
+    }
+    return fromText(Windows1254::decode(body));
+}
+
+bool IniFile::save(const QString& path, QString* error, QByteArray* written) const {
+    const QString all = text();
+    if (!Windows1254::missingCharacters(all).isEmpty()) {
+        for (const QString& line : m_lines) {
+            const QString missing = Windows1254::missingCharacters(line);
+            if (missing.isEmpty())
+                continue;
+            if (error)
+                *error = QStringLiteral("%1 kaydedilmedi: \"%2\" satırındaki %3 karakterleri "
+                                        "Windows-1254 kod sayfasında yok. Bu değeri yalnız "
+                                        "Türkçe ve Latin harflerle yazın.")
+                             .arg(path, line, missing);
+            return false;
+        }
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    file.write(Windows1254::encode(text()));
+    const QByteArray bytes = Windows1254::encode(all);
+    file.write(bytes);
     if (!file.commit()) {
         if (error)
             *error = file.errorString();
         return false;
     }
+    if (written)
+        *written = bytes;
     return true;
+}
+
+const IniFile::Index& IniFile::index() const {
+    if (m_index.valid)
+        return m_index;
+    m_index = Index();
+    SectionIndex* current = nullptr;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const QString& line = m_lines.at(i);
+        if (const auto name = sectionOf(line)) {
+            const QString key = folded(*name);
+            // The first section of that name wins; later ones are not looked at.
+            if (m_index.sections.contains(key)) {
+                current = nullptr;
+            } else {
+                current = &m_index.sections[key];
+                current->header = i;
+                current->lastLine = i;
+            }
+            continue;
+        }
+        if (!current)
+            continue;
+        if (!line.trimmed().isEmpty())
+            current->lastLine = i;
+        if (const auto k = keyOf(line)) {
+            const QString name = folded(*k);
+            if (!current->keys.contains(name))
+                current->keys.insert(name, i);
+        }
+    }
+    m_index.valid = true;
+    return m_index;
 }
 
 IniFile::Located IniFile::locate(const QString& section, const QString& key) const {
     Located found;
-    bool inside = false;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        const QString& line = m_lines.at(i);
-        if (const auto name = sectionOf(line)) {
-            if (inside)
-                break; // the first section of that name wins
-            if (sameName(*name, section)) {
-                inside = true;
-                found.sectionLine = i;
-                found.lastLine = i;
-            }
-            continue;
-        }
-        if (!inside)
-            continue;
-        if (!line.trimmed().isEmpty())
-            found.lastLine = i;
-        if (found.keyLine < 0 && !key.isNull()) {
-            const auto k = keyOf(line);
-            if (k && sameName(*k, key))
-                found.keyLine = i;
-        }
-    }
+    const Index& idx = index();
+    const auto s = idx.sections.constFind(folded(section));
+    if (s == idx.sections.constEnd())
+        return found;
+    found.sectionLine = s->header;
+    found.lastLine = s->lastLine;
+    if (!key.isNull())
+        found.keyLine = s->keys.value(folded(key), -1);
     return found;
 }
 
@@ -140,6 +196,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
         return;
     }
     const QString entry = key + u'=' + value;
+    m_index.valid = false;
     if (at.sectionLine >= 0) {
         m_lines.insert(at.lastLine + 1, entry);
         return;
@@ -164,7 +221,7 @@ QStringList IniFile::keys(const QString& section) const {
         if (const auto name = sectionOf(line)) {
             if (inside)
                 break;
-            inside = sameName(*name, section);
+            inside = folded(*name) == folded(section);
             continue;
         }
         if (inside) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +15,19 @@ class IniFile {
 public:
     IniFile() = default;
 
-    // Reads `path` (Windows-1254). A missing file gives an empty document and
-    // returns true; an unreadable one returns false and leaves `error` set.
+    // Reads `path`. A missing file gives an empty document and returns true; an
+    // unreadable one returns false and leaves `error` set. The text is
+    // Windows-1254, except that a file which is valid UTF-8 and either starts
+    // with a byte-order mark or holds non-ASCII text is read as UTF-8 (a file
+    // saved by a UTF-8 editor); save() writes it back as Windows-1254.
     bool load(const QString& path, QString* error = nullptr);
-    // Writes atomically, so a failed write never leaves a half-written file.
-    bool save(const QString& path, QString* error = nullptr) const;
+    // Writes atomically as Windows-1254, so a failed write never leaves a
+    // half-written file. Text the code page cannot hold is refused (nothing is
+    // written and `error` names the line) rather than written as "?".
+    // `written`, when given, receives the bytes now in the file.
+    bool save(const QString& path, QString* error = nullptr, QByteArray* written = nullptr) const;
+    // The document of a file's bytes, decoded as load() decodes them.
+    static IniFile fromBytes(const QByteArray& bytes);
 
     static IniFile fromText(const QString& text);
     QString text() const;
@@ -31,6 +40,10 @@ public:
     QStringList keys(const QString& section) const;
     bool hasSection(const QString& section) const;
 
+    // Builds the look-up index now, so that copies made afterwards share it
+    // instead of each building its own.
+    void prepareLookups() const { index(); }
+
 private:
     struct Located {
         qsizetype sectionLine = -1; // line of the section header, -1 when absent
@@ -39,7 +52,21 @@ private:
     };
     Located locate(const QString& section, const QString& key) const;
 
+    // Where each section and key stands, built on first lookup and dropped when
+    // lines move, so that many lookups in a large file stay cheap.
+    struct SectionIndex {
+        qsizetype header = -1;
+        qsizetype lastLine = -1;
+        QHash<QString, qsizetype> keys; // case-folded name -> first line
+    };
+    struct Index {
+        bool valid = false;
+        QHash<QString, SectionIndex> sections; // case-folded name -> first section
+    };
+    const Index& index() const;
+
     QStringList m_lines;
+    mutable Index m_index;
     QString m_lineEnd = QStringLiteral("\r\n");
     bool m_endsWithNewline = true;
 };

@@ -31,7 +31,7 @@ Settings LoadSettings(const SettingsStore& store, DocumentWorkspace& workspace, 
     const QString home = store.programFolder();
     Reader r{
         store,
-        {home, workspace.windowSize(), defaultBackupFolder(), defaultRecordConnectionString(home)}};
+        {home, workspace.windowSize(), defaultBackupFolder(), defaultRecordConnectionString()}};
     s.programFolder = home;
     s.settingsFile = store.settingsFile();
 
@@ -88,6 +88,9 @@ Settings LoadSettings(const SettingsStore& store, DocumentWorkspace& workspace, 
     QString archive = r.text(ArchivePath);
     if (!archive.isEmpty())
         archive = QDir::fromNativeSeparators(archive);
+    // A relative folder (the default "Archive/") lies in the program folder.
+    if (!archive.isEmpty() && QDir::isRelativePath(archive))
+        archive = home + archive;
     if (!archive.isEmpty() && !archive.endsWith(u'/'))
         archive += u'/';
     if (r.flag(DatedArchive)) {

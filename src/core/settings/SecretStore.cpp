@@ -1,5 +1,6 @@
 #include "settings/SecretStore.h"
 
+#include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 
@@ -26,6 +27,16 @@ bool isPasswordPart(const QString& name) {
 }
 
 // Applies `map` to the value of every password part of a "name=value;..." string.
+bool hasPlainPassword(const QString& connection) {
+    for (const QString& part : connection.split(u';')) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq >= 0 && isPasswordPart(part.left(eq)) && !part.mid(eq + 1).trimmed().isEmpty() &&
+            !part.mid(eq + 1).startsWith(SecretStore::protectedPrefix()))
+            return true;
+    }
+    return false;
+}
+
 template <typename Map> QString mapPasswords(const QString& connection, Map map) {
     QStringList parts = connection.split(u';');
     for (QString& part : parts) {
@@ -166,4 +177,20 @@ QString SecretStore::revealConnectionString(const QString& connection) const {
             return QString();
         return QString::fromUtf8(plain);
     });
+}
+
+void SecretStore::seal(IniFile& settings) const {
+    const SettingKey& admin = Keys::AdminSifre;
+    const auto password = settings.value(admin.sectionName(), admin.keyName());
+    if (password && !password->isEmpty() && !isPasswordHash(*password)) {
+        const QString hash = hashPassword(*password);
+        if (!hash.isEmpty())
+            settings.setValue(admin.sectionName(), admin.keyName(), hash);
+    }
+    for (const SettingKey& key : {Keys::RecordConnectionString, Keys::HotelConnectionStr}) {
+        const auto connection = settings.value(key.sectionName(), key.keyName());
+        if (connection && hasPlainPassword(*connection))
+            settings.setValue(key.sectionName(), key.keyName(),
+                              protectConnectionString(*connection));
+    }
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class IniFile;
 class SettingsStore;
 
 // Keeps secrets out of the settings file in plain form.
@@ -32,6 +33,12 @@ public:
     QString revealConnectionString(const QString& connection) const;
 
     static QString protectedPrefix() { return QStringLiteral("ENC1:"); }
+
+    // Puts the secrets of a settings file that is about to be written into their
+    // stored form: a plain [Common] "Admin Sifre" becomes its hash, a plain
+    // password inside [Kimlik Veritabani] "Connection String" or [Vorsel Otel]
+    // "ConnectionStr" is protected. Values already stored so are left alone.
+    void seal(IniFile& settings) const;
 
 private:
     QByteArray key() const;

@@ -8,9 +8,11 @@ QString defaultBackupFolder() {
     return QDir::homePath() + QStringLiteral("/Yedek/");
 }
 
-QString defaultRecordConnectionString(const QString& programFolder) {
-    return QStringLiteral("Driver=QSQLITE;Data Source=") + programFolder +
-           QStringLiteral("db/MIRAVKIMLIK.sqlite");
+QString defaultRecordConnectionString() {
+    // Relative to the program folder, so that the file never has to spell the
+    // folder's name (which Windows-1254 may not hold) and a moved folder keeps
+    // its own database.
+    return QStringLiteral("Driver=QSQLITE;Data Source=db/MIRAVKIMLIK.sqlite");
 }
 
 QList<SettingKey> allSettingKeys() {
@@ -84,7 +86,7 @@ QString defaultOf(const SettingKey& key, const ComputedDefaults& computed) {
         return std::strcmp(key.section, other.section) == 0 && std::strcmp(key.key, other.key) == 0;
     };
     if (is(Keys::ArchivePath))
-        return computed.programFolder + QStringLiteral("Archive/");
+        return QStringLiteral("Archive/"); // relative to the program folder
     if (is(Keys::Width))
         return QString::number(computed.windowSize.width());
     if (is(Keys::Height))

@@ -112,7 +112,8 @@ struct ComputedDefaults {
 };
 
 QString defaultBackupFolder();
-QString defaultRecordConnectionString(const QString& programFolder);
+// Names the SQLite file db/MIRAVKIMLIK.sqlite relative to the program folder.
+QString defaultRecordConnectionString();
 
 // Every key of the settings file, in the order a first start writes them.
 QList<SettingKey> allSettingKeys();

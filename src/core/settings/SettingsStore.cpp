@@ -3,8 +3,12 @@
 #include "settings/IniFile.h"
 #include "workspace/Interaction.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 SettingsStore::SettingsStore(QString programFolder, Interaction* interaction)
     : m_programFolder(std::move(programFolder)), m_interaction(interaction) {}
@@ -22,22 +26,113 @@ QString SettingsStore::resolveFile(const QString& file) const {
     return m_programFolder + path + QStringLiteral(".Ini");
 }
 
+SettingsStore::Stamp SettingsStore::stampOf(const QString& path) {
+    struct stat st {};
+    Stamp stamp;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.inode = quint64(st.st_ino);
+    stamp.device = quint64(st.st_dev);
+    return stamp;
+}
+
+namespace {
+
+bool isRecent(qint64 modifiedNs) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    return now - modifiedNs < 2000LL * 1000000; // also covers clocks a little apart
+}
+
+} // namespace
+
+void SettingsStore::remember(const QString& path, const Stamp& stamp, const IniFile& ini,
+                             const QByteArray& bytes) const {
+    ini.prepareLookups();
+    m_cache.insert(path, Cached{stamp, ini, isRecent(stamp.modifiedNs) ? bytes : QByteArray()});
+}
+
+bool SettingsStore::load(const QString& path, IniFile& ini, QString* error) const {
+    // Stamp before reading: a change made while reading shows as a new stamp next time.
+    const Stamp stamp = stampOf(path);
+    auto hit = m_cache.find(path);
+    const bool sameStamp = hit != m_cache.end() && hit->stamp == stamp;
+    if (sameStamp && (!stamp.exists || hit->recentBytes.isNull())) {
+        ini = hit->ini;
+        return true;
+    }
+    if (!stamp.exists) {
+        ini = IniFile();
+        remember(path, stamp, ini, QByteArray());
+        return true;
+    }
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        m_cache.remove(path);
+        if (error)
+            *error = QFileInfo(path).isDir()
+                         ? QStringLiteral("Ayar dosyası okunamadı: %1 bir klasör.").arg(path)
+                         : QStringLiteral("Ayar dosyası okunamadı: %1 (%2)")
+                               .arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (sameStamp && bytes == hit->recentBytes) {
+        if (!isRecent(stamp.modifiedNs))
+            hit->recentBytes = QByteArray();
+        ini = hit->ini;
+        return true;
+    }
+    ini = IniFile::fromBytes(bytes);
+    remember(path, stamp, ini, bytes);
+    return true;
+}
+
+bool SettingsStore::save(const QString& path, const IniFile& changed, QString* error) const {
+    IniFile ini = changed;
+    if (m_sealer && path == settingsFile())
+        m_sealer(ini);
+    QString why;
+    QByteArray written;
+    if (!ini.save(path, &why, &written)) {
+        m_cache.remove(path);
+        if (error)
+            *error = why.startsWith(path)
+                         ? why
+                         : QStringLiteral("Ayar dosyasına yazılamadı: %1 (%2)").arg(path, why);
+        return false;
+    }
+    remember(path, stampOf(path), ini, written);
+    return true;
+}
+
+void SettingsStore::report(const QString& path, const QString& error) const {
+    if (m_shownFailure.value(path) == error)
+        return;
+    m_shownFailure.insert(path, error);
+    if (m_interaction)
+        m_interaction->showMessage(error);
+}
+
 QString SettingsStore::ReadSetting(const QString& file, const QString& section, const QString& key,
                                    const QString& defaultValue) const {
     const QString path = resolveFile(file);
     IniFile ini;
     QString error;
-    if (!ini.load(path, &error)) {
-        if (m_interaction)
-            m_interaction->showMessage(error);
+    if (!load(path, ini, &error)) {
+        report(path, error);
         return defaultValue;
     }
     const QString value = ini.value(section, key).value_or(sentinel());
     if (value != sentinel())
         return value;
     ini.setValue(section, key, defaultValue);
-    if (!ini.save(path, &error) && m_interaction)
-        m_interaction->showMessage(error);
+    if (!save(path, ini, &error))
+        report(path, error);
+    else
+        m_shownFailure.remove(path);
     return defaultValue;
 }
 
@@ -45,10 +140,10 @@ void SettingsStore::WriteSetting(const QString& file, const QString& section, co
                                  const QString& value) const {
     const QString path = resolveFile(file);
     IniFile ini;
-    if (!ini.load(path))
+    if (!load(path, ini, nullptr))
         return;
     ini.setValue(section, key, value);
-    ini.save(path);
+    save(path, ini, nullptr);
 }
 
 QString SettingsStore::text(const QString& section, const QString& key,
@@ -73,7 +168,7 @@ void SettingsStore::write(const QString& section, const QString& key, const QStr
 
 IniFile SettingsStore::readFile(const QString& file) const {
     IniFile ini;
-    if (!ini.load(resolveFile(file)))
+    if (!load(resolveFile(file), ini, nullptr))
         return IniFile();
     return ini;
 }

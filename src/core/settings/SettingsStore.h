@@ -1,12 +1,21 @@
 #pragma once
 
+#include "settings/IniFile.h"
+
+#include <QHash>
 #include <QString>
 
-class IniFile;
+#include <functional>
+
 class Interaction;
 
 // Reads and writes single values of the settings file and the definition files.
 // Every read names a default; an absent key is written back with that default.
+// A file is parsed once and parsed again only when it changed on disk (its size,
+// modification time or identity differ), so that a hand edit takes effect at the
+// next read while a large file is not read a hundred times at start-up.
+// A failure to read or write a file is shown once; the same failure is not
+// shown again until a write to that file has succeeded.
 class SettingsStore {
 public:
     // The value that stands for "absent": a key holding exactly this text is
@@ -36,11 +45,43 @@ public:
     int integer(const QString& section, const QString& key, int defaultValue) const;
     void write(const QString& section, const QString& key, const QString& value) const;
 
+    // Runs on every write of the settings file just before it is written, so
+    // that the file never holds a secret in plain form once the system wrote it.
+    using Sealer = std::function<void(IniFile&)>;
+    void setSealer(Sealer sealer) { m_sealer = std::move(sealer); }
+
     // Whole-file read for the callers that read whole sections; a missing or
     // unreadable file gives an empty document.
     IniFile readFile(const QString& file) const;
 
 private:
+    struct Stamp {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        quint64 inode = 0;
+        quint64 device = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Cached {
+        Stamp stamp;
+        IniFile ini;
+        // File times are coarse (a few milliseconds): a file changed again within
+        // that time keeps its stamp. While the stamp is that recent the bytes are
+        // kept and compared instead.
+        QByteArray recentBytes;
+    };
+    void remember(const QString& path, const Stamp& stamp, const IniFile& ini,
+                  const QByteArray& bytes) const;
+    static Stamp stampOf(const QString& path);
+    // The parsed file, from the cache when unchanged on disk.
+    bool load(const QString& path, IniFile& ini, QString* error) const;
+    bool save(const QString& path, const IniFile& ini, QString* error) const;
+    void report(const QString& path, const QString& error) const;
+
     QString m_programFolder;
     Interaction* m_interaction;
+    Sealer m_sealer;
+    mutable QHash<QString, Cached> m_cache;
+    mutable QHash<QString, QString> m_shownFailure; // path -> failure last shown
 };

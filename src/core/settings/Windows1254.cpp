@@ -80,4 +80,26 @@ QByteArray encode(const QString& text) {
     return convert(fromUtf8(), text.toUtf8(), QByteArray("?"));
 }
 
+QString missingCharacters(const QString& text) {
+    // Plain ASCII is always held; only the rest needs the round trip.
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii || decode(encode(text)) == text)
+        return {};
+    QString missing;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, length);
+        if (one.at(0).unicode() >= 0x80 && decode(encode(one)) != one && !missing.contains(one))
+            missing += one;
+        i += length - 1;
+    }
+    return missing;
+}
+
 } // namespace Windows1254

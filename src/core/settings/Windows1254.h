@@ -10,5 +10,8 @@ namespace Windows1254 {
 QString decode(const QByteArray& bytes);
 // Characters outside the code page become "?", as the Windows program would write them.
 QByteArray encode(const QString& text);
+// The characters of `text` the code page lacks, each once, in order of appearance;
+// empty when the whole text can be written.
+QString missingCharacters(const QString& text);
 
 } // namespace Windows1254
