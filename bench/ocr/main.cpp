@@ -6,7 +6,6 @@
 #include "BenchFigures.h"
 #include "DocumentGenerator.h"
 #include "TesseractEngine.h"
-#include "ZoneLineReader.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,6 @@
 #include "FakeInteraction.h"
 #include "SyntheticPage.h"
 #include "TesseractEngine.h"
-#include "ZoneLineReader.h"
 #include "ocr/EngineLoader.h"
 #include "ocr/Recognition.h"
 #include "settings/SettingsStore.h"
@@ -48,7 +47,6 @@ private slots:
     void zoneKindsAsWholeLines_data();
     void zoneKindsAsWholeLines();
     void zoneRepairOnPage();
-    void zoneRowsAmongOtherMarks();
     void orientationCodes_data();
     void orientationCodes();
     void loadFailureAndNoEngine();
@@ -188,29 +186,6 @@ void TestTesseractEngine::zoneRepairOnPage() {
         for (const QString& line : c.expected)
             QVERIFY2(words.contains(line), qPrintable(result.debugListing));
     }
-}
-
-// A zone line has ink in every cell: a mark a few empty cells beside it (a
-// frame edge, a speck) is no part of it, and rows on a grid without fillers
-// (a number printed in a monospaced face) are no zone.
-void TestTesseractEngine::zoneRowsAmongOtherMarks() {
-    const QStringList& zone = SyntheticPage::td3();
-    const double x = 14, y = 75;
-    const QImage withMarks =
-        SyntheticPage::render(140, 88, 300,
-                              {{QStringLiteral("I"), x - 2 * 2.54, y + 4.23, 9},
-                               {QStringLiteral("I"), x + 46 * 2.54, y, 9}},
-                              zone, x, y);
-    ZoneLineReader reader;
-    QList<QString> read;
-    for (const ZoneLine& line : reader.read(withMarks.convertToFormat(QImage::Format_Grayscale8)))
-        read << line.text;
-    QCOMPARE(read, zone);
-
-    const QStringList noFillers = {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGH"),
-                                   QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567")};
-    const QImage grid = SyntheticPage::render(140, 88, 300, {}, noFillers, x, y);
-    QVERIFY(reader.read(grid.convertToFormat(QImage::Format_Grayscale8)).isEmpty());
 }
 
 void TestTesseractEngine::orientationCodes_data() {

@@ -1,8 +1,8 @@
 #include "TesseractEngine.h"
 
-#include "ZoneLineReader.h"
-
+#include "ocr/TextLineAxis.h"
 #include "ocr/ZoneCheck.h"
+#include "ocr/ZoneLineReader.h"
 #include "workspace/EException.h"
 
 #include <leptonica/allheaders.h>

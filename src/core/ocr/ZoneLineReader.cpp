@@ -1,4 +1,6 @@
-#include "ZoneLineReader.h"
+#include "ocr/ZoneLineReader.h"
+
+#include "ocr/InkComponents.h"
 
 #include "ocr/ZoneCheck.h"
 
@@ -38,17 +40,8 @@ struct Glyph {
     double norm = 0; // sqrt of the sum of squared deviations
 };
 
-struct Component {
-    int x1, y1, x2, y2;
-    int area;
-    double cx() const { return (x1 + x2) / 2.0; }
-    double cy() const { return (y1 + y2) / 2.0; }
-    int height() const { return y2 - y1 + 1; }
-    int width() const { return x2 - x1 + 1; }
-};
-
 struct Row {
-    std::vector<Component> parts;
+    std::vector<InkComponent> parts;
 };
 
 using GlyphScores = std::array<float, kGlyphs>;
@@ -76,112 +69,6 @@ QStringList fontCandidates() {
     return {QStringLiteral("/usr/share/fonts/opentype/ocr-b/OCRB.otf"),
             QStringLiteral("/usr/share/fonts/truetype/ocr-b/OCRB.ttf"),
             QStringLiteral("/usr/share/fonts/opentype/ocr-b/OCRBS.otf")};
-}
-
-int otsu(const QImage& grey) {
-    std::array<long long, 256> hist{};
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* line = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            ++hist[line[x]];
-    }
-    const long long total = static_cast<long long>(grey.width()) * grey.height();
-    double sum = 0;
-    for (int i = 0; i < 256; ++i)
-        sum += double(i) * hist[i];
-    double sumB = 0, best = -1;
-    long long wB = 0;
-    int threshold = 128;
-    for (int t = 0; t < 256; ++t) {
-        wB += hist[t];
-        if (wB == 0)
-            continue;
-        const long long wF = total - wB;
-        if (wF == 0)
-            break;
-        sumB += double(t) * hist[t];
-        const double mB = sumB / wB, mF = (sum - sumB) / wF;
-        const double between = double(wB) * wF * (mB - mF) * (mB - mF);
-        if (between > best) {
-            best = between;
-            threshold = t;
-        }
-    }
-    return threshold;
-}
-
-// Dark pixels against a local background: a zone is dark print on a light,
-// sometimes patterned, ground; a local mean keeps uneven lighting out.
-std::vector<uint8_t> binarise(const QImage& grey, int window) {
-    const int w = grey.width(), h = grey.height();
-    std::vector<long long> integral(size_t(w + 1) * (h + 1), 0);
-    for (int y = 0; y < h; ++y) {
-        const uchar* line = grey.constScanLine(y);
-        long long rowSum = 0;
-        for (int x = 0; x < w; ++x) {
-            rowSum += line[x];
-            integral[size_t(y + 1) * (w + 1) + x + 1] =
-                integral[size_t(y) * (w + 1) + x + 1] + rowSum;
-        }
-    }
-    const int global = otsu(grey);
-    std::vector<uint8_t> out(size_t(w) * h, 0);
-    const int r = std::max(4, window / 2);
-    for (int y = 0; y < h; ++y) {
-        const uchar* line = grey.constScanLine(y);
-        const int y0 = std::max(0, y - r), y1 = std::min(h, y + r + 1);
-        for (int x = 0; x < w; ++x) {
-            const int x0 = std::max(0, x - r), x1 = std::min(w, x + r + 1);
-            const long long s =
-                integral[size_t(y1) * (w + 1) + x1] - integral[size_t(y0) * (w + 1) + x1] -
-                integral[size_t(y1) * (w + 1) + x0] + integral[size_t(y0) * (w + 1) + x0];
-            const double mean = double(s) / ((y1 - y0) * (x1 - x0));
-            const int v = line[x];
-            out[size_t(y) * w + x] = (v < mean * 0.85 && v < global + 30) ? 1 : 0;
-        }
-    }
-    return out;
-}
-
-std::vector<Component> components(const std::vector<uint8_t>& bin, int w, int h) {
-    std::vector<int> label(bin.size(), -1);
-    std::vector<Component> out;
-    std::vector<int> stack;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const size_t i = size_t(y) * w + x;
-            if (!bin[i] || label[i] >= 0)
-                continue;
-            Component c{x, y, x, y, 0};
-            const int id = int(out.size());
-            stack.assign(1, int(i));
-            label[i] = id;
-            while (!stack.empty()) {
-                const int p = stack.back();
-                stack.pop_back();
-                const int px = p % w, py = p / w;
-                ++c.area;
-                c.x1 = std::min(c.x1, px);
-                c.x2 = std::max(c.x2, px);
-                c.y1 = std::min(c.y1, py);
-                c.y2 = std::max(c.y2, py);
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = px + dx, ny = py + dy;
-                        if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                            continue;
-                        const size_t n = size_t(ny) * w + nx;
-                        if (bin[n] && label[n] < 0) {
-                            label[n] = id;
-                            stack.push_back(int(n));
-                        }
-                    }
-                }
-            }
-            out.push_back(c);
-        }
-    }
-    return out;
 }
 
 double median(std::vector<double> v) {
@@ -410,15 +297,15 @@ struct ZoneLineReader::Impl {
     }
 
     // Groups the components into rows of similar centre heights.
-    std::vector<Row> rows(std::vector<Component> parts) const {
+    std::vector<Row> rows(std::vector<InkComponent> parts) const {
         std::sort(parts.begin(), parts.end(),
-                  [](const Component& a, const Component& b) { return a.cx() < b.cx(); });
+                  [](const InkComponent& a, const InkComponent& b) { return a.cx() < b.cx(); });
         std::vector<Row> out;
-        for (const Component& c : parts) {
+        for (const InkComponent& c : parts) {
             Row* bestRow = nullptr;
             double bestDy = 1e9;
             for (Row& r : out) {
-                const Component& last = r.parts.back();
+                const InkComponent& last = r.parts.back();
                 const double h = std::max(last.height(), c.height());
                 const double ref = std::max<double>(h, 0.8 * std::max(last.height(), c.height()));
                 const double dy = std::abs(c.cy() - last.cy());
@@ -440,11 +327,11 @@ struct ZoneLineReader::Impl {
     // Reads one row of components as a zone line, or returns an empty text.
     ReadRow readRow(const QImage& grey, const Row& row) const {
         ReadRow out;
-        std::vector<Component> p = row.parts;
+        std::vector<InkComponent> p = row.parts;
         if (p.size() < 12)
             return out;
         std::vector<double> heights;
-        for (const Component& c : p)
+        for (const InkComponent& c : p)
             heights.push_back(c.height());
         std::sort(heights.begin(), heights.end());
         const double cap = heights[heights.size() * 3 / 4];
@@ -481,7 +368,7 @@ struct ZoneLineReader::Impl {
             }
             if (bestTo - bestFrom + 1 < 12)
                 return out;
-            p = std::vector<Component>(p.begin() + bestFrom, p.begin() + bestTo + 1);
+            p = std::vector<InkComponent>(p.begin() + bestFrom, p.begin() + bestTo + 1);
             k = std::vector<int>(k.begin() + bestFrom, k.begin() + bestTo + 1);
         }
         double a = p.front().cx(), b = pitch;
@@ -520,7 +407,7 @@ struct ZoneLineReader::Impl {
         // Centre heights along the row for the slant.
         double sxx = 0, sy = 0, sxy = 0, sx2 = 0;
         int m = 0;
-        for (const Component& c : p) {
+        for (const InkComponent& c : p) {
             if (c.height() < 0.7 * cap)
                 continue;
             ++m;
@@ -712,9 +599,9 @@ struct ZoneLineReader::Impl {
                                  : grey.scaled(grey.width() / factor, grey.height() / factor,
                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const int window = std::max(15, std::min(small.width(), small.height()) / 20);
-        const auto bin = binarise(small, window);
-        std::vector<Component> parts;
-        for (Component c : components(bin, small.width(), small.height())) {
+        const auto bin = inkMask(small, window);
+        std::vector<InkComponent> parts;
+        for (InkComponent c : inkComponents(bin, small.width(), small.height())) {
             if (factor > 1) {
                 c.x1 *= factor;
                 c.y1 *= factor;
@@ -859,60 +746,4 @@ QList<ZoneLine> ZoneLineReader::read(const QImage& grey) const {
         i = j;
     }
     return out;
-}
-
-int textLineAxis(const QImage& grey) {
-    const QImage g = grey.format() == QImage::Format_Grayscale8
-                         ? grey
-                         : grey.convertToFormat(QImage::Format_Grayscale8);
-    const int factor = std::min(g.width(), g.height()) > 1200 ? 2 : 1;
-    const QImage small = factor == 1 ? g
-                                     : g.scaled(g.width() / factor, g.height() / factor,
-                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const auto bin = binarise(small, std::max(15, std::min(small.width(), small.height()) / 20));
-    std::vector<Component> chars;
-    for (const Component& c : components(bin, small.width(), small.height())) {
-        const int big = std::max(c.width(), c.height()), little = std::min(c.width(), c.height());
-        if (big >= 5 && big <= small.height() / 10 && little * 4 >= big)
-            chars.push_back(c);
-    }
-    std::sort(chars.begin(), chars.end(),
-              [](const Component& a, const Component& b) { return a.cx() < b.cx(); });
-    int along = 0, across = 0;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        const Component& c = chars[i];
-        const double size = std::max(c.width(), c.height());
-        double best = 1e18;
-        double bestDx = 0, bestDy = 0;
-        // Only neighbours within two character sizes count, found by the x order.
-        for (size_t j = i; j-- > 0 && c.cx() - chars[j].cx() < 2 * size;) {
-            const double dx = c.cx() - chars[j].cx(), dy = c.cy() - chars[j].cy();
-            if (dx * dx + dy * dy < best) {
-                best = dx * dx + dy * dy;
-                bestDx = dx;
-                bestDy = dy;
-            }
-        }
-        for (size_t j = i + 1; j < chars.size() && chars[j].cx() - c.cx() < 2 * size; ++j) {
-            const double dx = c.cx() - chars[j].cx(), dy = c.cy() - chars[j].cy();
-            if (dx * dx + dy * dy < best) {
-                best = dx * dx + dy * dy;
-                bestDx = dx;
-                bestDy = dy;
-            }
-        }
-        if (best > 4 * size * size)
-            continue;
-        if (std::abs(bestDx) > 2 * std::abs(bestDy))
-            ++along;
-        else if (std::abs(bestDy) > 2 * std::abs(bestDx))
-            ++across;
-    }
-    if (along + across < 20)
-        return -1;
-    if (along > 2 * across)
-        return 0;
-    if (across > 2 * along)
-        return 90;
-    return -1;
 }
