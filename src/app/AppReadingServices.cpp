@@ -40,15 +40,15 @@ QString AppReadingServices::ocrImagePath() const {
     return m_acquisition.ocrImagePath();
 }
 
-void AppReadingServices::RotateView(ImageHolder holder, int code) {
-    m_acquisition.RotateView(holder, code);
+void AppReadingServices::RotateView(ImageHolder holder, Orientation orientation) {
+    m_acquisition.RotateView(holder, orientation);
 }
 
 QString AppReadingServices::SaveArchiveJpeg(ImageHolder holder) {
     return m_acquisition.SaveArchiveJpeg(holder);
 }
 
-int AppReadingServices::RecognizeImage(const QString& file) {
+Orientation AppReadingServices::RecognizeImage(const QString& file) {
     return m_engine.RecognizeImage(file, m_workspace, m_workspace.scanResolution);
 }
 

@@ -23,9 +23,9 @@ public:
     void CopyViewImage(ImageHolder from, ImageHolder to) override;
     void PrepareOcrImage() override;
     QString ocrImagePath() const override;
-    void RotateView(ImageHolder holder, int code) override;
+    void RotateView(ImageHolder holder, Orientation orientation) override;
     QString SaveArchiveJpeg(ImageHolder holder) override;
-    int RecognizeImage(const QString& file) override;
+    Orientation RecognizeImage(const QString& file) override;
     QString recognizeAreaText(const QImage& area) override;
     void ShowReadPage() override;
     bool ReadPassportZone() override;

@@ -91,7 +91,7 @@ void TestPageAssembly::zoneLinesTakeTheirPlace() {
     QCOMPARE(page.plainText, QStringLiteral("PASAPORT / PASSPORT\n") + zone[0].text +
                                  QLatin1Char('\n') + zone[1].text + QStringLiteral("\nALT\n"));
     QCOMPARE(page.words[3].box, zone[0].box);
-    QCOMPARE(page.orientation, 0);
+    QCOMPARE(page.orientation, Orientation::Upright);
     QCOMPARE(assemblePage({}, {}).plainText, QString());
 }
 

@@ -54,7 +54,7 @@ private slots:
     void shortValues();
 
 private:
-    int recognise(const QString& file, int resolution, RecognitionResult& result);
+    Orientation recognize(const QString& file, int resolution, RecognitionResult& result);
 
     QTemporaryDir m_home;
     FakeInteraction m_ui;
@@ -69,7 +69,8 @@ void TestTesseractEngine::initTestCase() {
     QCOMPARE(m_loader->LoadEngine(), QString());
 }
 
-int TestTesseractEngine::recognise(const QString& file, int resolution, RecognitionResult& result) {
+Orientation TestTesseractEngine::recognize(const QString& file, int resolution,
+                                           RecognitionResult& result) {
     OcrRequest request;
     request.resolution = resolution;
     return m_loader->RecognizeImage(file, result, request);
@@ -79,7 +80,7 @@ void TestTesseractEngine::wordListOfKnownPage() {
     const QString file = generated(QStringLiteral("tr-id-front-1.png"));
     const QJsonObject truth = truthOf(file);
     RecognitionResult result;
-    QCOMPARE(recognise(file, 300, result), 0);
+    QCOMPARE(recognize(file, 300, result), Orientation::Upright);
 
     // Every value printed on the card is an entry (alone or at the start of a
     // line run), centred where the card puts it, in 150-dpi units of the page.
@@ -119,8 +120,8 @@ void TestTesseractEngine::scalingAt300And600() {
     const QString file600 = m_home.filePath(QStringLiteral("card600.png"));
     image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(file600);
     RecognitionResult at300, at600;
-    recognise(file300, 300, at300);
-    recognise(file600, 600, at600);
+    recognize(file300, 300, at300);
+    recognize(file600, 600, at600);
     int compared = 0;
     for (const SWord& a : at300.SWords) {
         for (const SWord& b : at600.SWords) {
@@ -150,7 +151,7 @@ void TestTesseractEngine::zoneKindsAsWholeLines() {
     QFETCH(int, resolution);
     const QJsonObject truth = truthOf(file);
     RecognitionResult result;
-    recognise(generated(file), resolution, result);
+    recognize(generated(file), resolution, result);
     const QStringList words = texts(result.SWords);
     const QStringList plainLines = result.plainText.split(QLatin1Char('\n'));
     const QJsonArray zone = truth.value(QStringLiteral("zone")).toArray();
@@ -181,7 +182,7 @@ void TestTesseractEngine::zoneRepairOnPage() {
         const QString file = m_home.filePath(QStringLiteral("zone.png"));
         QVERIFY(SyntheticPage::passport(300, c.printed).save(file));
         RecognitionResult result;
-        recognise(file, 300, result);
+        recognize(file, 300, result);
         const QStringList words = texts(result.SWords);
         for (const QString& line : c.expected)
             QVERIFY2(words.contains(line), qPrintable(result.debugListing));
@@ -207,8 +208,8 @@ void TestTesseractEngine::orientationCodes() {
         expected = 2; // to be turned back by -90
     }
     RecognitionResult result;
-    QCOMPARE(recognise(path, 300, result), expected);
-    QCOMPARE(result.orientation, expected);
+    QCOMPARE(orientationCode(recognize(path, 300, result)), expected);
+    QCOMPARE(orientationCode(result.orientation), expected);
 }
 
 void TestTesseractEngine::loadFailureAndNoEngine() {
@@ -217,7 +218,7 @@ void TestTesseractEngine::loadFailureAndNoEngine() {
     QVERIFY(failure.startsWith(QStringLiteral("Can't load ")));
     QVERIFY(!engine.isLoaded());
     QVERIFY_THROWS_EXCEPTION(
-        EException, engine.recognise(QImage(20, 20, QImage::Format_Grayscale8), OcrRequest()));
+        EException, engine.recognize(QImage(20, 20, QImage::Format_Grayscale8), OcrRequest()));
     EngineLoader loader(&engine, *m_store);
     RecognitionResult result;
     QVERIFY_THROWS_EXCEPTION(EException,
@@ -246,7 +247,7 @@ void TestTesseractEngine::shortValues() {
     QFETCH(QString, file);
     QFETCH(QString, expected);
     RecognitionResult result;
-    QCOMPARE(recognise(generated(file), 300, result), 0);
+    QCOMPARE(recognize(generated(file), 300, result), Orientation::Upright);
     bool found = false;
     for (const SWord& w : result.SWords)
         found = found || (QLatin1Char(' ') + w.text + QLatin1Char(' '))

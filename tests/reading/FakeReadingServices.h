@@ -15,7 +15,7 @@ public:
     QStringList calls;
     bool scanResult = true;
     RecognitionResult page; // what recognition delivers
-    int orientation = 0;
+    Orientation orientation = Orientation::Upright;
     bool passportZone = false;
     double frontScore = 0;
     double backScore = 0;
@@ -43,14 +43,14 @@ public:
         m_ws.setImage(ImageHolder::Orjinal, m_ws.image(ImageHolder::Temp));
     }
     QString ocrImagePath() const override { return QStringLiteral("/tmp/LastOCRImage"); }
-    void RotateView(ImageHolder holder, int code) override {
-        step(QStringLiteral("RotateView %1 %2").arg(int(holder)).arg(code));
+    void RotateView(ImageHolder holder, Orientation orientation) override {
+        step(QStringLiteral("RotateView %1 %2").arg(int(holder)).arg(orientationCode(orientation)));
     }
     QString SaveArchiveJpeg(ImageHolder) override {
         step("SaveArchiveJpeg");
         return QStringLiteral("/arsiv/kimlik%1.jpg").arg(++archiveCount);
     }
-    int RecognizeImage(const QString&) override {
+    Orientation RecognizeImage(const QString&) override {
         step("RecognizeImage");
         m_ws.recognition.plainText = page.plainText;
         m_ws.recognition.SWords += page.SWords;

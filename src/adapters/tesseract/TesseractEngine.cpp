@@ -220,7 +220,7 @@ void preferDigits(Line& line) {
 // background around it (within the image); the result's iterator, null when
 // the engine failed. The engine keeps its own copy of the pixels.
 std::unique_ptr<tesseract::ResultIterator>
-recogniseAlone(tesseract::TessBaseAPI& api, const QImage& grey, int dpi, const QRect& box,
+recognizeAlone(tesseract::TessBaseAPI& api, const QImage& grey, int dpi, const QRect& box,
                int margin, tesseract::PageSegMode mode, QRect* cropped = nullptr) {
     const QRect crop = box.adjusted(-margin, -margin, margin, margin).intersected(grey.rect());
     if (cropped)
@@ -278,7 +278,7 @@ struct TesseractEngine::Impl {
             }
             QRect crop;
             std::unique_ptr<tesseract::ResultIterator> it =
-                recogniseAlone(*english, upright, dpi, line.box, std::max(4, line.box.height() / 3),
+                recognizeAlone(*english, upright, dpi, line.box, std::max(4, line.box.height() / 3),
                                tesseract::PSM_SINGLE_LINE, &crop);
             if (!it)
                 continue;
@@ -430,7 +430,7 @@ struct TesseractEngine::Impl {
             if (!best.isEmpty() && bestConf >= sure)
                 break;
             std::unique_ptr<tesseract::ResultIterator> it =
-                recogniseAlone(api, grey, dpi, box, std::max(3, box.height() / share), mode);
+                recognizeAlone(api, grey, dpi, box, std::max(3, box.height() / share), mode);
             if (!it || it->Empty(tesseract::RIL_WORD))
                 continue;
             std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
@@ -475,7 +475,7 @@ struct TesseractEngine::Impl {
     static QList<Glyph> lookAlone(tesseract::TessBaseAPI& api, const QImage& grey, int dpi,
                                   const QRect& box, const QString& read, int marginShare) {
         std::unique_ptr<tesseract::ResultIterator> it =
-            recogniseAlone(api, grey, dpi, box, std::max(4, box.height() / marginShare),
+            recognizeAlone(api, grey, dpi, box, std::max(4, box.height() / marginShare),
                            tesseract::PSM_SINGLE_LINE);
         if (!it || it->Empty(tesseract::RIL_WORD))
             return {};
@@ -696,7 +696,7 @@ QString TesseractEngine::describe(const OcrRequest& request) const {
     return name + QStringLiteral(": Türkçe LSTM, ") + QString::fromUtf8(cfg.label);
 }
 
-OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& request) {
+OcrPage TesseractEngine::recognize(const QImage& image, const OcrRequest& request) {
     if (!isLoaded())
         RaiseUserError(QStringLiteral("OCR motoru yüklü değil; tanıma yapılamıyor."));
     if (image.isNull())
@@ -716,7 +716,7 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
 
     OcrPage out = assemblePage(QList<PageLine>(chosen.page.lines.begin(), chosen.page.lines.end()),
                                chosen.zone);
-    out.orientation = orientationCodeForTurn(chosen.turn);
+    out.orientation = orientationForTurn(chosen.turn);
     for (const ZoneLine& z : chosen.zone)
         d->log(QStringLiteral("  zon satırı: ") + z.text);
     d->log(QStringLiteral("Tanıma: %1x%2 piksel, %3 dpi, %4; eksen %5, yön kodu %6, %7 ms")
@@ -725,7 +725,7 @@ OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& reques
                .arg(page.sourceDpi)
                .arg(describe(request))
                .arg(axis)
-               .arg(out.orientation)
+               .arg(orientationCode(out.orientation))
                .arg(clock.elapsed()));
     return out;
 }

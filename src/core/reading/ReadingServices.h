@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ocr/Orientation.h"
 #include "workspace/DocumentWorkspace.h"
 
 #include <QImage>
@@ -19,11 +20,11 @@ public:
     virtual void CopyViewImage(ImageHolder from, ImageHolder to) = 0;
     virtual void PrepareOcrImage() = 0; // colour copy, grey working image, temp/LastOCRImage
     virtual QString ocrImagePath() const = 0;
-    virtual void RotateView(ImageHolder holder, int code) = 0;
+    virtual void RotateView(ImageHolder holder, Orientation orientation) = 0;
     virtual QString SaveArchiveJpeg(ImageHolder holder) = 0; // full path of the new file
 
-    // Recognition: fills the workspace's recognition result, returns the orientation code.
-    virtual int RecognizeImage(const QString& file) = 0;
+    // Recognition: fills the workspace's recognition result, returns the orientation.
+    virtual Orientation RecognizeImage(const QString& file) = 0;
     // Plain text of one area image (a custom document's field).
     virtual QString recognizeAreaText(const QImage& area) = 0;
 
