@@ -52,6 +52,8 @@ private slots:
     void loadFailureAndNoEngine();
     void shortValues_data();
     void shortValues();
+    void tinyImagesReadNothing_data();
+    void tinyImagesReadNothing();
 
 private:
     Orientation recognize(const QString& file, int resolution, RecognitionResult& result);
@@ -253,6 +255,41 @@ void TestTesseractEngine::shortValues() {
         found = found || (QLatin1Char(' ') + w.text + QLatin1Char(' '))
                              .contains(QLatin1Char(' ') + expected + QLatin1Char(' '));
     QVERIFY2(found, qPrintable(expected + QStringLiteral(" in\n") + result.debugListing));
+}
+
+// Pages too small to hold a character read as nothing recognised, whatever
+// the resolution scales them to; they never stop the program.
+void TestTesseractEngine::tinyImagesReadNothing_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("1x1") << QSize(1, 1) << 300 << false;
+    QTest::newRow("1x1 dark") << QSize(1, 1) << 300 << true;
+    QTest::newRow("1 wide") << QSize(1, 400) << 300 << false;
+    QTest::newRow("1 high") << QSize(400, 1) << 300 << true;
+    QTest::newRow("1 high at 150 dpi") << QSize(400, 1) << 150 << false;
+    QTest::newRow("1 wide at 600 dpi") << QSize(1, 400) << 600 << true;
+    QTest::newRow("2x2 at 600 dpi") << QSize(2, 2) << 600 << false;
+    QTest::newRow("1 wide at 1200 dpi, scaled to none") << QSize(1, 900) << 1200 << true;
+    QTest::newRow("3 high") << QSize(300, 3) << 300 << true;
+    QTest::newRow("6x6, the detector's copy 3x3") << QSize(6, 6) << 300 << false;
+    QTest::newRow("5x5 at 75 dpi") << QSize(5, 5) << 75 << false;
+}
+
+void TestTesseractEngine::tinyImagesReadNothing() {
+    QFETCH(QSize, size);
+    QFETCH(int, resolution);
+    QFETCH(bool, dark);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(dark ? Qt::black : Qt::white);
+    if (size.width() > 2)
+        image.setPixel(size.width() / 2, size.height() / 2, dark ? qRgb(255, 255, 255) : 0);
+    OcrRequest request;
+    request.resolution = resolution;
+    const OcrPage page = m_engine.recognize(image, request);
+    QCOMPARE(page.plainText, QString());
+    QVERIFY(page.words.isEmpty());
+    QCOMPARE(page.orientation, Orientation::Upright);
 }
 
 QTEST_MAIN(TestTesseractEngine)

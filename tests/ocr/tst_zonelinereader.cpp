@@ -1,4 +1,5 @@
 #include "SyntheticPage.h"
+#include "ocr/TextLineAxis.h"
 #include "ocr/ZoneLineReader.h"
 
 #include <QJsonArray>
@@ -39,6 +40,8 @@ private slots:
     void zoneKinds_data();
     void zoneKinds();
     void zoneRowsAmongOtherMarks();
+    void tinyPages_data();
+    void tinyPages();
 
 private:
     ZoneLineReader m_reader;
@@ -77,6 +80,24 @@ void TestZoneLineReader::zoneRowsAmongOtherMarks() {
                                    QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567")};
     const QImage grid = SyntheticPage::render(140, 88, 300, {}, noFillers, x, y);
     QVERIFY(m_reader.read(grid.convertToFormat(QImage::Format_Grayscale8)).isEmpty());
+}
+
+// Pages of a pixel or a few hold no zone and tell no axis.
+void TestZoneLineReader::tinyPages_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1x1") << QSize(1, 1);
+    QTest::newRow("1 wide") << QSize(1, 500);
+    QTest::newRow("1 high") << QSize(1300, 1);
+    QTest::newRow("3x3") << QSize(3, 3);
+}
+
+void TestZoneLineReader::tinyPages() {
+    QFETCH(QSize, size);
+    QImage page(size, QImage::Format_Grayscale8);
+    page.fill(0);
+    page.setPixel(0, 0, 255);
+    QVERIFY(m_reader.read(page).isEmpty());
+    QCOMPARE(textLineAxis(page), -1);
 }
 
 QTEST_MAIN(TestZoneLineReader)

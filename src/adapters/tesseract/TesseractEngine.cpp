@@ -33,6 +33,11 @@ struct Config {
     const char* label = "";
 };
 
+// Fewer pixels of the working copy than this across or down hold no
+// character; the engine's orientation step asserts on pages of a pixel or
+// none, so such pages are not given to it.
+constexpr int kSmallestText = 6;
+
 Config configFor(const OcrRequest& r) {
     switch (r.profile) {
     case EngineProfile::Hizli:
@@ -703,6 +708,13 @@ OcrPage TesseractEngine::recognize(const QImage& image, const OcrRequest& reques
         RaiseUserError(QStringLiteral("Tanınacak resim boş."));
     const Config cfg = configFor(request);
     const WorkPage page = workPageFor(image, request.resolution, cfg);
+    if (std::min(page.work.width(), page.work.height()) < kSmallestText) {
+        d->log(QStringLiteral("Tanıma: %1x%2 piksel, %3 dpi; metin için çok küçük")
+                   .arg(image.width())
+                   .arg(image.height())
+                   .arg(page.sourceDpi));
+        return OcrPage();
+    }
 
     QElapsedTimer clock;
     clock.start();
