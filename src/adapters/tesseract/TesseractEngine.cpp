@@ -2,7 +2,6 @@
 
 #include "ocr/PageAssembly.h"
 #include "ocr/TextLineAxis.h"
-#include "ocr/ZoneCheck.h"
 #include "ocr/ZoneLineReader.h"
 #include "workspace/EException.h"
 
