@@ -6,7 +6,6 @@
 #include "BenchFigures.h"
 #include "DocumentGenerator.h"
 #include "TesseractEngine.h"
-#include "ZoneLineReader.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -159,7 +158,7 @@ int main(int argc, char** argv) {
                 QElapsedTimer timer;
                 timer.start();
                 const double cpuStart = cpuSeconds();
-                const OcrPage page = engine.recognise(doc.image, request);
+                const OcrPage page = engine.recognize(doc.image, request);
                 seconds << timer.nsecsElapsed() / 1e9;
                 cpu << cpuSeconds() - cpuStart;
                 const QSet<QString> words = wordsOf(page);
@@ -205,15 +204,15 @@ int main(int argc, char** argv) {
             spec.degradation.rotation = QList<int>{90, 180, 270}[i % 3];
             const GeneratedDocument doc = DocumentGenerator::render(spec);
             request.resolution = spec.dpi;
-            const OcrPage page = engine.recognise(doc.image, request);
+            const OcrPage page = engine.recognize(doc.image, request);
             ++rotAll;
             const int expected = DocumentGenerator::orientationCodeFor(spec.degradation.rotation);
-            if (page.orientation == expected)
+            if (orientationCode(page.orientation) == expected)
                 ++rotGood;
             else if (verbose)
                 out << "  orientation " << documentKindName(kind) << " turned "
-                    << spec.degradation.rotation << ": " << page.orientation << " not " << expected
-                    << Qt::endl;
+                    << spec.degradation.rotation << ": " << orientationCode(page.orientation)
+                    << " not " << expected << Qt::endl;
         }
     }
     out << Qt::endl
@@ -244,7 +243,7 @@ int main(int argc, char** argv) {
         request.resolution = 300;
         QElapsedTimer timer;
         timer.start();
-        const OcrPage page = engine.recognise(image, request);
+        const OcrPage page = engine.recognize(image, request);
         seconds << timer.nsecsElapsed() / 1e9;
         const QSet<QString> words = wordsOf(page);
         bool all = true;

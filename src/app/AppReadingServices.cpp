@@ -44,8 +44,8 @@ void AppReadingServices::removeWorkFiles() {
     m_acquisition.removeWorkFiles();
 }
 
-void AppReadingServices::RotateView(ImageHolder holder, int code) {
-    m_acquisition.RotateView(holder, code);
+void AppReadingServices::RotateView(ImageHolder holder, Orientation orientation) {
+    m_acquisition.RotateView(holder, orientation);
 }
 
 QString AppReadingServices::SaveArchiveJpeg(ImageHolder holder) {
@@ -56,7 +56,7 @@ void AppReadingServices::removeArchiveFile(const QString& path) {
     m_acquisition.removeArchiveFile(path);
 }
 
-int AppReadingServices::RecognizeImage(const QString& file) {
+Orientation AppReadingServices::RecognizeImage(const QString& file) {
     const int resolution =
         qRound(double(m_workspace.scanResolution) /
                (file == m_acquisition.ocrImagePath() ? m_acquisition.ocrImageDivisor() : 1));

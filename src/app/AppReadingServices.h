@@ -24,10 +24,10 @@ public:
     void PrepareOcrImage() override;
     QString ocrImagePath() const override;
     void removeWorkFiles() override;
-    void RotateView(ImageHolder holder, int code) override;
+    void RotateView(ImageHolder holder, Orientation orientation) override;
     QString SaveArchiveJpeg(ImageHolder holder) override;
     void removeArchiveFile(const QString& path) override;
-    int RecognizeImage(const QString& file) override;
+    Orientation RecognizeImage(const QString& file) override;
     QString recognizeAreaText(const QImage& area) override;
     void ShowReadPage() override;
     bool ReadPassportZone() override;

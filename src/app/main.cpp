@@ -105,8 +105,8 @@ int runOcr(AppContext& app, const CommandLine& line) {
         }
         images.PrepareOcrImage();
         ws.recognition.clear();
-        const int orientation =
-            app.engineLoader().RecognizeImage(images.ocrImagePath(), ws, ws.scanResolution);
+        const int orientation = orientationCode(
+            app.engineLoader().RecognizeImage(images.ocrImagePath(), ws, ws.scanResolution));
         const RecognitionResult& r = ws.recognition;
         if (line.json) {
             QJsonArray words;

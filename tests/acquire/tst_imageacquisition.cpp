@@ -571,7 +571,7 @@ void TestImageAcquisition::rotateViewCodes() {
     QFETCH(QPoint, marker);
     Fixture f;
     f.workspace.setImage(ImageHolder::Orjinal, marked(3, 2));
-    f.acquisition.RotateView(ImageHolder::Orjinal, code);
+    f.acquisition.RotateView(ImageHolder::Orjinal, orientationFromCode(code));
     const QImage img = f.workspace.image(ImageHolder::Orjinal);
     QCOMPARE(img.size(), size);
     QCOMPARE(img.pixel(marker), qRgb(255, 0, 0));

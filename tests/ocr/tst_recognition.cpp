@@ -31,7 +31,7 @@ public:
     bool isLoaded() const override { return loadedNow; }
     void setLogFile(const QString& file) override { log = file; }
     QString describe(const OcrRequest&) const override { return {}; }
-    OcrPage recognise(const QImage&, const OcrRequest&) override { return page; }
+    OcrPage recognize(const QImage&, const OcrRequest&) override { return page; }
 };
 
 } // namespace
@@ -154,7 +154,7 @@ void TestRecognition::loaderDeliversResult() {
         OcrWord{QStringLiteral("CAN"), QRect(QPoint(260, 200), QPoint(320, 240))},
         OcrWord{QStringLiteral("ADI"), QRect(QPoint(20, 100), QPoint(80, 130))},
         OcrWord{QStringLiteral("AHMET"), QRect(QPoint(20, 201), QPoint(225, 241))}};
-    engine.page.orientation = 3;
+    engine.page.orientation = Orientation::TurnAround;
     EngineLoader loader(&engine, store);
     QCOMPARE(loader.LoadEngine(), QString());
     const QString file = dir.filePath(QStringLiteral("LastOCRImage"));
@@ -164,8 +164,8 @@ void TestRecognition::loaderDeliversResult() {
     result.SWords << w("önceki", 0, 0, 0, 0);
     OcrRequest request;
     request.resolution = 300;
-    QCOMPARE(loader.RecognizeImage(file, result, request), 3);
-    QCOMPARE(result.orientation, 3);
+    QCOMPARE(loader.RecognizeImage(file, result, request), Orientation::TurnAround);
+    QCOMPARE(result.orientation, Orientation::TurnAround);
     QCOMPARE(result.plainText, engine.page.plainText);
     // Appended after what the list held; the two words of a line joined.
     QCOMPARE(result.SWords, (QList<SWord>{w("önceki", 0, 0, 0, 0), w("ADI", 10, 50, 40, 65),
@@ -182,7 +182,7 @@ void TestRecognition::loaderDeliversResult() {
     QCOMPARE(fromRibbon.fastMode, false);
     QCOMPARE(fromRibbon.resolution, 600);
     QCOMPARE(fromRibbon.hassasProfileName, QStringLiteral("DocumentArchiving_Accuracy"));
-    QCOMPARE(loader.RecognizeImage(file, ws, 300), 3);
+    QCOMPARE(loader.RecognizeImage(file, ws, 300), Orientation::TurnAround);
     QCOMPARE(ws.recognition.SWords.size(), 2);
 }
 

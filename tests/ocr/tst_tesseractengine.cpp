@@ -1,7 +1,6 @@
 #include "FakeInteraction.h"
 #include "SyntheticPage.h"
 #include "TesseractEngine.h"
-#include "ZoneLineReader.h"
 #include "ocr/EngineLoader.h"
 #include "ocr/Recognition.h"
 #include "settings/SettingsStore.h"
@@ -48,15 +47,16 @@ private slots:
     void zoneKindsAsWholeLines_data();
     void zoneKindsAsWholeLines();
     void zoneRepairOnPage();
-    void zoneRowsAmongOtherMarks();
     void orientationCodes_data();
     void orientationCodes();
     void loadFailureAndNoEngine();
     void shortValues_data();
     void shortValues();
+    void tinyImagesReadNothing_data();
+    void tinyImagesReadNothing();
 
 private:
-    int recognise(const QString& file, int resolution, RecognitionResult& result);
+    Orientation recognize(const QString& file, int resolution, RecognitionResult& result);
 
     QTemporaryDir m_home;
     FakeInteraction m_ui;
@@ -71,7 +71,8 @@ void TestTesseractEngine::initTestCase() {
     QCOMPARE(m_loader->LoadEngine(), QString());
 }
 
-int TestTesseractEngine::recognise(const QString& file, int resolution, RecognitionResult& result) {
+Orientation TestTesseractEngine::recognize(const QString& file, int resolution,
+                                           RecognitionResult& result) {
     OcrRequest request;
     request.resolution = resolution;
     return m_loader->RecognizeImage(file, result, request);
@@ -81,7 +82,7 @@ void TestTesseractEngine::wordListOfKnownPage() {
     const QString file = generated(QStringLiteral("tr-id-front-1.png"));
     const QJsonObject truth = truthOf(file);
     RecognitionResult result;
-    QCOMPARE(recognise(file, 300, result), 0);
+    QCOMPARE(recognize(file, 300, result), Orientation::Upright);
 
     // Every value printed on the card is an entry (alone or at the start of a
     // line run), centred where the card puts it, in 150-dpi units of the page.
@@ -121,8 +122,8 @@ void TestTesseractEngine::scalingAt300And600() {
     const QString file600 = m_home.filePath(QStringLiteral("card600.png"));
     image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(file600);
     RecognitionResult at300, at600;
-    recognise(file300, 300, at300);
-    recognise(file600, 600, at600);
+    recognize(file300, 300, at300);
+    recognize(file600, 600, at600);
     int compared = 0;
     for (const SWord& a : at300.SWords) {
         for (const SWord& b : at600.SWords) {
@@ -152,7 +153,7 @@ void TestTesseractEngine::zoneKindsAsWholeLines() {
     QFETCH(int, resolution);
     const QJsonObject truth = truthOf(file);
     RecognitionResult result;
-    recognise(generated(file), resolution, result);
+    recognize(generated(file), resolution, result);
     const QStringList words = texts(result.SWords);
     const QStringList plainLines = result.plainText.split(QLatin1Char('\n'));
     const QJsonArray zone = truth.value(QStringLiteral("zone")).toArray();
@@ -183,34 +184,11 @@ void TestTesseractEngine::zoneRepairOnPage() {
         const QString file = m_home.filePath(QStringLiteral("zone.png"));
         QVERIFY(SyntheticPage::passport(300, c.printed).save(file));
         RecognitionResult result;
-        recognise(file, 300, result);
+        recognize(file, 300, result);
         const QStringList words = texts(result.SWords);
         for (const QString& line : c.expected)
             QVERIFY2(words.contains(line), qPrintable(result.debugListing));
     }
-}
-
-// A zone line has ink in every cell: a mark a few empty cells beside it (a
-// frame edge, a speck) is no part of it, and rows on a grid without fillers
-// (a number printed in a monospaced face) are no zone.
-void TestTesseractEngine::zoneRowsAmongOtherMarks() {
-    const QStringList& zone = SyntheticPage::td3();
-    const double x = 14, y = 75;
-    const QImage withMarks =
-        SyntheticPage::render(140, 88, 300,
-                              {{QStringLiteral("I"), x - 2 * 2.54, y + 4.23, 9},
-                               {QStringLiteral("I"), x + 46 * 2.54, y, 9}},
-                              zone, x, y);
-    ZoneLineReader reader;
-    QList<QString> read;
-    for (const ZoneLine& line : reader.read(withMarks.convertToFormat(QImage::Format_Grayscale8)))
-        read << line.text;
-    QCOMPARE(read, zone);
-
-    const QStringList noFillers = {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGH"),
-                                   QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567")};
-    const QImage grid = SyntheticPage::render(140, 88, 300, {}, noFillers, x, y);
-    QVERIFY(reader.read(grid.convertToFormat(QImage::Format_Grayscale8)).isEmpty());
 }
 
 void TestTesseractEngine::orientationCodes_data() {
@@ -232,8 +210,8 @@ void TestTesseractEngine::orientationCodes() {
         expected = 2; // to be turned back by -90
     }
     RecognitionResult result;
-    QCOMPARE(recognise(path, 300, result), expected);
-    QCOMPARE(result.orientation, expected);
+    QCOMPARE(orientationCode(recognize(path, 300, result)), expected);
+    QCOMPARE(orientationCode(result.orientation), expected);
 }
 
 void TestTesseractEngine::loadFailureAndNoEngine() {
@@ -242,7 +220,7 @@ void TestTesseractEngine::loadFailureAndNoEngine() {
     QVERIFY(failure.startsWith(QStringLiteral("Can't load ")));
     QVERIFY(!engine.isLoaded());
     QVERIFY_THROWS_EXCEPTION(
-        EException, engine.recognise(QImage(20, 20, QImage::Format_Grayscale8), OcrRequest()));
+        EException, engine.recognize(QImage(20, 20, QImage::Format_Grayscale8), OcrRequest()));
     EngineLoader loader(&engine, *m_store);
     RecognitionResult result;
     QVERIFY_THROWS_EXCEPTION(EException,
@@ -271,12 +249,47 @@ void TestTesseractEngine::shortValues() {
     QFETCH(QString, file);
     QFETCH(QString, expected);
     RecognitionResult result;
-    QCOMPARE(recognise(generated(file), 300, result), 0);
+    QCOMPARE(recognize(generated(file), 300, result), Orientation::Upright);
     bool found = false;
     for (const SWord& w : result.SWords)
         found = found || (QLatin1Char(' ') + w.text + QLatin1Char(' '))
                              .contains(QLatin1Char(' ') + expected + QLatin1Char(' '));
     QVERIFY2(found, qPrintable(expected + QStringLiteral(" in\n") + result.debugListing));
+}
+
+// Pages too small to hold a character read as nothing recognised, whatever
+// the resolution scales them to; they never stop the program.
+void TestTesseractEngine::tinyImagesReadNothing_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("1x1") << QSize(1, 1) << 300 << false;
+    QTest::newRow("1x1 dark") << QSize(1, 1) << 300 << true;
+    QTest::newRow("1 wide") << QSize(1, 400) << 300 << false;
+    QTest::newRow("1 high") << QSize(400, 1) << 300 << true;
+    QTest::newRow("1 high at 150 dpi") << QSize(400, 1) << 150 << false;
+    QTest::newRow("1 wide at 600 dpi") << QSize(1, 400) << 600 << true;
+    QTest::newRow("2x2 at 600 dpi") << QSize(2, 2) << 600 << false;
+    QTest::newRow("1 wide at 1200 dpi, scaled to none") << QSize(1, 900) << 1200 << true;
+    QTest::newRow("3 high") << QSize(300, 3) << 300 << true;
+    QTest::newRow("6x6, the detector's copy 3x3") << QSize(6, 6) << 300 << false;
+    QTest::newRow("5x5 at 75 dpi") << QSize(5, 5) << 75 << false;
+}
+
+void TestTesseractEngine::tinyImagesReadNothing() {
+    QFETCH(QSize, size);
+    QFETCH(int, resolution);
+    QFETCH(bool, dark);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(dark ? Qt::black : Qt::white);
+    if (size.width() > 2)
+        image.setPixel(size.width() / 2, size.height() / 2, dark ? qRgb(255, 255, 255) : 0);
+    OcrRequest request;
+    request.resolution = resolution;
+    const OcrPage page = m_engine.recognize(image, request);
+    QCOMPARE(page.plainText, QString());
+    QVERIFY(page.words.isEmpty());
+    QCOMPARE(page.orientation, Orientation::Upright);
 }
 
 QTEST_MAIN(TestTesseractEngine)

@@ -15,7 +15,7 @@ public:
     QStringList calls;
     bool scanResult = true;
     RecognitionResult page; // what recognition delivers
-    int orientation = 0;
+    Orientation orientation = Orientation::Upright;
     bool passportZone = false;
     bool readerFills = true; // the readers put a field into the panel
     double frontScore = 0;
@@ -47,8 +47,8 @@ public:
     }
     QString ocrImagePath() const override { return QStringLiteral("/tmp/LastOCRImage"); }
     void removeWorkFiles() override { ++workFilesRemoved; }
-    void RotateView(ImageHolder holder, int code) override {
-        step(QStringLiteral("RotateView %1 %2").arg(int(holder)).arg(code));
+    void RotateView(ImageHolder holder, Orientation orientation) override {
+        step(QStringLiteral("RotateView %1 %2").arg(int(holder)).arg(orientationCode(orientation)));
     }
     QString SaveArchiveJpeg(ImageHolder) override {
         step("SaveArchiveJpeg");
@@ -57,7 +57,7 @@ public:
     void removeArchiveFile(const QString& path) override {
         calls << QStringLiteral("removeArchiveFile ") + path;
     }
-    int RecognizeImage(const QString&) override {
+    Orientation RecognizeImage(const QString&) override {
         step("RecognizeImage");
         m_ws.recognition.plainText = page.plainText;
         m_ws.recognition.SWords += page.SWords;

@@ -73,7 +73,7 @@ QImage layOnGlass(const QImage& card, const DocumentSpec& spec, QRectF* cardRect
 } // namespace
 
 int DocumentGenerator::orientationCodeFor(int rotation) {
-    return orientationCodeForTurn(rotation);
+    return orientationCode(orientationForTurn(rotation));
 }
 
 GeneratedDocument DocumentGenerator::render(const DocumentSpec& spec) {

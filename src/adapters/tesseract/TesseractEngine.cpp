@@ -1,8 +1,8 @@
 #include "TesseractEngine.h"
 
-#include "ZoneLineReader.h"
-
-#include "ocr/ZoneCheck.h"
+#include "ocr/PageAssembly.h"
+#include "ocr/TextLineAxis.h"
+#include "ocr/ZoneLineReader.h"
 #include "workspace/EException.h"
 
 #include <leptonica/allheaders.h>
@@ -32,6 +32,11 @@ struct Config {
     const char* label = "";
 };
 
+// Fewer pixels of the working copy than this across or down hold no
+// character; the engine's orientation step asserts on pages of a pixel or
+// none, so such pages are not given to it.
+constexpr int kSmallestText = 6;
+
 Config configFor(const OcrRequest& r) {
     switch (r.profile) {
     case EngineProfile::Hizli:
@@ -56,23 +61,57 @@ struct Glyph {
     float digitConfidence = 0;
 };
 
-struct Line {
-    QRect box;
-    QList<OcrWord> words;
+// A line as the engine read it, with what the second looks need per word.
+struct Line : PageLine {
     QList<QList<Glyph>> glyphs; // per word; empty where not collected
     QList<QRect> readBoxes;     // per word, in pixels of the image read
     QList<float> confidences;   // per word, the engine's 0..100
-    QString text() const {
-        QStringList parts;
-        for (const OcrWord& w : words)
-            parts << w.text;
-        return parts.join(QLatin1Char(' '));
-    }
 };
 
 struct PageRead {
     QList<Line> lines;
     double score = 0; // how well the text recognised: confident letters
+};
+
+// The confident letters' share of all letters read.
+double quality(const PageRead& r) {
+    int letters = 0;
+    for (const Line& l : r.lines)
+        for (const OcrWord& w : l.words)
+            letters += int(w.text.size());
+    return letters == 0 ? 0.0 : r.score / letters;
+}
+
+// The page to recognise: grey at the resolution given, and the working copy
+// at the resolution the configuration reads at.
+struct WorkPage {
+    QImage grey;
+    QImage work;
+    int sourceDpi = 150;
+    int dpi = 150;
+    double toSource = 1; // from pixels of the working copy to the given page's
+};
+
+WorkPage workPageFor(const QImage& image, int resolution, const Config& cfg) {
+    WorkPage page;
+    page.sourceDpi = resolution <= 0 ? 150 : resolution;
+    page.dpi = std::clamp(page.sourceDpi, cfg.minDpi, cfg.maxDpi);
+    const double scale = double(page.dpi) / page.sourceDpi;
+    page.grey = image.convertToFormat(QImage::Format_Grayscale8);
+    page.work = scale == 1.0 ? page.grey
+                             : page.grey.scaled(int(std::lround(page.grey.width() * scale)),
+                                                int(std::lround(page.grey.height() * scale)),
+                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    page.toSource = 1.0 / scale;
+    return page;
+}
+
+// What a recognition has settled on so far.
+struct Reading {
+    PageRead page;
+    int turn = -1;  // counter-clockwise degrees that set the page upright
+    QImage upright; // the grey page so turned, at the given resolution
+    QList<ZoneLine> zone;
 };
 
 QImage turned(const QImage& image, int degreesCounterClockwise) {
@@ -185,7 +224,7 @@ void preferDigits(Line& line) {
 // background around it (within the image); the result's iterator, null when
 // the engine failed. The engine keeps its own copy of the pixels.
 std::unique_ptr<tesseract::ResultIterator>
-recogniseAlone(tesseract::TessBaseAPI& api, const QImage& grey, int dpi, const QRect& box,
+recognizeAlone(tesseract::TessBaseAPI& api, const QImage& grey, int dpi, const QRect& box,
                int margin, tesseract::PageSegMode mode, QRect* cropped = nullptr) {
     const QRect crop = box.adjusted(-margin, -margin, margin, margin).intersected(grey.rect());
     if (cropped)
@@ -243,7 +282,7 @@ struct TesseractEngine::Impl {
             }
             QRect crop;
             std::unique_ptr<tesseract::ResultIterator> it =
-                recogniseAlone(*english, upright, dpi, line.box, std::max(4, line.box.height() / 3),
+                recognizeAlone(*english, upright, dpi, line.box, std::max(4, line.box.height() / 3),
                                tesseract::PSM_SINGLE_LINE, &crop);
             if (!it)
                 continue;
@@ -395,7 +434,7 @@ struct TesseractEngine::Impl {
             if (!best.isEmpty() && bestConf >= sure)
                 break;
             std::unique_ptr<tesseract::ResultIterator> it =
-                recogniseAlone(api, grey, dpi, box, std::max(3, box.height() / share), mode);
+                recognizeAlone(api, grey, dpi, box, std::max(3, box.height() / share), mode);
             if (!it || it->Empty(tesseract::RIL_WORD))
                 continue;
             std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
@@ -440,7 +479,7 @@ struct TesseractEngine::Impl {
     static QList<Glyph> lookAlone(tesseract::TessBaseAPI& api, const QImage& grey, int dpi,
                                   const QRect& box, const QString& read, int marginShare) {
         std::unique_ptr<tesseract::ResultIterator> it =
-            recogniseAlone(api, grey, dpi, box, std::max(4, box.height() / marginShare),
+            recognizeAlone(api, grey, dpi, box, std::max(4, box.height() / marginShare),
                            tesseract::PSM_SINGLE_LINE);
         if (!it || it->Empty(tesseract::RIL_WORD))
             return {};
@@ -479,6 +518,92 @@ struct TesseractEngine::Impl {
         // The detector reports the clockwise turn the page shows; undoing it is
         // the same angle counter-clockwise.
         return {deg, conf};
+    }
+
+    // The axis the text lines run along, in degrees (0 or 90): from the layout
+    // of the characters, or the orientation detector's when that does not tell.
+    int lineAxis(const WorkPage& page) {
+        const int axis = textLineAxis(page.work);
+        if (axis >= 0)
+            return axis;
+        const QImage forDetector =
+            page.dpi > 200 ? page.work.scaled(page.work.width() / 2, page.work.height() / 2,
+                                              Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           : page.work;
+        const auto [osdDeg, osdConf] =
+            detect(forDetector, page.dpi > 200 ? page.dpi / 2 : page.dpi);
+        return (osdDeg == 90 || osdDeg == 270) && osdConf >= 1.0f ? 90 : 0;
+    }
+
+    // Which way round the page reads best along and, when it reads poorly,
+    // across the axis; the better read is kept.
+    Reading readBestTurn(const WorkPage& page, const Config& cfg, int axis) {
+        Reading chosen;
+        auto consider = [&](PageRead&& r, int t) {
+            log(QStringLiteral("  %1 derece: %2 satır, güven %3")
+                    .arg(t)
+                    .arg(r.lines.size())
+                    .arg(quality(r), 0, 'f', 2));
+            if (chosen.turn < 0 || r.score > chosen.page.score) {
+                chosen.page = std::move(r);
+                chosen.turn = t;
+            }
+        };
+        auto readPair = [&](int first, int other) {
+            const QImage a = turned(page.work, first);
+            const QImage b = turned(page.work, other);
+            auto otherRead = std::async(
+                std::launch::async, [&] { return read(*second, b, page.dpi, cfg, page.toSource); });
+            PageRead ra = read(*this->page, a, page.dpi, cfg, page.toSource);
+            PageRead rb = otherRead.get();
+            consider(std::move(ra), first);
+            consider(std::move(rb), other);
+        };
+
+        if (cfg.alwaysVerify180 || axis == 90) {
+            readPair(axis, axis + 180);
+        } else {
+            // Most pages lie upright: one read, and the other way round only
+            // when the text reads poorly.
+            consider(read(*this->page, page.work, page.dpi, cfg, page.toSource), 0);
+            if (quality(chosen.page) < 0.55)
+                consider(read(*this->page, turned(page.work, 180), page.dpi, cfg, page.toSource),
+                         180);
+        }
+        // A page that reads poorly both ways may lie on the other axis.
+        if (quality(chosen.page) < 0.45)
+            readPair((axis + 90) % 360, (axis + 270) % 360);
+
+        // Nothing read with confidence: no way is known to be up, so none is
+        // turned.
+        if (chosen.page.score <= 0 && chosen.turn != 0) {
+            chosen.page = read(*this->page, page.work, page.dpi, cfg, page.toSource);
+            chosen.turn = 0;
+        }
+        return chosen;
+    }
+
+    // Zone lines are read again on the upright page at the given resolution.
+    // A page that reads poorly may have been turned wrong (a photo of an open
+    // passport whose other page lies the other way round): a zone found in
+    // another turn settles which way is up, and the page is read that way.
+    void readZoneLines(const WorkPage& page, const Config& cfg, Reading& chosen) {
+        chosen.upright = turned(page.grey, chosen.turn);
+        chosen.zone = zones.read(chosen.upright);
+        if (!chosen.zone.isEmpty() || quality(chosen.page) >= 0.7)
+            return;
+        for (int other : {chosen.turn + 180, chosen.turn + 90, chosen.turn + 270}) {
+            QImage candidate = turned(page.grey, other % 360);
+            QList<ZoneLine> found = zones.read(candidate);
+            if (found.isEmpty())
+                continue;
+            chosen.turn = other % 360;
+            chosen.upright = std::move(candidate);
+            chosen.zone = found;
+            chosen.page =
+                read(*this->page, turned(page.work, chosen.turn), page.dpi, cfg, page.toSource);
+            return;
+        }
     }
 };
 
@@ -575,169 +700,43 @@ QString TesseractEngine::describe(const OcrRequest& request) const {
     return name + QStringLiteral(": Türkçe LSTM, ") + QString::fromUtf8(cfg.label);
 }
 
-OcrPage TesseractEngine::recognise(const QImage& image, const OcrRequest& request) {
+OcrPage TesseractEngine::recognize(const QImage& image, const OcrRequest& request) {
     if (!isLoaded())
         RaiseUserError(QStringLiteral("OCR motoru yüklü değil; tanıma yapılamıyor."));
     if (image.isNull())
         RaiseUserError(QStringLiteral("Tanınacak resim boş."));
     const Config cfg = configFor(request);
-    const int sourceDpi = request.resolution <= 0 ? 150 : request.resolution;
-    const int dpi = std::clamp(sourceDpi, cfg.minDpi, cfg.maxDpi);
-    const double scale = double(dpi) / sourceDpi;
-    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    QImage work = scale == 1.0 ? grey
-                               : grey.scaled(int(std::lround(grey.width() * scale)),
-                                             int(std::lround(grey.height() * scale)),
-                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const WorkPage page = workPageFor(image, request.resolution, cfg);
+    if (std::min(page.work.width(), page.work.height()) < kSmallestText) {
+        d->log(QStringLiteral("Tanıma: %1x%2 piksel, %3 dpi; metin için çok küçük")
+                   .arg(image.width())
+                   .arg(image.height())
+                   .arg(page.sourceDpi));
+        return OcrPage();
+    }
 
     QElapsedTimer clock;
     clock.start();
-    const double toSource = 1.0 / scale;
-    // The axis of the text lines comes from the layout of the characters (the
-    // orientation detector only when that does not tell); which way round is
-    // settled by which turn reads better.
-    int axis = textLineAxis(work);
-    if (axis < 0) {
-        const QImage forDetector =
-            dpi > 200 ? work.scaled(work.width() / 2, work.height() / 2, Qt::IgnoreAspectRatio,
-                                    Qt::SmoothTransformation)
-                      : work;
-        const auto [osdDeg, osdConf] = d->detect(forDetector, dpi > 200 ? dpi / 2 : dpi);
-        axis = (osdDeg == 90 || osdDeg == 270) && osdConf >= 1.0f ? 90 : 0;
-    }
-    auto quality = [](const PageRead& r) {
-        int letters = 0;
-        for (const Line& l : r.lines)
-            for (const OcrWord& w : l.words)
-                letters += int(w.text.size());
-        return letters == 0 ? 0.0 : r.score / letters;
-    };
-    PageRead chosen;
-    int turn = -1;
-    auto consider = [&](PageRead&& r, int t) {
-        d->log(QStringLiteral("  %1 derece: %2 satır, güven %3")
-                   .arg(t)
-                   .arg(r.lines.size())
-                   .arg(quality(r), 0, 'f', 2));
-        if (turn < 0 || r.score > chosen.score) {
-            chosen = std::move(r);
-            turn = t;
-        }
-    };
-    auto readPair = [&](int first, int other) {
-        const QImage a = turned(work, first);
-        const QImage b = turned(work, other);
-        auto otherRead = std::async(std::launch::async,
-                                    [&] { return d->read(*d->second, b, dpi, cfg, toSource); });
-        PageRead ra = d->read(*d->page, a, dpi, cfg, toSource);
-        PageRead rb = otherRead.get();
-        consider(std::move(ra), first);
-        consider(std::move(rb), other);
-    };
+    // The axis of the text lines comes from the layout of the characters;
+    // which way round is settled by which turn reads better.
+    const int axis = d->lineAxis(page);
+    Reading chosen = d->readBestTurn(page, cfg, axis);
+    d->readZoneLines(page, cfg, chosen);
+    Impl::lookAgainAtDoubtful(*d->page, turned(page.work, chosen.turn), page.dpi, chosen.page);
+    d->rereadPlusSigns(chosen.upright, page.sourceDpi, chosen.page.lines);
 
-    if (cfg.alwaysVerify180 || axis == 90) {
-        readPair(axis, axis + 180);
-    } else {
-        // Most pages lie upright: one read, and the other way round only when
-        // the text reads poorly.
-        consider(d->read(*d->page, work, dpi, cfg, toSource), 0);
-        if (quality(chosen) < 0.55)
-            consider(d->read(*d->page, turned(work, 180), dpi, cfg, toSource), 180);
-    }
-    // A page that reads poorly both ways may lie on the other axis.
-    if (quality(chosen) < 0.45)
-        readPair((axis + 90) % 360, (axis + 270) % 360);
-
-    // Nothing read with confidence: no way is known to be up, so none is turned.
-    if (chosen.score <= 0 && turn != 0) {
-        chosen = d->read(*d->page, work, dpi, cfg, toSource);
-        turn = 0;
-    }
-
-    // Zone lines are read again on the upright page at the source resolution.
-    QImage upright = turned(grey, turn);
-    QList<ZoneLine> zoneLines = d->zones.read(upright);
-    // A page that reads poorly may have been turned wrong (a photo of an open
-    // passport whose other page lies the other way round): a zone found in
-    // another turn settles which way is up.
-    if (zoneLines.isEmpty() && quality(chosen) < 0.7) {
-        for (int other : {turn + 180, turn + 90, turn + 270}) {
-            QImage candidate = turned(grey, other % 360);
-            QList<ZoneLine> found = d->zones.read(candidate);
-            if (found.isEmpty())
-                continue;
-            turn = other % 360;
-            upright = std::move(candidate);
-            zoneLines = found;
-            chosen = d->read(*d->page, turned(work, turn), dpi, cfg, toSource);
-            break;
-        }
-    }
-    Impl::lookAgainAtDoubtful(*d->page, turned(work, turn), dpi, chosen);
-    d->rereadPlusSigns(upright, sourceDpi, chosen.lines);
-
-    // The Turkish model's prior puts a dot on capital I; a document issued by a
-    // state whose alphabet has no dotted I (as its zone says) has none.
-    if (!zoneLines.isEmpty()) {
-        const QString issuer = zoneLines.first().text.mid(2, 3);
-        if (issuer != QStringLiteral("TUR") && issuer != QStringLiteral("AZE"))
-            for (Line& l : chosen.lines)
-                for (OcrWord& w : l.words)
-                    w.text.replace(QChar(0x0130), QLatin1Char('I'));
-    }
-
-    // The zone's document number, vouched for by its check digit, settles the
-    // printed number's look-alikes ("LZKKIV8HW5" for "LZKK1V8HW5").
-    QStringList zoneTexts;
-    for (const ZoneLine& z : zoneLines)
-        zoneTexts << z.text;
-    const QStringList numbers = ZoneCheck::documentNumbers(zoneTexts);
-    if (!numbers.isEmpty())
-        for (Line& l : chosen.lines)
-            for (OcrWord& w : l.words)
-                if (const QString vouched = ZoneCheck::vouchedNumber(w.text, numbers);
-                    !vouched.isEmpty())
-                    w.text = vouched;
-
-    OcrPage out;
-    out.orientation = orientationCodeForTurn(turn);
-    for (const ZoneLine& z : zoneLines)
+    OcrPage out = assemblePage(QList<PageLine>(chosen.page.lines.begin(), chosen.page.lines.end()),
+                               chosen.zone);
+    out.orientation = orientationForTurn(chosen.turn);
+    for (const ZoneLine& z : chosen.zone)
         d->log(QStringLiteral("  zon satırı: ") + z.text);
     d->log(QStringLiteral("Tanıma: %1x%2 piksel, %3 dpi, %4; eksen %5, yön kodu %6, %7 ms")
                .arg(image.width())
                .arg(image.height())
-               .arg(sourceDpi)
+               .arg(page.sourceDpi)
                .arg(describe(request))
                .arg(axis)
-               .arg(out.orientation)
+               .arg(orientationCode(out.orientation))
                .arg(clock.elapsed()));
-    // Engine lines that a zone line covers give way to it.
-    QList<Line> lines;
-    for (const Line& l : chosen.lines) {
-        bool covered = false;
-        for (const ZoneLine& z : zoneLines) {
-            const int cy = l.box.center().y();
-            if (cy >= z.box.top() && cy <= z.box.bottom())
-                covered = true;
-        }
-        if (!covered)
-            lines << l;
-    }
-    for (const ZoneLine& z : zoneLines) {
-        Line l;
-        l.box = z.box;
-        l.words << OcrWord{z.text, z.box};
-        lines << l;
-    }
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const Line& a, const Line& b) { return a.box.top() < b.box.top(); });
-    QStringList text;
-    for (const Line& l : lines) {
-        text << l.text();
-        out.words.append(l.words);
-    }
-    out.plainText = text.join(QLatin1Char('\n'));
-    if (!out.plainText.isEmpty())
-        out.plainText += QLatin1Char('\n');
     return out;
 }

@@ -26,7 +26,7 @@ public:
     bool isLoaded() const override;
     void setLogFile(const QString& file) override;
     QString describe(const OcrRequest& request) const override;
-    OcrPage recognise(const QImage& image, const OcrRequest& request) override;
+    OcrPage recognize(const QImage& image, const OcrRequest& request) override;
 
 private:
     struct Impl;

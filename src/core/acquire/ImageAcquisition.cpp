@@ -187,22 +187,11 @@ void ImageAcquisition::removeArchiveFile(const QString& path) {
                        QDir::toNativeSeparators(path));
 }
 
-void ImageAcquisition::RotateView(ImageHolder holder, int orientation) {
-    int degrees = 0;
-    switch (orientation) {
-    case 1:
-        degrees = 90;
-        break;
-    case 2:
-        degrees = -90;
-        break;
-    case 3:
-        degrees = 180;
-        break;
-    default:
+void ImageAcquisition::RotateView(ImageHolder holder, Orientation orientation) {
+    if (orientation == Orientation::Upright)
         return;
-    }
-    m_workspace.setImage(holder, PageGeometry::turned(m_workspace.image(holder), degrees));
+    m_workspace.setImage(
+        holder, PageGeometry::turned(m_workspace.image(holder), uprightTurnDegrees(orientation)));
 }
 
 void ImageAcquisition::cropActiveView() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ocr/Orientation.h"
 #include "workspace/DocumentWorkspace.h"
 
 #include <QDateTime>
@@ -51,7 +52,7 @@ public:
     void removeArchiveFile(const QString& path);
     // Orientation code 1 turns by +90 degrees (counter-clockwise), 2 by -90, 3 by
     // 180; other codes leave the image as it is.
-    void RotateView(ImageHolder holder, int orientation);
+    void RotateView(ImageHolder holder, Orientation orientation);
 
     // "Resmi Kırp": crops the active side's view to its selection and writes
     // the result over the file in that side's path box (when there is one).

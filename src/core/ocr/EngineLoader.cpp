@@ -71,8 +71,8 @@ OcrRequest EngineLoader::requestFor(const DocumentWorkspace& workspace, int reso
     return request;
 }
 
-int EngineLoader::RecognizeImage(const QString& imagePath, RecognitionResult& result,
-                                 const OcrRequest& request) {
+Orientation EngineLoader::RecognizeImage(const QString& imagePath, RecognitionResult& result,
+                                         const OcrRequest& request) {
     if (!loaded())
         RaiseUserError(QStringLiteral("OCR motoru yüklü değil; tanıma yapılamıyor. Motorun veri "
                                       "yolunu ayarlardan düzeltip programı yeniden başlatınız."));
@@ -81,7 +81,7 @@ int EngineLoader::RecognizeImage(const QString& imagePath, RecognitionResult& re
     QImage image = reader.read();
     if (image.isNull())
         RaiseUserError(QStringLiteral("Tanınacak resim okunamadı: ") + imagePath);
-    const OcrPage page = m_engine->recognise(image, request);
+    const OcrPage page = m_engine->recognize(image, request);
 
     QList<SWord> words = collectWords(page.words, request.resolution);
     orderWords(words);
@@ -93,8 +93,8 @@ int EngineLoader::RecognizeImage(const QString& imagePath, RecognitionResult& re
     return page.orientation;
 }
 
-int EngineLoader::RecognizeImage(const QString& imagePath, DocumentWorkspace& workspace,
-                                 int resolution) {
+Orientation EngineLoader::RecognizeImage(const QString& imagePath, DocumentWorkspace& workspace,
+                                         int resolution) {
     return RecognizeImage(imagePath, workspace.recognition, requestFor(workspace, resolution));
 }
 

@@ -31,14 +31,15 @@ public:
     void startUp(Interaction& interaction);
 
     // Recognises the image file into the result (plain text, the word list
-    // appended to result.SWords, the listing) and returns the orientation code.
+    // appended to result.SWords, the listing) and returns the orientation.
     // Throws EException without an engine, for an unreadable image and on
     // engine errors.
-    int RecognizeImage(const QString& imagePath, RecognitionResult& result,
-                       const OcrRequest& request);
+    Orientation RecognizeImage(const QString& imagePath, RecognitionResult& result,
+                               const OcrRequest& request);
     // The same for a read: the workspace's toggles pick profile and fast mode,
     // the result lands in the workspace's recognition.
-    int RecognizeImage(const QString& imagePath, DocumentWorkspace& workspace, int resolution);
+    Orientation RecognizeImage(const QString& imagePath, DocumentWorkspace& workspace,
+                               int resolution);
 
     // Builds the request from the workspace toggles and the settings file.
     OcrRequest requestFor(const DocumentWorkspace& workspace, int resolution) const;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "workspace/DocumentWorkspace.h"
+#include "ocr/EngineProfile.h"
+#include "ocr/Orientation.h"
 
 #include <QImage>
 #include <QList>
@@ -8,7 +9,7 @@
 #include <QString>
 
 // One word as the engine found it; the box is in pixels of the upright page,
-// which is the given image turned by the orientation code.
+// which is the given image turned by the orientation.
 struct OcrWord {
     QString text;
     QRect box;
@@ -19,24 +20,8 @@ struct OcrWord {
 struct OcrPage {
     QString plainText; // reading order, one recognised line per text line
     QList<OcrWord> words;
-    int orientation =
-        0; // 1: turn +90 (counter-clockwise), 2: turn -90, 3: 180; 0 upright or unsure
+    Orientation orientation = Orientation::Upright;
 };
-
-// The orientation code of a page that the given counter-clockwise turn sets
-// upright (the same as for a page lying turned that far clockwise).
-inline int orientationCodeForTurn(int degreesCounterClockwise) {
-    switch ((degreesCounterClockwise % 360 + 360) % 360) {
-    case 90:
-        return 1;
-    case 270:
-        return 2;
-    case 180:
-        return 3;
-    default:
-        return 0;
-    }
-}
 
 // The per-recognition choices of the ribbon and the settings file.
 struct OcrRequest {
@@ -67,5 +52,5 @@ public:
     virtual QString describe(const OcrRequest& request) const = 0;
     // Recognises a page; throws EException on engine errors and without a loaded
     // engine.
-    virtual OcrPage recognise(const QImage& image, const OcrRequest& request) = 0;
+    virtual OcrPage recognize(const QImage& image, const OcrRequest& request) = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ocr/Orientation.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,7 +20,7 @@ struct SWord {
 struct RecognitionResult {
     QString plainText;
     QList<SWord> SWords; // reading order, joined into lines
-    int orientation = 0; // 0 upright or unsure; 1, 2, 3 as the engine reports
+    Orientation orientation = Orientation::Upright;
     QString debugListing;
 
     void clear() { *this = RecognitionResult(); }

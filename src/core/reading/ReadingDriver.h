@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ocr/Orientation.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,7 @@ struct Settings;
 struct ReadContext {
     QDateTime startTime;
     QDateTime endTime;
-    int orientation = 0;
+    Orientation orientation = Orientation::Upright;
     double bestSideScore = 0;
     QString sideLabel;
     bool recognised = false; // a reader filled a field of the document

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ocr/Orientation.h"
 #include "workspace/DocumentWorkspace.h"
 
 #include <QImage>
@@ -21,13 +22,13 @@ public:
     virtual QString ocrImagePath() const = 0; // in this read's own work folder
     // Removes the work files of the read (recognition file, area images).
     virtual void removeWorkFiles() = 0;
-    virtual void RotateView(ImageHolder holder, int code) = 0;
+    virtual void RotateView(ImageHolder holder, Orientation orientation) = 0;
     virtual QString SaveArchiveJpeg(ImageHolder holder) = 0; // full path of the new file
     // Removes an archive file of this read whose record could not be saved.
     virtual void removeArchiveFile(const QString& path) = 0;
 
-    // Recognition: fills the workspace's recognition result, returns the orientation code.
-    virtual int RecognizeImage(const QString& file) = 0;
+    // Recognition: fills the workspace's recognition result, returns the orientation.
+    virtual Orientation RecognizeImage(const QString& file) = 0;
     // Plain text of one area image (a custom document's field).
     virtual QString recognizeAreaText(const QImage& area) = 0;
 

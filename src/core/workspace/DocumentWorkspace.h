@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ocr/EngineProfile.h"
 #include "ocr/RecognitionResult.h"
 #include "workspace/FieldPanel.h"
 
@@ -19,7 +20,6 @@ enum class ImageHolder {
     Arka
 }; // IMAGE_TEMP, IMAGE_ORJINAL, IMAGE_ON, IMAGE_ARKA
 enum class SidePage { Front, Back, Debug, Original }; // "Ön Yüz", "Arka Yüz", "Debug", "TabOrj"
-enum class EngineProfile { Yok, Hizli, Hassas };      // "Yok", "Hızlı", "Hassas"
 
 // The ribbon's toggles; their state lives only in the running program.
 struct Toggles {

@@ -30,8 +30,3 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
-
-// Which way the text lines of an upright-or-sideways page run, from where each
-// character's nearest neighbour sits: 0 along the rows, 90 up and down, -1 when
-// the page does not tell.
-int textLineAxis(const QImage& grey);

@@ -1,4 +1,6 @@
-#include "ZoneLineReader.h"
+#include "ocr/ZoneLineReader.h"
+
+#include "ocr/InkComponents.h"
 
 #include "ocr/ZoneCheck.h"
 
@@ -10,9 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -24,8 +26,20 @@ constexpr int kH = 34; // template height
 constexpr int kShift = 2;
 constexpr int kCW = kW + 2 * kShift;
 constexpr int kCH = kH + 2 * kShift;
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789<";
-constexpr int kGlyphs = 37;
+// The face's glyphs that a zone holds; a glyph is named by its index here.
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789<";
+constexpr int kGlyphs = int(sizeof(kAlphabet)) - 1;
+
+// The index of a character's glyph; the filler's for a character without one.
+constexpr int glyphOf(char c) {
+    for (int g = 0; g < kGlyphs; ++g)
+        if (kAlphabet[g] == c)
+            return g;
+    return kGlyphs - 1;
+}
+constexpr int kGlyphO = glyphOf('O');
+constexpr int kGlyphZero = glyphOf('0');
+constexpr int kGlyphFiller = glyphOf('<');
 constexpr int kFineCap = 40;
 constexpr int kFineW = 50;
 constexpr int kFineH = 56;
@@ -38,17 +52,8 @@ struct Glyph {
     double norm = 0; // sqrt of the sum of squared deviations
 };
 
-struct Component {
-    int x1, y1, x2, y2;
-    int area;
-    double cx() const { return (x1 + x2) / 2.0; }
-    double cy() const { return (y1 + y2) / 2.0; }
-    int height() const { return y2 - y1 + 1; }
-    int width() const { return x2 - x1 + 1; }
-};
-
 struct Row {
-    std::vector<Component> parts;
+    std::vector<InkComponent> parts;
 };
 
 using GlyphScores = std::array<float, kGlyphs>;
@@ -78,112 +83,6 @@ QStringList fontCandidates() {
             QStringLiteral("/usr/share/fonts/opentype/ocr-b/OCRBS.otf")};
 }
 
-int otsu(const QImage& grey) {
-    std::array<long long, 256> hist{};
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* line = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x)
-            ++hist[line[x]];
-    }
-    const long long total = static_cast<long long>(grey.width()) * grey.height();
-    double sum = 0;
-    for (int i = 0; i < 256; ++i)
-        sum += double(i) * hist[i];
-    double sumB = 0, best = -1;
-    long long wB = 0;
-    int threshold = 128;
-    for (int t = 0; t < 256; ++t) {
-        wB += hist[t];
-        if (wB == 0)
-            continue;
-        const long long wF = total - wB;
-        if (wF == 0)
-            break;
-        sumB += double(t) * hist[t];
-        const double mB = sumB / wB, mF = (sum - sumB) / wF;
-        const double between = double(wB) * wF * (mB - mF) * (mB - mF);
-        if (between > best) {
-            best = between;
-            threshold = t;
-        }
-    }
-    return threshold;
-}
-
-// Dark pixels against a local background: a zone is dark print on a light,
-// sometimes patterned, ground; a local mean keeps uneven lighting out.
-std::vector<uint8_t> binarise(const QImage& grey, int window) {
-    const int w = grey.width(), h = grey.height();
-    std::vector<long long> integral(size_t(w + 1) * (h + 1), 0);
-    for (int y = 0; y < h; ++y) {
-        const uchar* line = grey.constScanLine(y);
-        long long rowSum = 0;
-        for (int x = 0; x < w; ++x) {
-            rowSum += line[x];
-            integral[size_t(y + 1) * (w + 1) + x + 1] =
-                integral[size_t(y) * (w + 1) + x + 1] + rowSum;
-        }
-    }
-    const int global = otsu(grey);
-    std::vector<uint8_t> out(size_t(w) * h, 0);
-    const int r = std::max(4, window / 2);
-    for (int y = 0; y < h; ++y) {
-        const uchar* line = grey.constScanLine(y);
-        const int y0 = std::max(0, y - r), y1 = std::min(h, y + r + 1);
-        for (int x = 0; x < w; ++x) {
-            const int x0 = std::max(0, x - r), x1 = std::min(w, x + r + 1);
-            const long long s =
-                integral[size_t(y1) * (w + 1) + x1] - integral[size_t(y0) * (w + 1) + x1] -
-                integral[size_t(y1) * (w + 1) + x0] + integral[size_t(y0) * (w + 1) + x0];
-            const double mean = double(s) / ((y1 - y0) * (x1 - x0));
-            const int v = line[x];
-            out[size_t(y) * w + x] = (v < mean * 0.85 && v < global + 30) ? 1 : 0;
-        }
-    }
-    return out;
-}
-
-std::vector<Component> components(const std::vector<uint8_t>& bin, int w, int h) {
-    std::vector<int> label(bin.size(), -1);
-    std::vector<Component> out;
-    std::vector<int> stack;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const size_t i = size_t(y) * w + x;
-            if (!bin[i] || label[i] >= 0)
-                continue;
-            Component c{x, y, x, y, 0};
-            const int id = int(out.size());
-            stack.assign(1, int(i));
-            label[i] = id;
-            while (!stack.empty()) {
-                const int p = stack.back();
-                stack.pop_back();
-                const int px = p % w, py = p / w;
-                ++c.area;
-                c.x1 = std::min(c.x1, px);
-                c.x2 = std::max(c.x2, px);
-                c.y1 = std::min(c.y1, py);
-                c.y2 = std::max(c.y2, py);
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = px + dx, ny = py + dy;
-                        if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                            continue;
-                        const size_t n = size_t(ny) * w + nx;
-                        if (bin[n] && label[n] < 0) {
-                            label[n] = id;
-                            stack.push_back(int(n));
-                        }
-                    }
-                }
-            }
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 double median(std::vector<double> v) {
     if (v.empty())
         return 0;
@@ -202,6 +101,176 @@ float sample(const QImage& grey, double x, double y) {
     const uchar* l1 = grey.constScanLine(y1);
     return float((l0[x0] * (1 - fx) + l0[x1] * fx) * (1 - fy) +
                  (l1[x0] * (1 - fx) + l1[x1] * fx) * fy);
+}
+
+// Where the cells of a row sit: cell k is centred at x = left + k pitch on the
+// centre line y = centreAtZero + slant x; cells first..last hold the line.
+// Cells are sampled at `scale` page pixels per canvas pixel and their darkness
+// measured between the row's ink and ground.
+struct CellGrid {
+    double capHeight = 0;
+    double left = 0;
+    double pitch = 0;
+    double centreAtZero = 0;
+    double slant = 0;
+    int first = 0;
+    int last = 0;
+    double scale = 0;
+    double ink = 0;
+    double ground = 0;
+
+    int cells() const { return last - first + 1; }
+    double x(int cell) const { return left + cell * pitch; }
+    double y(double x) const { return centreAtZero + slant * x; }
+    // Ink as 1, ground as 0.
+    float darkness(double level) const {
+        return float(std::clamp((ground - level) / (ground - ink), 0.0, 1.0));
+    }
+};
+
+// The capital height of a row: most parts are capitals or digits, the rest
+// fillers and smaller marks. None when too small to read.
+std::optional<double> capHeightOf(const std::vector<InkComponent>& parts) {
+    std::vector<double> heights;
+    for (const InkComponent& c : parts)
+        heights.push_back(c.height());
+    std::sort(heights.begin(), heights.end());
+    const double cap = heights[heights.size() * 3 / 4];
+    if (cap < 6)
+        return std::nullopt;
+    return cap;
+}
+
+// The pitch from the gaps between neighbours that are about one cell apart.
+std::optional<double> roughPitchOf(const std::vector<InkComponent>& parts, double pitchGuess) {
+    std::vector<double> gaps;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const double g = parts[i].cx() - parts[i - 1].cx();
+        if (g > 0.75 * pitchGuess && g < 1.3 * pitchGuess)
+            gaps.push_back(g);
+    }
+    if (gaps.size() < 8)
+        return std::nullopt;
+    return median(gaps);
+}
+
+// Cell indices step by step along the row: a median of whole pixels is not
+// exact enough to count 44 cells from the first.
+std::vector<int> cellIndicesOf(const std::vector<InkComponent>& parts, double pitch) {
+    std::vector<int> k(parts.size());
+    k[0] = 0;
+    for (size_t i = 1; i < parts.size(); ++i)
+        k[i] =
+            k[i - 1] + std::max(0, int(std::lround((parts[i].cx() - parts[i - 1].cx()) / pitch)));
+    return k;
+}
+
+// A zone line has ink in every cell (fillers included): an empty cell parts it
+// from a stray mark, a frame edge or a word beside it, so the longest run
+// without one is the line. False when that run is too short for a line.
+bool keepLongestInkedRun(std::vector<InkComponent>& parts, std::vector<int>& k) {
+    size_t bestFrom = 0, bestTo = 0, from = 0;
+    for (size_t i = 1; i <= parts.size(); ++i) {
+        if (i < parts.size() && k[i] - k[i - 1] <= 1)
+            continue;
+        if (k[i - 1] - k[from] > k[bestTo] - k[bestFrom])
+            bestFrom = from, bestTo = i - 1;
+        from = i;
+    }
+    if (bestTo - bestFrom + 1 < 12)
+        return false;
+    parts = std::vector<InkComponent>(parts.begin() + bestFrom, parts.begin() + bestTo + 1);
+    k = std::vector<int>(k.begin() + bestFrom, k.begin() + bestTo + 1);
+    return true;
+}
+
+// Fits x = left + pitch k, then again on the parts that sit on that grid; none
+// when too few parts sit on it.
+std::optional<CellGrid> fitGrid(const std::vector<InkComponent>& parts, const std::vector<int>& k,
+                                double roughPitch) {
+    double a = parts.front().cx(), b = roughPitch;
+    int onGrid = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        double sk = 0, sx = 0, skk = 0, skx = 0;
+        onGrid = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (pass > 0 && std::abs(parts[i].cx() - a - k[i] * b) > 0.25 * b)
+                continue;
+            ++onGrid;
+            sk += k[i];
+            sx += parts[i].cx();
+            skk += double(k[i]) * k[i];
+            skx += k[i] * parts[i].cx();
+        }
+        const double det0 = onGrid * skk - sk * sk;
+        if (onGrid < 2 || std::abs(det0) < 1e-9)
+            return std::nullopt;
+        b = (onGrid * skx - sk * sx) / det0;
+        a = (sx - b * sk) / onGrid;
+    }
+    if (onGrid < int(parts.size() * 0.8) || onGrid < 10)
+        return std::nullopt;
+    CellGrid grid;
+    grid.left = a;
+    grid.pitch = b;
+    grid.first = *std::min_element(k.begin(), k.end());
+    grid.last = *std::max_element(k.begin(), k.end());
+    return grid;
+}
+
+// The length of zone line (30, 36 or 44 characters) that a count of cells may
+// be, give or take two; 0 for none.
+int zoneLengthNear(int cells) {
+    int length = 0;
+    for (int len : {30, 36, 44})
+        if (std::abs(cells - len) <= 2)
+            length = len;
+    return length;
+}
+
+// The centre line through the capitals' centres, for the slant. False when
+// too few capitals tell.
+bool fitCentreLine(const std::vector<InkComponent>& parts, CellGrid& grid) {
+    double sxx = 0, sy = 0, sxy = 0, sx2 = 0;
+    int m = 0;
+    for (const InkComponent& c : parts) {
+        if (c.height() < 0.7 * grid.capHeight)
+            continue;
+        ++m;
+        sx2 += c.cx();
+        sy += c.cy();
+        sxx += c.cx() * c.cx();
+        sxy += c.cx() * c.cy();
+    }
+    if (m < 3)
+        return false;
+    const double detY = m * sxx - sx2 * sx2;
+    grid.slant = std::abs(detY) < 1e-9 ? 0 : (m * sxy - sx2 * sy) / detY;
+    grid.centreAtZero = (sy - grid.slant * sx2) / m;
+    return true;
+}
+
+// Ink and ground levels of the row, for the darkness scale of its cells. False
+// when the row has too little contrast to be print.
+bool measureInkAndGround(const QImage& grey, const std::vector<InkComponent>& parts,
+                         CellGrid& grid) {
+    std::vector<double> levels;
+    const double cap = grid.capHeight;
+    const int yTop = int(std::min(parts.front().y1, parts.back().y1) - cap * 0.3);
+    const int yBottom = int(std::max(parts.front().y2, parts.back().y2) + cap * 0.3);
+    for (int y = std::max(0, yTop); y <= std::min(grey.height() - 1, yBottom); y += 2) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = std::max(0, int(grid.left + grid.first * grid.pitch - grid.pitch));
+             x < std::min(grey.width(), int(grid.left + grid.last * grid.pitch + grid.pitch));
+             x += 2)
+            levels.push_back(line[x]);
+    }
+    if (levels.size() < 20)
+        return false;
+    std::sort(levels.begin(), levels.end());
+    grid.ink = levels[levels.size() * 3 / 100];
+    grid.ground = levels[levels.size() * 80 / 100];
+    return grid.ground - grid.ink >= 20;
 }
 
 } // namespace
@@ -370,7 +439,7 @@ struct ZoneLineReader::Impl {
         std::array<int16_t, kCW * kCH> c;
         for (int i = 0; i < kCW * kCH; ++i)
             c[i] = int16_t(std::lround(cell[i] * 255));
-        int bestGlyph = kGlyphs - 1;
+        int bestGlyph = kGlyphFiller;
         double best = -2;
         constexpr double n = kW * kH;
         for (int dy = 0; dy <= 2 * kShift; ++dy) {
@@ -410,15 +479,15 @@ struct ZoneLineReader::Impl {
     }
 
     // Groups the components into rows of similar centre heights.
-    std::vector<Row> rows(std::vector<Component> parts) const {
+    std::vector<Row> rows(std::vector<InkComponent> parts) const {
         std::sort(parts.begin(), parts.end(),
-                  [](const Component& a, const Component& b) { return a.cx() < b.cx(); });
+                  [](const InkComponent& a, const InkComponent& b) { return a.cx() < b.cx(); });
         std::vector<Row> out;
-        for (const Component& c : parts) {
+        for (const InkComponent& c : parts) {
             Row* bestRow = nullptr;
             double bestDy = 1e9;
             for (Row& r : out) {
-                const Component& last = r.parts.back();
+                const InkComponent& last = r.parts.back();
                 const double h = std::max(last.height(), c.height());
                 const double ref = std::max<double>(h, 0.8 * std::max(last.height(), c.height()));
                 const double dy = std::abs(c.cy() - last.cy());
@@ -439,212 +508,143 @@ struct ZoneLineReader::Impl {
 
     // Reads one row of components as a zone line, or returns an empty text.
     ReadRow readRow(const QImage& grey, const Row& row) const {
+        std::vector<InkComponent> parts = row.parts;
+        if (parts.size() < 12)
+            return {};
+        const std::optional<double> cap = capHeightOf(parts);
+        if (!cap)
+            return {};
+        const std::optional<double> roughPitch = roughPitchOf(parts, pitchPerCap * *cap);
+        if (!roughPitch)
+            return {};
+        std::vector<int> k = cellIndicesOf(parts, *roughPitch);
+        if (!keepLongestInkedRun(parts, k))
+            return {};
+        std::optional<CellGrid> grid = fitGrid(parts, k, *roughPitch);
+        if (!grid)
+            return {};
+        grid->capHeight = *cap;
+        const int length = zoneLengthNear(grid->cells());
+        if (length == 0 || grid->cells() > length)
+            return {};
+        if (!fitCentreLine(parts, *grid) || !measureInkAndGround(grey, parts, *grid))
+            return {};
+        grid->scale = *cap / kCap;
         ReadRow out;
-        std::vector<Component> p = row.parts;
-        if (p.size() < 12)
-            return out;
-        std::vector<double> heights;
-        for (const Component& c : p)
-            heights.push_back(c.height());
-        std::sort(heights.begin(), heights.end());
-        const double cap = heights[heights.size() * 3 / 4];
-        if (cap < 6)
-            return out;
-        const double pitchGuess = pitchPerCap * cap;
-        std::vector<double> gaps;
-        for (size_t i = 1; i < p.size(); ++i) {
-            const double g = p[i].cx() - p[i - 1].cx();
-            if (g > 0.75 * pitchGuess && g < 1.3 * pitchGuess)
-                gaps.push_back(g);
-        }
-        if (gaps.size() < 8)
-            return out;
-        double pitch = median(gaps);
-        // Cell indices step by step along the row (a median of whole pixels is
-        // not exact enough to count 44 cells from the first), then fit
-        // x = a + b k and keep the parts that sit on that grid.
-        std::vector<int> k(p.size());
-        k[0] = 0;
-        for (size_t i = 1; i < p.size(); ++i)
-            k[i] = k[i - 1] + std::max(0, int(std::lround((p[i].cx() - p[i - 1].cx()) / pitch)));
-        // A zone line has ink in every cell (fillers included): an empty cell
-        // parts it from a stray mark, a frame edge or a word beside it, so the
-        // longest run without one is the line.
-        {
-            size_t bestFrom = 0, bestTo = 0, from = 0;
-            for (size_t i = 1; i <= p.size(); ++i) {
-                if (i < p.size() && k[i] - k[i - 1] <= 1)
-                    continue;
-                if (k[i - 1] - k[from] > k[bestTo] - k[bestFrom])
-                    bestFrom = from, bestTo = i - 1;
-                from = i;
-            }
-            if (bestTo - bestFrom + 1 < 12)
-                return out;
-            p = std::vector<Component>(p.begin() + bestFrom, p.begin() + bestTo + 1);
-            k = std::vector<int>(k.begin() + bestFrom, k.begin() + bestTo + 1);
-        }
-        double a = p.front().cx(), b = pitch;
-        double sk = 0, sx = 0, skk = 0, skx = 0;
-        int onGrid = 0;
-        for (int pass = 0; pass < 2; ++pass) {
-            sk = sx = skk = skx = 0;
-            onGrid = 0;
-            for (size_t i = 0; i < p.size(); ++i) {
-                if (pass > 0 && std::abs(p[i].cx() - a - k[i] * b) > 0.25 * b)
-                    continue;
-                ++onGrid;
-                sk += k[i];
-                sx += p[i].cx();
-                skk += double(k[i]) * k[i];
-                skx += k[i] * p[i].cx();
-            }
-            const double det0 = onGrid * skk - sk * sk;
-            if (onGrid < 2 || std::abs(det0) < 1e-9)
-                return out;
-            b = (onGrid * skx - sk * sx) / det0;
-            a = (sx - b * sk) / onGrid;
-        }
-        if (onGrid < int(p.size() * 0.8) || onGrid < 10)
-            return out;
-        pitch = b;
-        int first = *std::min_element(k.begin(), k.end());
-        int last = *std::max_element(k.begin(), k.end());
-        int n = last - first + 1;
-        int target = 0;
-        for (int len : {30, 36, 44})
-            if (std::abs(n - len) <= 2)
-                target = len;
-        if (target == 0 || n > target)
-            return out;
-        // Centre heights along the row for the slant.
-        double sxx = 0, sy = 0, sxy = 0, sx2 = 0;
-        int m = 0;
-        for (const Component& c : p) {
-            if (c.height() < 0.7 * cap)
-                continue;
-            ++m;
-            sx2 += c.cx();
-            sy += c.cy();
-            sxx += c.cx() * c.cx();
-            sxy += c.cx() * c.cy();
-        }
-        if (m < 3)
-            return out;
-        const double detY = m * sxx - sx2 * sx2;
-        const double e = std::abs(detY) < 1e-9 ? 0 : (m * sxy - sx2 * sy) / detY;
-        const double c0 = (sy - e * sx2) / m;
-        // Background and ink of the row for the darkness scale.
-        std::vector<double> levels;
-        const int yTop = int(std::min(p.front().y1, p.back().y1) - cap * 0.3);
-        const int yBottom = int(std::max(p.front().y2, p.back().y2) + cap * 0.3);
-        for (int y = std::max(0, yTop); y <= std::min(grey.height() - 1, yBottom); y += 2) {
-            const uchar* line = grey.constScanLine(y);
-            for (int x = std::max(0, int(a + first * pitch - pitch));
-                 x < std::min(grey.width(), int(a + last * pitch + pitch)); x += 2)
-                levels.push_back(line[x]);
-        }
-        if (levels.size() < 20)
-            return out;
-        std::sort(levels.begin(), levels.end());
-        const double ink = levels[levels.size() * 3 / 100];
-        const double ground = levels[levels.size() * 80 / 100];
-        if (ground - ink < 20)
-            return out;
+        out.height = settleScale(grey, *grid);
+        extendToLength(grey, *grid, length);
+        readCells(grey, *grid, out);
+        return out;
+    }
 
-        double scale = cap / kCap;
-        auto readCell = [&](int cellIndex, double* score, CellScores* all = nullptr) {
-            const double cx = a + cellIndex * pitch;
-            const double cy = c0 + e * cx;
-            std::array<float, kCW * kCH> cell{};
-            for (int v = 0; v < kCH; ++v)
-                for (int u = 0; u < kCW; ++u) {
-                    const double sxp = cx + (u - kCW / 2.0 + 0.5) * scale;
-                    const double syp = cy + (v - kCH / 2.0 + 0.5) * scale;
-                    const double g = sample(grey, sxp, syp);
-                    cell[size_t(v) * kCW + u] =
-                        float(std::clamp((ground - g) / (ground - ink), 0.0, 1.0));
-                }
-            auto [glyph, s] = match(cell, all ? &all->glyphs : nullptr);
-            *score = s;
-            // O and 0 correlate almost alike at the small size: look again larger.
-            if (glyph == 14 || glyph == 26) {
-                const int cw = kFineW + 2 * kFineShift, ch = kFineH + 2 * kFineShift;
-                std::vector<float> fine(size_t(cw) * ch);
-                double bestO = -2, bestZero = -2;
-                for (double f : {0.96, 1.0, 1.04}) {
-                    const double fineScale = scale * kCap / kFineCap * f;
-                    for (int v = 0; v < ch; ++v)
-                        for (int u = 0; u < cw; ++u) {
-                            const double g = sample(grey, cx + (u - cw / 2.0 + 0.5) * fineScale,
-                                                    cy + (v - ch / 2.0 + 0.5) * fineScale);
-                            fine[size_t(v) * cw + u] =
-                                float(std::clamp((ground - g) / (ground - ink), 0.0, 1.0));
-                        }
-                    bestO = std::max(bestO, bestNcc(fine, cw, fineO, kFineW, kFineH, kFineShift));
-                    bestZero =
-                        std::max(bestZero, bestNcc(fine, cw, fineZero, kFineW, kFineH, kFineShift));
-                    if (all && f == 1.0)
-                        all->fine = fine;
-                }
-                glyph = bestO > bestZero ? 14 : 26;
-                if (all) {
-                    all->fineO = float(bestO);
-                    all->fineZero = float(bestZero);
-                }
+    // The best glyph for the cell at the index, with its score; every glyph's
+    // score, and the closer look's, into `all` when given.
+    QChar readCell(const QImage& grey, const CellGrid& grid, int cellIndex, double* score,
+                   CellScores* all = nullptr) const {
+        const double cx = grid.x(cellIndex);
+        const double cy = grid.y(cx);
+        std::array<float, kCW * kCH> cell{};
+        for (int v = 0; v < kCH; ++v)
+            for (int u = 0; u < kCW; ++u) {
+                const double sxp = cx + (u - kCW / 2.0 + 0.5) * grid.scale;
+                const double syp = cy + (v - kCH / 2.0 + 0.5) * grid.scale;
+                cell[size_t(v) * kCW + u] = grid.darkness(sample(grey, sxp, syp));
             }
-            return QChar(QLatin1Char(kAlphabet[glyph]));
-        };
-        // Binarising thins strokes, so the measured capital height is a little
-        // off; the scale that matches a sample of cells best wins.
-        {
-            const double measured = scale;
-            double bestMean = -2;
-            for (double f : {0.94, 0.99, 1.04, 1.09, 1.14}) {
-                scale = measured * f;
-                double sum = 0;
-                int cells = 0;
-                for (int i = first; i <= last; i += 6) {
-                    double sc = 0;
-                    readCell(i, &sc);
-                    sum += sc;
-                    ++cells;
+        auto [glyph, s] = match(cell, all ? &all->glyphs : nullptr);
+        *score = s;
+        // O and 0 correlate almost alike at the small size: look again larger.
+        if (glyph == kGlyphO || glyph == kGlyphZero)
+            glyph = zeroOrO(grey, grid, cx, cy, all);
+        return QChar(QLatin1Char(kAlphabet[glyph]));
+    }
+
+    // O or 0 for a cell, told apart on a larger canvas at three scales near
+    // the grid's.
+    int zeroOrO(const QImage& grey, const CellGrid& grid, double cx, double cy,
+                CellScores* all) const {
+        const int cw = kFineW + 2 * kFineShift, ch = kFineH + 2 * kFineShift;
+        std::vector<float> fine(size_t(cw) * ch);
+        double bestO = -2, bestZero = -2;
+        for (double f : {0.96, 1.0, 1.04}) {
+            const double fineScale = grid.scale * kCap / kFineCap * f;
+            for (int v = 0; v < ch; ++v)
+                for (int u = 0; u < cw; ++u) {
+                    const double g = sample(grey, cx + (u - cw / 2.0 + 0.5) * fineScale,
+                                            cy + (v - ch / 2.0 + 0.5) * fineScale);
+                    fine[size_t(v) * cw + u] = grid.darkness(g);
                 }
-                if (sum / cells > bestMean) {
-                    bestMean = sum / cells;
-                    out.height = measured * f * kCap;
-                }
-            }
-            scale = out.height / kCap;
+            bestO = std::max(bestO, bestNcc(fine, cw, fineO, kFineW, kFineH, kFineShift));
+            bestZero = std::max(bestZero, bestNcc(fine, cw, fineZero, kFineW, kFineH, kFineShift));
+            if (all && f == 1.0)
+                all->fine = fine;
         }
-        // A faint first or last cell may have left no component: extend towards
-        // the side whose extra cell reads as a character.
-        while (n < target) {
+        if (all) {
+            all->fineO = float(bestO);
+            all->fineZero = float(bestZero);
+        }
+        return bestO > bestZero ? kGlyphO : kGlyphZero;
+    }
+
+    // Binarising thins strokes, so the measured capital height is a little
+    // off; the scale that matches a sample of cells best wins. Sets the grid's
+    // scale and returns the capital height it stands for.
+    double settleScale(const QImage& grey, CellGrid& grid) const {
+        const double measured = grid.scale;
+        double bestMean = -2;
+        double height = 0;
+        for (double f : {0.94, 0.99, 1.04, 1.09, 1.14}) {
+            grid.scale = measured * f;
+            double sum = 0;
+            int cells = 0;
+            for (int i = grid.first; i <= grid.last; i += 6) {
+                double sc = 0;
+                readCell(grey, grid, i, &sc);
+                sum += sc;
+                ++cells;
+            }
+            if (sum / cells > bestMean) {
+                bestMean = sum / cells;
+                height = measured * f * kCap;
+            }
+        }
+        grid.scale = height / kCap;
+        return height;
+    }
+
+    // A faint first or last cell may have left no component: extend towards
+    // the side whose extra cell reads as a character.
+    void extendToLength(const QImage& grey, CellGrid& grid, int length) const {
+        while (grid.cells() < length) {
             double sl = -2, sr = -2;
-            readCell(first - 1, &sl);
-            readCell(last + 1, &sr);
+            readCell(grey, grid, grid.first - 1, &sl);
+            readCell(grey, grid, grid.last + 1, &sr);
             if (sl > sr)
-                --first;
+                --grid.first;
             else
-                ++last;
-            n = last - first + 1;
+                ++grid.last;
         }
+    }
+
+    // Every cell of the grid into the row's text and scores, with the row's
+    // quality (the mean score), placement and box.
+    void readCells(const QImage& grey, const CellGrid& grid, ReadRow& out) const {
         double total = 0;
-        for (int i = first; i <= last; ++i) {
+        for (int i = grid.first; i <= grid.last; ++i) {
             double s = 0;
             CellScores all;
-            out.text += readCell(i, &s, &all);
+            out.text += readCell(grey, grid, i, &s, &all);
             out.scores.push_back(all);
             total += s;
         }
-        out.quality = total / n;
-        out.pitch = pitch;
-        out.left = a + first * pitch;
-        const double xl = a + (first - 0.5) * pitch, xr = a + (last + 0.5) * pitch;
-        const double yl = c0 + e * xl, yr = c0 + e * xr;
+        out.quality = total / grid.cells();
+        out.pitch = grid.pitch;
+        out.left = grid.x(grid.first);
+        const double xl = grid.left + (grid.first - 0.5) * grid.pitch;
+        const double xr = grid.left + (grid.last + 0.5) * grid.pitch;
+        const double yl = grid.y(xl), yr = grid.y(xr);
+        const double cap = grid.capHeight;
         out.box = QRect(QPoint(int(std::floor(xl)), int(std::floor(std::min(yl, yr) - cap * 0.6))),
                         QPoint(int(std::ceil(xr)), int(std::ceil(std::max(yl, yr) + cap * 0.6))));
-        return out;
     }
 
     // A document prints its zeros and its Os alike every time, and its own
@@ -712,9 +712,9 @@ struct ZoneLineReader::Impl {
                                  : grey.scaled(grey.width() / factor, grey.height() / factor,
                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const int window = std::max(15, std::min(small.width(), small.height()) / 20);
-        const auto bin = binarise(small, window);
-        std::vector<Component> parts;
-        for (Component c : components(bin, small.width(), small.height())) {
+        const auto bin = inkMask(small, window);
+        std::vector<InkComponent> parts;
+        for (InkComponent c : inkComponents(bin, small.width(), small.height())) {
             if (factor > 1) {
                 c.x1 *= factor;
                 c.y1 *= factor;
@@ -744,8 +744,7 @@ struct ZoneLineReader::Impl {
 namespace {
 
 size_t glyphIndex(QChar c) {
-    const char* at = std::strchr(kAlphabet, c.toLatin1());
-    return at && *at ? size_t(at - kAlphabet) : kGlyphs - 1;
+    return size_t(glyphOf(c.toLatin1()));
 }
 
 // How sure the reading of a cell was against a look-alike: the lead of the
@@ -859,60 +858,4 @@ QList<ZoneLine> ZoneLineReader::read(const QImage& grey) const {
         i = j;
     }
     return out;
-}
-
-int textLineAxis(const QImage& grey) {
-    const QImage g = grey.format() == QImage::Format_Grayscale8
-                         ? grey
-                         : grey.convertToFormat(QImage::Format_Grayscale8);
-    const int factor = std::min(g.width(), g.height()) > 1200 ? 2 : 1;
-    const QImage small = factor == 1 ? g
-                                     : g.scaled(g.width() / factor, g.height() / factor,
-                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const auto bin = binarise(small, std::max(15, std::min(small.width(), small.height()) / 20));
-    std::vector<Component> chars;
-    for (const Component& c : components(bin, small.width(), small.height())) {
-        const int big = std::max(c.width(), c.height()), little = std::min(c.width(), c.height());
-        if (big >= 5 && big <= small.height() / 10 && little * 4 >= big)
-            chars.push_back(c);
-    }
-    std::sort(chars.begin(), chars.end(),
-              [](const Component& a, const Component& b) { return a.cx() < b.cx(); });
-    int along = 0, across = 0;
-    for (size_t i = 0; i < chars.size(); ++i) {
-        const Component& c = chars[i];
-        const double size = std::max(c.width(), c.height());
-        double best = 1e18;
-        double bestDx = 0, bestDy = 0;
-        // Only neighbours within two character sizes count, found by the x order.
-        for (size_t j = i; j-- > 0 && c.cx() - chars[j].cx() < 2 * size;) {
-            const double dx = c.cx() - chars[j].cx(), dy = c.cy() - chars[j].cy();
-            if (dx * dx + dy * dy < best) {
-                best = dx * dx + dy * dy;
-                bestDx = dx;
-                bestDy = dy;
-            }
-        }
-        for (size_t j = i + 1; j < chars.size() && chars[j].cx() - c.cx() < 2 * size; ++j) {
-            const double dx = c.cx() - chars[j].cx(), dy = c.cy() - chars[j].cy();
-            if (dx * dx + dy * dy < best) {
-                best = dx * dx + dy * dy;
-                bestDx = dx;
-                bestDy = dy;
-            }
-        }
-        if (best > 4 * size * size)
-            continue;
-        if (std::abs(bestDx) > 2 * std::abs(bestDy))
-            ++along;
-        else if (std::abs(bestDy) > 2 * std::abs(bestDx))
-            ++across;
-    }
-    if (along + across < 20)
-        return -1;
-    if (along > 2 * across)
-        return 0;
-    if (across > 2 * along)
-        return 90;
-    return -1;
 }

@@ -1,0 +1,4 @@
+#pragma once
+
+// The ribbon's "Profil" choice for recognition: "Yok", "Hızlı", "Hassas".
+enum class EngineProfile { Yok, Hizli, Hassas };

@@ -1,0 +1,104 @@
+#include "SyntheticPage.h"
+#include "ocr/TextLineAxis.h"
+#include "ocr/ZoneLineReader.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace {
+
+QString generated(const QString& name) {
+    return QStringLiteral(ZENOTRA_TEST_DATA "/generated/") + name;
+}
+
+QStringList zoneOf(const QString& image) {
+    QFile f(generated(QFileInfo(image).completeBaseName() + QStringLiteral(".json")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QJsonValue line :
+         QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("zone")).toArray())
+        out << line.toString();
+    return out;
+}
+
+QStringList texts(const QList<ZoneLine>& lines) {
+    QStringList out;
+    for (const ZoneLine& line : lines)
+        out << line.text;
+    return out;
+}
+
+} // namespace
+
+// The zone reader on its own, without any recognition engine.
+class TestZoneLineReader : public QObject {
+    Q_OBJECT
+private slots:
+    void zoneKinds_data();
+    void zoneKinds();
+    void zoneRowsAmongOtherMarks();
+    void tinyPages_data();
+    void tinyPages();
+
+private:
+    ZoneLineReader m_reader;
+};
+
+void TestZoneLineReader::zoneKinds_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("passport 2x44") << QStringLiteral("passport-1.png");
+    QTest::newRow("passport degraded") << QStringLiteral("passport-3-degraded.jpg");
+    QTest::newRow("German card 2x36") << QStringLiteral("german-id-1.png");
+    QTest::newRow("Belgian card 3x30 at 600 dpi") << QStringLiteral("belgian-id-2-600dpi.jpg");
+}
+
+void TestZoneLineReader::zoneKinds() {
+    QFETCH(QString, file);
+    const QStringList zone = zoneOf(file);
+    QVERIFY(zone.size() >= 2);
+    const QImage page = QImage(generated(file)).convertToFormat(QImage::Format_Grayscale8);
+    QCOMPARE(texts(m_reader.read(page)), zone);
+}
+
+// A zone line has ink in every cell: a mark a few empty cells beside it (a
+// frame edge, a speck) is no part of it, and rows on a grid without fillers
+// (a number printed in a monospaced face) are no zone.
+void TestZoneLineReader::zoneRowsAmongOtherMarks() {
+    const QStringList& zone = SyntheticPage::td3();
+    const double x = 14, y = 75;
+    const QImage withMarks =
+        SyntheticPage::render(140, 88, 300,
+                              {{QStringLiteral("I"), x - 2 * 2.54, y + 4.23, 9},
+                               {QStringLiteral("I"), x + 46 * 2.54, y, 9}},
+                              zone, x, y);
+    QCOMPARE(texts(m_reader.read(withMarks.convertToFormat(QImage::Format_Grayscale8))), zone);
+
+    const QStringList noFillers = {QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGH"),
+                                   QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567")};
+    const QImage grid = SyntheticPage::render(140, 88, 300, {}, noFillers, x, y);
+    QVERIFY(m_reader.read(grid.convertToFormat(QImage::Format_Grayscale8)).isEmpty());
+}
+
+// Pages of a pixel or a few hold no zone and tell no axis.
+void TestZoneLineReader::tinyPages_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1x1") << QSize(1, 1);
+    QTest::newRow("1 wide") << QSize(1, 500);
+    QTest::newRow("1 high") << QSize(1300, 1);
+    QTest::newRow("3x3") << QSize(3, 3);
+}
+
+void TestZoneLineReader::tinyPages() {
+    QFETCH(QSize, size);
+    QImage page(size, QImage::Format_Grayscale8);
+    page.fill(0);
+    page.setPixel(0, 0, 255);
+    QVERIFY(m_reader.read(page).isEmpty());
+    QCOMPARE(textLineAxis(page), -1);
+}
+
+QTEST_MAIN(TestZoneLineReader)
+#include "tst_zonelinereader.moc"
