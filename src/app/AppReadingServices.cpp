@@ -10,15 +10,15 @@
 #include "records/RecordStore.h"
 #include "settings/Settings.h"
 #include "workspace/EException.h"
+#include "workspace/OwnerThread.h"
 
 AppReadingServices::AppReadingServices(DocumentWorkspace& workspace, const SettingsStore& store,
                                        const Settings& settings, ImageAcquisition& acquisition,
                                        EngineLoader& engine, RecordStore& records,
                                        const CardTemplates& cardTemplates)
     : m_workspace(workspace), m_settings(settings), m_acquisition(acquisition), m_engine(engine),
-      m_records(records),
-      m_cardTemplates(cardTemplates), m_readers{workspace, store, settings,
-                                                [this] { m_records.ClearPanel(); }} {}
+      m_records(records), m_cardTemplates(cardTemplates), m_readers{workspace, store, settings,
+                                                                    [this] { ClearPanel(); }} {}
 
 bool AppReadingServices::ScanDocument() {
     return m_acquisition.ScanDocument(ImageHolder::Temp);
@@ -92,12 +92,15 @@ void AppReadingServices::ReadCardBack() {
     ::ReadCardBack(m_readers, m_cardTemplates);
 }
 
+// The record database is used from the thread that opened it (Qt SQL connections
+// belong to one thread), which is also the thread of the record list the window
+// shows; a read on its worker waits there for the short save.
 void AppReadingServices::SaveRecord() {
-    m_records.SaveRecord();
+    callInOwnerThread(&m_records, [this] { m_records.SaveRecord(); });
 }
 
 void AppReadingServices::ClearPanel() {
-    m_records.ClearPanel();
+    callInOwnerThread(&m_records, [this] { m_records.ClearPanel(); });
 }
 
 void AppReadingServices::transferPanel() {
