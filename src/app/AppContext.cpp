@@ -6,6 +6,7 @@
 #include "acquire/Scanner.h"
 #include "reading/CardReader.h"
 #include "reading/FieldValidators.h"
+#include "reading/ReadRunner.h"
 #include "reading/ReadingDriver.h"
 #include "records/DatabaseBackup.h"
 #include "records/DatabaseCopier.h"
@@ -26,33 +27,34 @@
 #endif
 
 AppContext::AppContext(const QString& programFolder, Interaction& interaction)
-    : m_interaction(interaction), m_store(programFolder, &interaction),
-      m_dataModule(m_store, m_workspace, interaction) {
+    : m_interaction(interaction, &m_workspace), m_store(programFolder, &m_interaction),
+      m_dataModule(m_store, m_workspace, m_interaction) {
     m_store.setSealer([this](IniFile& settings) { m_secrets.seal(settings); });
 #ifdef HAVE_ZENOTRA_TESSERACT
     m_engine = std::make_unique<TesseractEngine>();
 #endif
     m_engineLoader = std::make_unique<EngineLoader>(m_engine.get(), m_store);
-    m_recordDatabase = std::make_unique<RecordDatabase>(m_store, m_secrets, interaction);
-    m_records = std::make_unique<RecordTable>(*m_recordDatabase, m_workspace, interaction);
-    m_recordBinding = std::make_unique<RecordBinding>(*m_records, m_workspace, interaction,
+    m_recordDatabase = std::make_unique<RecordDatabase>(m_store, m_secrets, m_interaction);
+    m_records = std::make_unique<RecordTable>(*m_recordDatabase, m_workspace, m_interaction);
+    m_recordBinding = std::make_unique<RecordBinding>(*m_records, m_workspace, m_interaction,
                                                       m_dataModule.settings());
 #ifdef HAVE_ZENOTRA_SQLITE
     m_databaseCopier = std::make_unique<SqliteOnlineBackup>();
     m_backup = std::make_unique<DatabaseBackup>(m_store, *m_recordDatabase, m_workspace,
-                                                interaction, *m_databaseCopier);
+                                                m_interaction, *m_databaseCopier);
 #endif
 #ifdef HAVE_ZENOTRA_SANE
     m_scanner = std::make_unique<SaneScanner>();
 #endif
-    m_acquisition =
-        std::make_unique<ImageAcquisition>(m_workspace, interaction, m_dataModule, m_scanner.get());
+    m_acquisition = std::make_unique<ImageAcquisition>(m_workspace, m_interaction, m_dataModule,
+                                                       m_scanner.get());
     m_cardTemplates = std::make_unique<CardTemplates>();
     m_readingServices = std::make_unique<AppReadingServices>(
         m_workspace, m_store, m_dataModule.settings(), *m_acquisition, *m_engineLoader,
         *m_recordBinding, *m_cardTemplates);
     m_readingDriver = std::make_unique<ReadingDriver>(m_workspace, *m_readingServices, m_store,
-                                                      m_dataModule.settings(), interaction);
+                                                      m_dataModule.settings(), m_interaction);
+    m_reader = std::make_unique<ReadRunner>(*m_readingDriver, m_workspace);
     InstallFieldValidators(m_workspace, m_dataModule.settings());
 
     DataModule::Steps& steps = m_dataModule.steps();
@@ -67,6 +69,7 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
 }
 
 AppContext::~AppContext() {
+    m_reader.reset(); // ends a running read before the engine goes
     try {
         m_engineLoader->UnloadEngine();
     } catch (const std::exception&) {
@@ -82,6 +85,10 @@ bool AppContext::start() {
 
 bool AppContext::scannerAvailable() {
     return m_scanner && !m_scanner->sources().isEmpty();
+}
+
+bool AppContext::FormCloseQuery() {
+    return m_interaction.ShowQuestion(QStringLiteral("Program kapatılacak ; Emin misiniz ?"));
 }
 
 QString AppContext::recordDatabaseSummary() const {

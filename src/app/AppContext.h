@@ -5,6 +5,7 @@
 #include "settings/SecretStore.h"
 #include "settings/SettingsStore.h"
 #include "workspace/DocumentWorkspace.h"
+#include "workspace/InteractionOnThread.h"
 
 #include <QString>
 
@@ -17,6 +18,7 @@ class ImageAcquisition;
 class Interaction;
 class OcrEngine;
 class ReadingDriver;
+class ReadRunner;
 class ReadingServices;
 class RecordBinding;
 class RecordDatabase;
@@ -35,10 +37,14 @@ public:
     DocumentWorkspace& workspace() { return m_workspace; }
     DataModule& dataModule() { return m_dataModule; }
     SecretStore& secrets() { return m_secrets; }
+    // The front end's Interaction, usable from a read's worker as well.
     Interaction& interaction() { return m_interaction; }
 
     // The start-up sequence; false when an unguarded step failed.
     bool start();
+
+    // The closing question; true when the clerk let the program close.
+    bool FormCloseQuery();
 
     // One line each for the summary of `zenotra check`.
     QString recordDatabaseSummary() const;
@@ -53,11 +59,15 @@ public:
     // Scanning, image files, the image steps of a read and the archive.
     ImageAcquisition& acquisition() { return *m_acquisition; }
     ReadingDriver& readingDriver() { return *m_readingDriver; }
+    // Reads on their own thread: what the window and the command line start.
+    ReadRunner& reader() { return *m_reader; }
     // The process-wide OCR engine and its loader (no engine in a build without one).
     EngineLoader& engineLoader() { return *m_engineLoader; }
 
 private:
-    Interaction& m_interaction;
+    // Declared first: everything below receives it. It only keeps a pointer to
+    // the workspace, used once a question is asked.
+    InteractionOnThread m_interaction;
     SettingsStore m_store;
     SecretStore m_secrets;
     DocumentWorkspace m_workspace;
@@ -74,4 +84,5 @@ private:
     std::unique_ptr<CardTemplates> m_cardTemplates;
     std::unique_ptr<ReadingServices> m_readingServices;
     std::unique_ptr<ReadingDriver> m_readingDriver;
+    std::unique_ptr<ReadRunner> m_reader;
 };

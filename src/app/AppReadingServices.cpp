@@ -10,15 +10,15 @@
 #include "records/RecordBinding.h"
 #include "settings/Settings.h"
 #include "workspace/EException.h"
+#include "workspace/OwnerThread.h"
 
 AppReadingServices::AppReadingServices(DocumentWorkspace& workspace, const SettingsStore& store,
                                        const Settings& settings, ImageAcquisition& acquisition,
                                        EngineLoader& engine, RecordBinding& records,
                                        const CardTemplates& cardTemplates)
     : m_workspace(workspace), m_settings(settings), m_acquisition(acquisition), m_engine(engine),
-      m_records(records),
-      m_cardTemplates(cardTemplates), m_readers{workspace, store, settings,
-                                                [this] { m_records.ClearPanel(); }} {}
+      m_records(records), m_cardTemplates(cardTemplates), m_readers{workspace, store, settings,
+                                                                    [this] { ClearPanel(); }} {}
 
 bool AppReadingServices::ScanDocument() {
     return m_acquisition.ScanDocument(ImageHolder::Temp);
@@ -103,12 +103,15 @@ void AppReadingServices::ReadCardBack() {
     ::ReadCardBack(m_readers, m_cardTemplates);
 }
 
+// The record database is used from the thread that opened it (Qt SQL connections
+// belong to one thread): the window's, where the workspace and the record list
+// live. A read on its worker waits there for the short save.
 QString AppReadingServices::SaveRecord() {
-    return m_records.SaveRecord();
+    return callInOwnerThread(&m_workspace, [this] { return m_records.SaveRecord(); });
 }
 
 void AppReadingServices::ClearPanel() {
-    m_records.ClearPanel();
+    callInOwnerThread(&m_workspace, [this] { m_records.ClearPanel(); });
 }
 
 void AppReadingServices::transferPanel() {

@@ -3,7 +3,7 @@
 #include "AppContext.h"
 #include "CommandLine.h"
 
-#include "reading/ReadingDriver.h"
+#include "reading/ReadRunner.h"
 #include "workspace/DocumentWorkspace.h"
 
 #include <QFileInfo>
@@ -84,7 +84,9 @@ int runReadCommand(AppContext& app, const CommandLine& line) {
     DocumentWorkspace& ws = app.workspace();
     ws.toggles().sadeceKaydet = line.saveOnly;
     ws.setActivePage(SidePage::Front);
-    if (!app.readingDriver().ReadDocument(front)) {
+    // The same path as the window: the read runs on its own thread.
+    ReadRunner& reader = app.reader();
+    if (!reader.startRead(front) || !reader.waitForFinished()) {
         err << "Okuma tamamlanamadı." << Qt::endl;
         return ExitCode::Failed;
     }
@@ -93,7 +95,7 @@ int runReadCommand(AppContext& app, const CommandLine& line) {
     if (line.back.isEmpty())
         return recognised ? ExitCode::Ok : ExitCode::NotRecognised;
     ws.setActivePage(SidePage::Back);
-    if (!app.readingDriver().ReadDocument(line.back)) {
+    if (!reader.startRead(line.back) || !reader.waitForFinished()) {
         err << "Arka yüz okunamadı." << Qt::endl;
         return ExitCode::Failed;
     }

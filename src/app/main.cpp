@@ -3,6 +3,7 @@
 #include "ConsoleInteraction.h"
 #include "PasswordCommand.h"
 #include "ReadCommand.h"
+#include "WindowCommand.h"
 
 #include "acquire/ImageAcquisition.h"
 #include "reading/DocumentTypeDetection.h"
@@ -139,9 +140,10 @@ int main(int argc, char** argv) {
 #ifdef HAVE_ZENOTRA_TESSERACT
     TesseractEngine::limitThreads(argc, argv);
 #endif
-    QCoreApplication qapp(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Zenotra"));
-    const CommandLine line = CommandLine::parse(QCoreApplication::arguments().mid(1));
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = CommandLine::parse(args);
     QTextStream err(stderr);
     if (!line.error.isEmpty()) {
         err << line.error << Qt::endl << CommandLine::usage();
@@ -151,6 +153,15 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << CommandLine::usage();
         return ExitCode::Ok;
     }
+    if (line.command.isEmpty()) {
+        if (line.arguments.size() > 1) {
+            err << CommandLine::usage();
+            return 2;
+        }
+        return runWindow(argc, argv, line);
+    }
+    QCoreApplication qapp(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Zenotra"));
     ConsoleInteraction console(line.yes, line.type);
     const QString folder =
         ProgramFolder::resolve(line.home, QCoreApplication::applicationDirPath());

@@ -1,5 +1,7 @@
 #include "workspace/DocumentWorkspace.h"
 
+#include "workspace/OwnerThread.h"
+
 DocumentWorkspace::DocumentWorkspace(QObject* parent) : QObject(parent), m_panel(this) {}
 
 const QImage& DocumentWorkspace::image(ImageHolder holder) const {
@@ -7,11 +9,15 @@ const QImage& DocumentWorkspace::image(ImageHolder holder) const {
 }
 
 void DocumentWorkspace::setImage(ImageHolder holder, const QImage& image) {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { setImage(holder, image); });
     m_images[static_cast<int>(holder)] = image;
     emit imageChanged(holder);
 }
 
 void DocumentWorkspace::setActivePage(SidePage page) {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { setActivePage(page); });
     if (m_activePage == page)
         return;
     m_activePage = page;
@@ -19,11 +25,15 @@ void DocumentWorkspace::setActivePage(SidePage page) {
 }
 
 void DocumentWorkspace::ShowStatus(const QString& text) {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { ShowStatus(text); });
     m_status = text;
     emit statusChanged(text);
 }
 
 void DocumentWorkspace::setWindowSize(QSize size) {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { setWindowSize(size); });
     if (m_windowSize == size)
         return;
     m_windowSize = size;

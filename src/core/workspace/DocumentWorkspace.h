@@ -38,7 +38,8 @@ struct Toggles {
 // What the main window holds, as a model: the field panel, the image holders,
 // the active side page, the status line, the toggles and the current read's
 // values. Readers, the record store and transfers work on it; the GUI binds its
-// widgets to it and the command line uses it as it is.
+// widgets to it and the command line uses it as it is. It lives in the window's
+// thread: a setter called from a read's worker runs there, the worker waiting.
 class DocumentWorkspace : public QObject {
     Q_OBJECT
 public:

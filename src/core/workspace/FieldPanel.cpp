@@ -1,5 +1,7 @@
 #include "workspace/FieldPanel.h"
 
+#include "workspace/OwnerThread.h"
+
 namespace {
 
 struct BoxSpec {
@@ -102,6 +104,8 @@ QString FieldPanel::text(const QString& name) const {
 }
 
 void FieldPanel::setText(const QString& name, const QString& text) {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { setText(name, text); });
     const qsizetype i = indexOf(name);
     if (i < 0 || m_boxes.at(i).text == text)
         return;
@@ -112,6 +116,8 @@ void FieldPanel::setText(const QString& name, const QString& text) {
 }
 
 void FieldPanel::setColour(const QString& name, const QColor& colour) {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { setColour(name, colour); });
     const qsizetype i = indexOf(name);
     if (i < 0 || m_boxes.at(i).colour == colour)
         return;
@@ -120,6 +126,8 @@ void FieldPanel::setColour(const QString& name, const QColor& colour) {
 }
 
 void FieldPanel::setVisible(const QString& name, bool visible) {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { setVisible(name, visible); });
     const qsizetype i = indexOf(name);
     if (i < 0 || m_boxes.at(i).visible == visible)
         return;
@@ -128,6 +136,8 @@ void FieldPanel::setVisible(const QString& name, bool visible) {
 }
 
 void FieldPanel::setLabel(const QString& name, const QString& label) {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { setLabel(name, label); });
     const qsizetype i = indexOf(name);
     if (i < 0 || m_boxes.at(i).label == label)
         return;
@@ -142,6 +152,8 @@ void FieldPanel::setChangeHandler(const QString& name, ChangeHandler handler) {
 }
 
 void FieldPanel::clearAll() {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { clearAll(); });
     for (qsizetype i = 0; i < m_boxes.size(); ++i) {
         if (m_boxes.at(i).name != kNullBox)
             setText(m_boxes.at(i).name, QString());

@@ -21,7 +21,8 @@ struct FieldBox {
 
 // The named field boxes that hold the current document's fields. Every change of
 // a box's text, by a reader or by the clerk, runs that box's change handler
-// (validators recolour the box there).
+// (validators recolour the box there). Changes made from another thread (a read on
+// its worker) are carried out in the panel's own thread, which the caller waits for.
 class FieldPanel : public QObject {
     Q_OBJECT
 public:

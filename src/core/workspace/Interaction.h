@@ -23,6 +23,9 @@ public:
     // Choice among named entries (the document-type chooser, for one): the chosen
     // entry, an empty text when confirmed with nothing chosen, nullopt when cancelled.
     virtual std::optional<QString> chooseItem(const QString& caption, const QStringList& items) = 0;
+    // The authority password ("Şifre Sor"): the typed text, nullopt when
+    // cancelled. Front ends that cannot ask cancel.
+    virtual std::optional<QString> askPassword() { return std::nullopt; }
     // The settings editor ("Genel Ayarlar"); returns when it closes. The caller
     // reloads the settings afterwards. Front ends without an editor do nothing.
     virtual void openSettingsEditor() {}

@@ -1,0 +1,541 @@
+#include "window/TFKimlikTara3.h"
+
+#include "AppContext.h"
+#include "window/FieldPanelView.h"
+#include "window/ImageView.h"
+#include "window/RibbonGroup.h"
+#include "window/WindowInteraction.h"
+#include "window/ZenotraRibbon.h"
+
+#include "acquire/ImageAcquisition.h"
+#include "reading/ReadRunner.h"
+#include "records/RecordBinding.h"
+#include "records/RecordTable.h"
+#include "settings/AuthorityPassword.h"
+#include "settings/Settings.h"
+#include "workspace/DocumentWorkspace.h"
+#include "workspace/EException.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNotYet = QStringLiteral("Bu komut bu sürümde henüz kullanılamıyor.");
+
+int tabOf(SidePage page) {
+    return static_cast<int>(page);
+}
+
+int holderKey(ImageHolder holder) {
+    return static_cast<int>(holder);
+}
+
+} // namespace
+
+TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QWidget* parent)
+    : QMainWindow(parent), m_app(app), m_interaction(interaction) {
+    setObjectName(QStringLiteral("TFKimlikTara3"));
+    setWindowTitle(caption());
+    m_interaction.setWindow(this);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_ribbon = new ZenotraRibbon(central);
+    m_ribbon->setObjectName(QStringLiteral("ZenotraRibbon"));
+    buildRibbon();
+    layout->addWidget(m_ribbon);
+
+    auto* splitter = new QSplitter(Qt::Vertical, central);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->addWidget(buildPages());
+    m_records = new QTableView(splitter);
+    m_records->setObjectName(QStringLiteral("DBGx"));
+    m_records->setModel(&m_app.records().recordList());
+    m_records->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_records->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_records->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_records->verticalHeader()->setDefaultSectionSize(22);
+    m_records->verticalHeader()->hide();
+    m_records->horizontalHeader()->setHighlightSections(false);
+    splitter->addWidget(m_records);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    splitter->setCollapsible(0, false);
+    layout->addWidget(splitter, 1);
+    setCentralWidget(central);
+
+    buildStatusBar();
+    bindWorkspace();
+}
+
+TFKimlikTara3::~TFKimlikTara3() {
+    m_interaction.setWindow(nullptr);
+}
+
+// ---- ribbon
+
+QAction* TFKimlikTara3::addCommand(const QString& name, const QString& caption,
+                                   const QKeySequence& key, std::function<void()> run) {
+    auto* action = new QAction(caption, this);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    if (!key.isEmpty())
+        action->setToolTip(QString(caption).remove(u'&') + QStringLiteral(" (") +
+                           key.toString(QKeySequence::NativeText) + u')');
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] { guarded(run); });
+    addAction(action);
+    m_actions.insert(name, action);
+    return action;
+}
+
+QAction* TFKimlikTara3::addToggle(const QString& name, const QString& caption, bool down,
+                                  std::function<void(bool)> set) {
+    auto* action = new QAction(caption, this);
+    action->setCheckable(true);
+    action->setChecked(down);
+    connect(action, &QAction::toggled, this,
+            [this, set = std::move(set)](bool on) { guarded([&] { set(on); }); });
+    m_actions.insert(name, action);
+    return action;
+}
+
+QAction* TFKimlikTara3::addMissing(const QString& name, const QString& caption,
+                                   const QString& why) {
+    auto* action = new QAction(caption, this);
+    action->setEnabled(false);
+    action->setToolTip(why);
+    m_actions.insert(name, action);
+    return action;
+}
+
+void TFKimlikTara3::buildRibbon() {
+    QStyle* s = style();
+    DocumentWorkspace& ws = m_app.workspace();
+    RecordTable& records = m_app.records();
+    RecordBinding& binding = m_app.recordBinding();
+    ImageAcquisition& images = m_app.acquisition();
+    Toggles& t = ws.toggles();
+    auto refreshList = [&records] { records.RefreshRecordList(); };
+
+    const int islemler =
+        m_ribbon->addTab(QStringLiteral("RibbonTabIslemler"), QStringLiteral("İşlemler"));
+    RibbonGroup* tarama = m_ribbon->addGroup(islemler, QStringLiteral("Tarama İşlemleri"));
+    QAction* a = addCommand(QStringLiteral("SBTara"), QStringLiteral("&Tara"), Qt::Key_F2,
+                            [this] { m_app.reader().startRead(QString()); });
+    a->setIcon(s->standardIcon(QStyle::SP_ComputerIcon));
+    tarama->addLargeButton(QStringLiteral("SBTara"), a);
+    a = addCommand(QStringLiteral("SBKaydet"), QStringLiteral("Kaydet"),
+                   QKeySequence(Qt::CTRL | Qt::Key_F2), [&binding] { binding.SaveRecord(); });
+    a->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    tarama->addLargeButton(QStringLiteral("SBKaydet"), a);
+    a = addMissing(QStringLiteral("LBAktar"), QStringLiteral("Aktar"), kNotYet);
+    a->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
+    tarama->addLargeButton(QStringLiteral("LBAktar"), a);
+    a = addMissing(QStringLiteral("SBAra"), QStringLiteral("Yazdır"), kNotYet);
+    a->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+    tarama->addLargeButton(QStringLiteral("SBAra"), a);
+    a = addCommand(QStringLiteral("LBTemizle"), QStringLiteral("Temizle"), Qt::Key_F5,
+                   [&binding] { binding.ClearPanel(); });
+    a->setIcon(s->standardIcon(QStyle::SP_DialogResetButton));
+    tarama->addLargeButton(QStringLiteral("LBTemizle"), a);
+    tarama->addSmallButton(QStringLiteral("BBDosyadanSec"),
+                           addToggle(QStringLiteral("BBDosyadanSec"),
+                                     QStringLiteral("&Dosyadan Seç"), t.dosyadanSec,
+                                     [&t](bool on) { t.dosyadanSec = on; }));
+    tarama->addSmallButton(QStringLiteral("bbSadeceKaydet"),
+                           addToggle(QStringLiteral("bbSadeceKaydet"),
+                                     QStringLiteral("Sadece Kaydet"), t.sadeceKaydet,
+                                     [&t](bool on) { t.sadeceKaydet = on; }));
+    tarama->addSmallButton(QStringLiteral("bbototani"),
+                           addToggle(QStringLiteral("bbototani"), QStringLiteral("Otomatik Tanı"),
+                                     t.otoTani, [&t](bool on) { t.otoTani = on; }));
+
+    RibbonGroup* onizleme = m_ribbon->addGroup(islemler, QStringLiteral("Kimlik Önizleme"));
+    a = addCommand(QStringLiteral("SBSadeceOCR"), QStringLiteral("Tekrar &Oku"), Qt::Key_F6,
+                   [this] { m_app.reader().startReRead(); });
+    a->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
+    onizleme->addLargeButton(QStringLiteral("SBSadeceOCR"), a);
+    a = addCommand(QStringLiteral("SBZoom"), QStringLiteral("Ekrana Sığdır"), {},
+                   [&images] { images.fitViews(); });
+    a->setIcon(s->standardIcon(QStyle::SP_TitleBarMaxButton));
+    onizleme->addSmallButton(QStringLiteral("SBZoom"), a);
+    a = addCommand(QStringLiteral("SBRotate"), QStringLiteral("Resmi Döndür"), {},
+                   [&images] { images.turnActiveView(); });
+    a->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
+    onizleme->addSmallButton(QStringLiteral("SBRotate"), a);
+    a = addCommand(QStringLiteral("sbCrop"), QStringLiteral("Resmi Kırp"), {},
+                   [&images] { images.cropActiveView(); });
+    a->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    onizleme->addSmallButton(QStringLiteral("sbCrop"), a);
+
+    RibbonGroup* filtre = m_ribbon->addGroup(islemler, QStringLiteral("Filtre"));
+    filtre->addSmallButton(QStringLiteral("bbSadeceAktarilacaklar"),
+                           addToggle(QStringLiteral("bbSadeceAktarilacaklar"),
+                                     QStringLiteral("Sadece Aktarılacaklar"),
+                                     t.sadeceAktarilacaklar, [&t, refreshList](bool on) {
+                                         t.sadeceAktarilacaklar = on;
+                                         refreshList();
+                                     }));
+    filtre->addSmallButton(QStringLiteral("bbAktarRenkli"),
+                           addToggle(QStringLiteral("bbAktarRenkli"),
+                                     QStringLiteral("Aktarılacaklar Renkli "), t.aktarRenkli,
+                                     [&t, refreshList](bool on) {
+                                         t.aktarRenkli = on;
+                                         refreshList();
+                                     }));
+    filtre->addSmallButton(QStringLiteral("bbSilinenler"),
+                           addToggle(QStringLiteral("bbSilinenler"),
+                                     QStringLiteral("Silinenler Görünsün"), t.silinenler,
+                                     [&t, refreshList](bool on) {
+                                         t.silinenler = on;
+                                         refreshList();
+                                     }));
+
+    RibbonGroup* program = m_ribbon->addGroup(islemler, QStringLiteral("Program"));
+    a = addCommand(QStringLiteral("LBKapat"), QStringLiteral("Kapat"), Qt::Key_F11,
+                   [this] { close(); });
+    a->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+    program->addLargeButton(QStringLiteral("LBKapat"), a);
+
+    const int tanimlamalar =
+        m_ribbon->addTab(QStringLiteral("RibbonTabTanimlamalar"), QStringLiteral("Tanımlamalar"));
+    RibbonGroup* tanimlar = m_ribbon->addGroup(tanimlamalar, QStringLiteral("Tanımlar"));
+    const QList<QPair<QString, QString>> definitions = {
+        {QStringLiteral("SBAyar"), QStringLiteral("Genel Ayarlar")},
+        {QStringLiteral("SBYazdirDesign"), QStringLiteral("Çıktı Dizaynı")},
+        {QStringLiteral("sbOtelBaglanti"), QStringLiteral("Otel DB Bağlantısı")},
+        {QStringLiteral("sbGonderilecekForm"), QStringLiteral("Gönderilecek Form")}};
+    for (const auto& [name, text] : definitions) {
+        a = addMissing(name, text, kNotYet);
+        a->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
+        tanimlar->addLargeButton(name, a);
+    }
+    RibbonGroup* mod = m_ribbon->addGroup(tanimlamalar, QStringLiteral("Çalışma Modu"));
+    mod->addSmallButton(QStringLiteral("cbHizli"),
+                        addToggle(QStringLiteral("cbHizli"), QStringLiteral("Hızlı Mod Aktif"),
+                                  t.hizli, [&t](bool on) { t.hizli = on; }));
+    mod->addSmallButton(
+        QStringLiteral("bbTanit"),
+        addMissing(QStringLiteral("bbTanit"), QStringLiteral("Form Tanıt Aktif"), kNotYet));
+    m_profile =
+        mod->addCombo(QStringLiteral("cbMod"), QStringLiteral("Profil"),
+                      {QStringLiteral("Yok"), QStringLiteral("Hızlı"), QStringLiteral("Hassas")});
+    m_profile->setCurrentIndex(static_cast<int>(t.profile));
+    connect(m_profile, &QComboBox::currentIndexChanged, this,
+            [&t](int i) { t.profile = static_cast<EngineProfile>(qMax(0, i)); });
+    RibbonGroup* gorunum = m_ribbon->addGroup(tanimlamalar, QStringLiteral("Görünüm"));
+    QComboBox* skins = gorunum->addCombo(QStringLiteral("mnuSkins"), QStringLiteral("Tema"), {});
+    skins->setEnabled(false);
+    skins->setToolTip(kNotYet);
+    gorunum->addSmallButton(
+        QStringLiteral("cbTema"),
+        addMissing(QStringLiteral("cbTema"), QStringLiteral("Her Gün Yeni Bir Tema"), kNotYet));
+    QComboBox* lang = gorunum->addCombo(QStringLiteral("mnuLang"), QStringLiteral("Lang "), {});
+    lang->setEnabled(false);
+    lang->setToolTip(kNotYet);
+
+    const int yardim =
+        m_ribbon->addTab(QStringLiteral("RibbonTabYardim"), QStringLiteral("Yardım"));
+    RibbonGroup* help = m_ribbon->addGroup(yardim, QStringLiteral("Yardım"));
+    const QList<QPair<QString, QString>> helpItems = {
+        {QStringLiteral("bbKlavuz"), QStringLiteral("Kullanma Klavuzu")},
+        {QStringLiteral("bbEgitimFilmi"), QStringLiteral("Eğitim Filmi")},
+        {QStringLiteral("bbSonGuncelleme"), QStringLiteral("Son Güncellemeler")},
+        {QStringLiteral("bbDestek"), QStringLiteral("Destek Telefonları")},
+        {QStringLiteral("bbOnline"), QStringLiteral("Online Destek Hattı")},
+        {QStringLiteral("bbEmail"), QStringLiteral("Görüşlerinizi İletin")}};
+    for (const auto& [name, text] : helpItems) {
+        a = addMissing(name, text, kNotYet);
+        a->setIcon(s->standardIcon(QStyle::SP_DialogHelpButton));
+        help->addLargeButton(name, a);
+    }
+
+    m_ribbon->setCurrentTab(islemler);
+    m_ribbon->setTabGuard([this, tanimlamalar](int tab) {
+        if (tab != tanimlamalar)
+            return true;
+        try {
+            CheckAuthorityPassword(m_app.store(), m_app.interaction());
+            return true;
+        } catch (const EException& e) {
+            m_interaction.showError(e.message());
+        }
+        return false;
+    });
+}
+
+// ---- pages
+
+QWidget* TFKimlikTara3::buildSidePage(int page, const QString& groupCaption, const QString& pathBox,
+                                      ImageView* view) {
+    FieldPanel& panel = m_app.workspace().panel();
+    auto* widget = new QWidget;
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(4, 4, 4, 4);
+    auto* group = new QGroupBox(groupCaption, widget);
+    group->setObjectName(page == tabOf(SidePage::Front) ? QStringLiteral("GroupBox1")
+                                                        : QStringLiteral("GroupBox2"));
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(2, 2, 2, 2);
+    auto* fields = new FieldPanelView(panel, static_cast<FieldPage>(page), {pathBox}, group);
+    m_fieldViews.insert(page, fields);
+    groupLayout->addWidget(fields);
+    group->setMinimumWidth(380);
+    group->setMaximumWidth(520);
+    row->addWidget(group, 2);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(view, 1);
+    QLineEdit* path = FieldPanelView::bindEdit(panel, pathBox, widget);
+    right->addWidget(path);
+    row->addLayout(right, 3);
+    return widget;
+}
+
+QWidget* TFKimlikTara3::buildDebugPage() {
+    auto* widget = new QWidget;
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(4, 4, 4, 4);
+    m_memo = new QPlainTextEdit(widget);
+    m_memo->setObjectName(QStringLiteral("Memo1"));
+    m_memo->setReadOnly(true);
+    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    row->addWidget(m_memo, 2);
+    auto* inner = new QTabWidget(widget);
+    inner->setObjectName(QStringLiteral("PageControl1"));
+    auto* image = new ImageView(inner);
+    image->setObjectName(QStringLiteral("IMAGE_TEMP"));
+    m_views.insert(holderKey(ImageHolder::Temp), image);
+    inner->addTab(image, QStringLiteral("Resim"));
+    m_plainText = new QPlainTextEdit(inner);
+    m_plainText->setObjectName(QStringLiteral("MPtext"));
+    m_plainText->setReadOnly(true);
+    inner->addTab(m_plainText, QStringLiteral("Plain Text"));
+    row->addWidget(inner, 3);
+    auto* hidden = new FieldPanelView(m_app.workspace().panel(), FieldPage::Debug, {}, widget);
+    m_fieldViews.insert(tabOf(SidePage::Debug), hidden);
+    hidden->hide();
+    return widget;
+}
+
+QWidget* TFKimlikTara3::buildOriginalPage() {
+    auto* widget = new QWidget;
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(4, 4, 4, 4);
+    m_mapping = new QTableWidget(0, 2, widget);
+    m_mapping->setObjectName(QStringLiteral("VLE"));
+    m_mapping->setHorizontalHeaderLabels(
+        {QStringLiteral("Aktarılacak  Bilgi"), QStringLiteral("Aktarılacak  Yer")});
+    m_mapping->horizontalHeader()->setStretchLastSection(true);
+    m_mapping->verticalHeader()->hide();
+    row->addWidget(m_mapping, 2);
+    auto* image = new ImageView(widget);
+    image->setObjectName(QStringLiteral("IMAGE_ORJINAL"));
+    m_views.insert(holderKey(ImageHolder::Orjinal), image);
+    row->addWidget(image, 3);
+    return widget;
+}
+
+QWidget* TFKimlikTara3::buildPages() {
+    m_pages = new QTabWidget;
+    m_pages->setObjectName(QStringLiteral("PC_Tarananlar"));
+    m_pages->setTabPosition(QTabWidget::East);
+    m_pages->setDocumentMode(true);
+    auto* front = new ImageView;
+    front->setObjectName(QStringLiteral("IMAGE_ON"));
+    m_views.insert(holderKey(ImageHolder::On), front);
+    auto* back = new ImageView;
+    back->setObjectName(QStringLiteral("IMAGE_ARKA"));
+    m_views.insert(holderKey(ImageHolder::Arka), back);
+    QWidget* page = buildSidePage(tabOf(SidePage::Front), QStringLiteral("Kimlik Belgesinin "),
+                                  QStringLiteral("EDIT_ONYUZ"), front);
+    page->setObjectName(QStringLiteral("TabOn"));
+    m_pages->addTab(page, QStringLiteral("Ön Yüz"));
+    page = buildSidePage(tabOf(SidePage::Back), QStringLiteral("Nüfusa Kayıtlı Olduğu"),
+                         QStringLiteral("EDIT_ARKAYUZ"), back);
+    page->setObjectName(QStringLiteral("TabArka"));
+    m_pages->addTab(page, QStringLiteral("Arka Yüz"));
+    page = buildDebugPage();
+    page->setObjectName(QStringLiteral("TabDebug"));
+    m_pages->addTab(page, QStringLiteral("Debug"));
+    page = buildOriginalPage();
+    page->setObjectName(QStringLiteral("TabOrj"));
+    m_pages->addTab(page, QStringLiteral("TabOrj"));
+    applyPageVisibility();
+    return m_pages;
+}
+
+void TFKimlikTara3::applyPageVisibility() {
+    const DocumentWorkspace& ws = m_app.workspace();
+    m_pages->setTabVisible(tabOf(SidePage::Debug), ws.debugPageVisible());
+    m_pages->setTabVisible(tabOf(SidePage::Original), ws.originalPageVisible());
+}
+
+void TFKimlikTara3::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("RStatusBar"));
+    bar->setSizeGripEnabled(true);
+    m_statusLine = new QLabel(m_app.workspace().status(), bar);
+    m_statusLine->setObjectName(QStringLiteral("StatusPanel1"));
+    m_statusLine->setMinimumWidth(500);
+    m_statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addWidget(m_statusLine, 4);
+    auto* second = new QWidget(bar);
+    second->setObjectName(QStringLiteral("StatusPanel2"));
+    second->setFixedWidth(150);
+    auto* secondLayout = new QHBoxLayout(second);
+    secondLayout->setContentsMargins(2, 2, 2, 2);
+    m_busy = new QProgressBar(second);
+    m_busy->setObjectName(QStringLiteral("ProgressBar1"));
+    m_busy->setRange(0, 0); // a read has no measurable progress: a busy indicator
+    m_busy->setTextVisible(false);
+    m_busy->setMaximumHeight(14);
+    m_busy->hide();
+    secondLayout->addWidget(m_busy);
+    bar->addWidget(second);
+    auto* third = new QLabel(bar);
+    third->setObjectName(QStringLiteral("StatusPanel3"));
+    bar->addWidget(third, 1);
+}
+
+// ---- binding
+
+void TFKimlikTara3::bindWorkspace() {
+    DocumentWorkspace& ws = m_app.workspace();
+    connect(&ws, &DocumentWorkspace::statusChanged, m_statusLine, &QLabel::setText);
+    connect(&ws, &DocumentWorkspace::imageChanged, this, [this, &ws](ImageHolder holder) {
+        if (ImageView* v = m_views.value(holderKey(holder)))
+            v->setImage(ws.image(holder));
+    });
+    connect(&ws, &DocumentWorkspace::fitRequested, this, [this](ImageHolder holder) {
+        if (ImageView* v = m_views.value(holderKey(holder)))
+            v->fitToView();
+    });
+    connect(&ws, &DocumentWorkspace::activePageChanged, this,
+            [this](SidePage page) { m_pages->setCurrentIndex(tabOf(page)); });
+    connect(m_pages, &QTabWidget::currentChanged, this, [&ws](int index) {
+        if (index >= 0)
+            ws.setActivePage(static_cast<SidePage>(index));
+    });
+    connect(m_views.value(holderKey(ImageHolder::On)), &ImageView::selectionChanged, this,
+            [&ws](const QRect& r) { ws.frontSelection = r; });
+    connect(m_views.value(holderKey(ImageHolder::Arka)), &ImageView::selectionChanged, this,
+            [&ws](const QRect& r) { ws.backSelection = r; });
+
+    ReadRunner& reader = m_app.reader();
+    connect(&reader, &ReadRunner::busyChanged, this, &TFKimlikTara3::readStateChanged);
+    connect(&reader, &ReadRunner::finished, this, &TFKimlikTara3::readFinished);
+
+    RecordListModel& list = m_app.records().recordList();
+    connect(m_records, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { showSelectedRecord(index.row()); });
+    connect(&list, &RecordListModel::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && m_records->currentIndex().row() != row)
+            m_records->selectRow(row);
+    });
+}
+
+void TFKimlikTara3::showSelectedRecord(int row) {
+    if (m_app.reader().isBusy())
+        return;
+    guarded([&] {
+        m_app.records().recordList().setCurrentRow(row);
+        m_app.recordBinding().ShowRecord();
+    });
+}
+
+void TFKimlikTara3::guarded(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const EException& e) {
+        m_interaction.showError(e.message());
+    } catch (const std::exception& e) {
+        m_interaction.showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TFKimlikTara3::readStateChanged(bool busy) {
+    // The clerk may start nothing that changes the document while a read works on
+    // it; F2 stays, and is refused with the busy text.
+    for (const char* name : {"SBKaydet", "LBTemizle", "SBRotate", "sbCrop"})
+        m_actions.value(QString::fromLatin1(name))->setEnabled(!busy);
+    for (FieldPanelView* view : std::as_const(m_fieldViews))
+        view->setEditable(!busy);
+    m_records->setEnabled(!busy);
+    m_busy->setVisible(busy);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TFKimlikTara3::readFinished() {
+    const RecognitionResult& r = m_app.workspace().recognition;
+    m_memo->setPlainText(r.debugListing);
+    m_plainText->setPlainText(r.plainText);
+}
+
+ImageView* TFKimlikTara3::view(int holder) const {
+    return m_views.value(holder);
+}
+
+FieldPanelView* TFKimlikTara3::fieldView(int page) const {
+    return m_fieldViews.value(page);
+}
+
+// ---- life
+
+void TFKimlikTara3::initialize() {
+    m_app.start();
+    DocumentWorkspace& ws = m_app.workspace();
+    const QSize wanted = ws.windowSize();
+    const QRect screen = QApplication::primaryScreen()
+                             ? QApplication::primaryScreen()->availableGeometry()
+                             : QRect();
+    if (wanted.isValid() && screen.isValid())
+        resize(wanted.boundedTo(screen.size()));
+    applyPageVisibility();
+    // The settings set the start state of some toggles.
+    const Toggles& t = ws.toggles();
+    m_actions.value(QStringLiteral("bbototani"))->setChecked(t.otoTani);
+    m_actions.value(QStringLiteral("cbHizli"))->setChecked(t.hizli);
+    m_profile->setCurrentIndex(static_cast<int>(t.profile));
+}
+
+void TFKimlikTara3::FormShow(const QString& path) {
+    guarded([this] { m_app.recordBinding().ClearPanel(); });
+    if (!path.isEmpty())
+        m_app.reader().startRead(path);
+}
+
+void TFKimlikTara3::closeEvent(QCloseEvent* event) {
+    if (!m_closing && !m_app.FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    // A read that is running ends first; its questions still reach the clerk.
+    m_app.reader().waitForFinished();
+    event->accept();
+}

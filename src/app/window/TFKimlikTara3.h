@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+
+class AppContext;
+class FieldPanelView;
+class ImageView;
+class QAction;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class WindowInteraction;
+class ZenotraRibbon;
+
+// The clerk's working surface: the ribbon with every command, the field panel
+// beside the front and back images, the record list and the status bar. It only
+// binds widgets to the workspace and passes commands to the core; reads run on
+// the core's reading thread.
+class TFKimlikTara3 : public QMainWindow {
+    Q_OBJECT
+public:
+    TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QWidget* parent = nullptr);
+    ~TFKimlikTara3() override;
+
+    // Creation: the start-up sequence of the core (its errors in error boxes).
+    void initialize();
+    // First display: clears the panel, then reads `path` when one was given.
+    void FormShow(const QString& path = QString());
+
+    // The command or toggle named as in the ribbon (tests, language files).
+    QAction* action(const QString& name) const { return m_actions.value(name); }
+    ZenotraRibbon* ribbon() const { return m_ribbon; }
+    ImageView* view(int holder) const;
+    FieldPanelView* fieldView(int page) const;
+
+    static QString caption() { return QStringLiteral("Zenotra V2.2.1"); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildRibbon();
+    QWidget* buildPages();
+    QWidget* buildSidePage(int page, const QString& groupCaption, const QString& pathBox,
+                           ImageView* view);
+    QWidget* buildDebugPage();
+    QWidget* buildOriginalPage();
+    void buildStatusBar();
+    void bindWorkspace();
+
+    QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
+                        std::function<void()> run);
+    QAction* addToggle(const QString& name, const QString& caption, bool down,
+                       std::function<void(bool)> set);
+    QAction* addMissing(const QString& name, const QString& caption, const QString& why);
+    // Runs a command; an error ends it in an error box and the window stays usable.
+    void guarded(const std::function<void()>& command);
+    void readStateChanged(bool busy);
+    void readFinished();
+    void showSelectedRecord(int row);
+    void applyPageVisibility();
+
+    AppContext& m_app;
+    WindowInteraction& m_interaction;
+    ZenotraRibbon* m_ribbon = nullptr;
+    QTabWidget* m_pages = nullptr;
+    QHash<int, FieldPanelView*> m_fieldViews;
+    QHash<int, ImageView*> m_views;
+    QPlainTextEdit* m_memo = nullptr;
+    QPlainTextEdit* m_plainText = nullptr;
+    QTableWidget* m_mapping = nullptr;
+    QTableView* m_records = nullptr;
+    QLabel* m_statusLine = nullptr;
+    QProgressBar* m_busy = nullptr;
+    QComboBox* m_profile = nullptr;
+    QHash<QString, QAction*> m_actions;
+    bool m_closing = false;
+};

@@ -1,0 +1,47 @@
+#include "window/WindowInteraction.h"
+
+#include "window/TFKimlikSec.h"
+#include "window/TFSifreSor.h"
+
+#include "workspace/DocumentWorkspace.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+bool WindowInteraction::ShowQuestion(const QString& text) {
+    return QMessageBox::question(m_window, applicationTitle(), text,
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+void WindowInteraction::showMessage(const QString& text) {
+    QMessageBox::information(m_window, applicationTitle(), text);
+}
+
+void WindowInteraction::showError(const QString& text) {
+    QMessageBox::critical(m_window, applicationTitle(), text);
+}
+
+QString WindowInteraction::chooseOpenFile(const QString& caption, const QString& filter) {
+    const QString chosen = QFileDialog::getOpenFileName(m_window, caption, m_lastFolder, filter);
+    if (!chosen.isEmpty())
+        m_lastFolder = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+std::optional<QString> WindowInteraction::chooseItem(const QString&, const QStringList& items) {
+    TFKimlikSec dialog(items, m_workspace ? m_workspace->image(ImageHolder::Temp) : QImage(),
+                       m_window);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
+}
+
+std::optional<QString> WindowInteraction::askPassword() {
+    TFSifreSor dialog(m_window);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.typed();
+}

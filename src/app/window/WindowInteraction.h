@@ -1,0 +1,32 @@
+#pragma once
+
+#include "workspace/Interaction.h"
+
+#include <QPointer>
+#include <QString>
+
+class DocumentWorkspace;
+class QWidget;
+
+// The window's answers: message boxes captioned with the application title, the
+// type chooser, the password dialog and the file dialog (which remembers the
+// last folder for the running program).
+class WindowInteraction : public Interaction {
+public:
+    // Dialogs open over `window` once it exists; the type chooser shows the
+    // working image of `workspace`.
+    void setWindow(QWidget* window) { m_window = window; }
+    void setWorkspace(const DocumentWorkspace* workspace) { m_workspace = workspace; }
+
+    bool ShowQuestion(const QString& text) override;
+    void showMessage(const QString& text) override;
+    void showError(const QString& text) override;
+    QString chooseOpenFile(const QString& caption, const QString& filter) override;
+    std::optional<QString> chooseItem(const QString& caption, const QStringList& items) override;
+    std::optional<QString> askPassword() override;
+
+private:
+    const DocumentWorkspace* m_workspace = nullptr;
+    QPointer<QWidget> m_window;
+    QString m_lastFolder;
+};

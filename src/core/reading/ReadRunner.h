@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+
+class DocumentWorkspace;
+class ReadingDriver;
+
+// Runs the reading driver's reads on a thread of their own, so the window stays
+// responsive while a page is scanned, recognised and saved. The engine and the
+// scanner are only ever used from that thread. One read at a time: a start while
+// a read runs is refused with the driver's busy text on the status line.
+// Progress reaches the window through the workspace's signals; questions through
+// the Interaction the driver was given (which must put them to the clerk from the
+// window's thread; see InteractionOnThread).
+class ReadRunner : public QObject {
+    Q_OBJECT
+public:
+    ReadRunner(ReadingDriver& driver, DocumentWorkspace& workspace, QObject* parent = nullptr);
+    // Waits for a running read to end, keeping this thread's events going.
+    ~ReadRunner() override;
+
+    // A path, or empty for the scanner (or the open dialog with "Dosyadan Seç").
+    bool startRead(const QString& path);
+    // "Tekrar Oku".
+    bool startReRead();
+
+    bool isBusy() const { return m_busy; }
+    // Keeps this thread's events going until the running read has ended (at once
+    // when none runs); the result of the last read.
+    bool waitForFinished();
+
+signals:
+    void busyChanged(bool busy);
+    // A read ended; `ok` as ReadDocument/ReRead returned.
+    void finished(bool ok);
+
+private:
+    bool start(std::function<bool()> read);
+
+    ReadingDriver& m_driver;
+    DocumentWorkspace& m_workspace;
+    QThread m_thread;
+    QObject* m_worker; // lives in m_thread
+    bool m_busy = false;
+    bool m_lastResult = false;
+};

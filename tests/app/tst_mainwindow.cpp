@@ -1,0 +1,417 @@
+#include "AppContext.h"
+#include "window/FieldPanelView.h"
+#include "window/ImageView.h"
+#include "window/TFKimlikTara3.h"
+#include "window/WindowInteraction.h"
+#include "window/ZenotraRibbon.h"
+
+#include "reading/ReadRunner.h"
+#include "reading/ReadingDriver.h"
+#include "records/RecordTable.h"
+#include "settings/SettingsStore.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kData = QStringLiteral(ZENOTRA_TEST_DATA "/generated/");
+
+QJsonObject truthOf(const QString& name) {
+    QFile f(kData + name + ".json");
+    f.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(f.readAll()).object().value("fields").toObject();
+}
+
+// Answers the next modal dialog once it shows, from the event loop the test
+// waits in.
+void whenDialog(std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer)] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(dialog);
+    });
+    timer->start();
+}
+
+// Clicks `button` of the next message box and keeps its text.
+void answerMessageBox(QMessageBox::StandardButton button, QString* text = nullptr) {
+    whenDialog([button, text](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box);
+        if (text)
+            *text = box->text();
+        box->button(button)->click();
+    });
+}
+
+void chooseFile(const QString& path) {
+    whenDialog([path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY2(dialog, qPrintable(QString::fromLatin1(w->metaObject()->className()) + u' ' +
+                                    (box ? box->text() : QString())));
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+// One clerk's desk: a fresh program folder, the real engine and database, the
+// real window.
+struct Desk {
+    QTemporaryDir home;
+    WindowInteraction interaction;
+    std::unique_ptr<AppContext> app;
+    std::unique_ptr<TFKimlikTara3> window;
+
+    Desk() {
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8());
+        app = std::make_unique<AppContext>(home.path(), interaction);
+        interaction.setWorkspace(&app->workspace());
+        window = std::make_unique<TFKimlikTara3>(*app, interaction);
+        window->initialize();
+        window->resize(1366, 768);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->FormShow();
+    }
+    ~Desk() {
+        // Leave without the closing question.
+        answerMessageBox(QMessageBox::Yes);
+        window->close();
+    }
+
+    FieldPanel& panel() { return app->workspace().panel(); }
+    QLineEdit* edit(const QString& box) { return window->findChild<QLineEdit*>(box); }
+    // Shortcuts reach the active window; a closed dialog leaves no window active
+    // on the offscreen platform, where a desktop would activate the main window.
+    void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        }
+        QTest::keyClick(window.get(), Qt::Key(key), mods);
+    }
+    void toggle(const QString& name, bool down) {
+        auto* button = window->findChild<QToolButton*>(name);
+        QVERIFY(button);
+        if (button->isChecked() != down)
+            QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(button->isChecked(), down);
+    }
+    // Presses F2 with "Dosyadan Seç" down, picks `path` in the open dialog and
+    // waits for the read to end.
+    bool readFile(const QString& path) {
+        toggle(QStringLiteral("BBDosyadanSec"), true);
+        chooseFile(path);
+        return pressAndWait(Qt::Key_F2);
+    }
+    // A read of a path handed over, as from the command line or a second start.
+    bool readPath(const QString& path) {
+        QSignalSpy finished(&app->reader(), &ReadRunner::finished);
+        if (!app->reader().startRead(path) || !finished.wait(120000))
+            return false;
+        return finished.first().first().toBool();
+    }
+    bool pressAndWait(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QSignalSpy finished(&app->reader(), &ReadRunner::finished);
+        key(k, mods);
+        if (!finished.wait(120000))
+            return false;
+        return finished.first().first().toBool();
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithCaptionTabsAndStartState();
+    void f2ReadsChosenFileIntoThePanelOffTheUiThread();
+    void secondF2DuringAReadIsRefused();
+    void typedValueIsSavedWithCtrlF2AndF5Clears();
+    void saveOnlyThenReRead();
+    void chooserAppearsWhenDetectionFailsAndItsChoiceReads();
+    void passwordGuardsTheDefinitionsTab_data();
+    void passwordGuardsTheDefinitionsTab();
+    void viewCommandsCropTurnAndFit();
+    void badImageShowsAnErrorAndTheWindowStaysUsable();
+    void closingQuestionKeepsEverythingOnNo();
+};
+
+void TestMainWindow::opensWithCaptionTabsAndStartState() {
+    Desk desk;
+    TFKimlikTara3& w = *desk.window;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Zenotra V2.2.1"));
+    ZenotraRibbon* ribbon = w.ribbon();
+    QCOMPARE(ribbon->tabCount(), 3);
+    QCOMPARE(ribbon->tabCaption(0), QStringLiteral("İşlemler"));
+    QCOMPARE(ribbon->tabCaption(1), QStringLiteral("Tanımlamalar"));
+    QCOMPARE(ribbon->tabCaption(2), QStringLiteral("Yardım"));
+    QCOMPARE(ribbon->currentTab(), 0);
+    QCOMPARE(w.action("SBTara")->shortcut(), QKeySequence(Qt::Key_F2));
+    QCOMPARE(w.action("SBKaydet")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
+    QVERIFY(w.action("cbHizli")->isChecked());
+    QVERIFY(w.action("bbototani")->isChecked());
+    QVERIFY(!w.action("BBDosyadanSec")->isChecked());
+    // Commands of parts not built yet are there, greyed, saying why.
+    QVERIFY(!w.action("LBAktar")->isEnabled());
+    QVERIFY(!w.action("LBAktar")->toolTip().isEmpty());
+    auto* pages = w.findChild<QTabWidget*>("PC_Tarananlar");
+    QVERIFY(pages);
+    QCOMPARE(pages->tabText(0), QStringLiteral("Ön Yüz"));
+    QCOMPARE(pages->tabText(1), QStringLiteral("Arka Yüz"));
+    QVERIFY(!pages->isTabVisible(2)); // "Debug" only with its setting
+    QCOMPARE(w.findChild<QLabel*>("Label_EDIT_TCNO")->text(), QStringLiteral("TC Kimlik No"));
+    QVERIFY(!desk.edit("EDIT_SERI")->isVisibleTo(&w));
+    QVERIFY(desk.edit("EDIT_KIMLIKID")->isReadOnly());
+    // A box the clerk types into shows the validator's colour.
+    QTest::keyClicks(desk.edit("EDIT_SERINO"), "12A");
+    QCOMPARE(desk.panel().text("EDIT_SERINO"), QStringLiteral("12A"));
+    QCOMPARE(desk.edit("EDIT_SERINO")->palette().color(QPalette::Base),
+             FieldPanel::warningColour());
+    QTest::keyClick(desk.edit("EDIT_SERINO"), Qt::Key_Backspace);
+    QCOMPARE(desk.edit("EDIT_SERINO")->palette().color(QPalette::Base), FieldPanel::normalColour());
+}
+
+void TestMainWindow::f2ReadsChosenFileIntoThePanelOffTheUiThread() {
+    Desk desk;
+    // The window keeps answering while the read works: a timer every 10 ms.
+    int ticks = 0;
+    QTimer heartbeat;
+    connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+    heartbeat.start(10);
+    QVERIFY(desk.readFile(kData + "passport-1.png"));
+    QVERIFY2(ticks > 5, "the window froze during the read");
+    const QJsonObject truth = truthOf("passport-1");
+    for (auto it = truth.begin(); it != truth.end(); ++it) {
+        QCOMPARE(desk.panel().text(it.key()), it.value().toString());
+        QCOMPARE(desk.edit(it.key())->text(), it.value().toString());
+    }
+    QCOMPARE(desk.edit("EDIT_KIMLIKID")->text(), QStringLiteral("1"));
+    QVERIFY(desk.window->view(int(ImageHolder::On))->hasImage());
+    QVERIFY(desk.window->view(int(ImageHolder::On))->isFitted());
+    QVERIFY(desk.window->statusBar()
+                ->findChild<QLabel*>("StatusPanel1")
+                ->text()
+                .startsWith("Okuma tamamlandı."));
+    QCOMPARE(desk.app->records().recordList().rowCount(), 1);
+}
+
+void TestMainWindow::secondF2DuringAReadIsRefused() {
+    Desk desk;
+    QSignalSpy finished(&desk.app->reader(), &ReadRunner::finished);
+    QVERIFY(desk.app->reader().startRead(kData + "tr-id-front-1.png"));
+    QSignalSpy status(&desk.app->workspace(), &DocumentWorkspace::statusChanged);
+    desk.key(Qt::Key_F2);
+    QVERIFY(status.count() >= 1);
+    QCOMPARE(status.last().first().toString(), ReadingDriver::busyText());
+    QVERIFY(finished.wait(120000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(desk.panel().text("EDIT_TCNO"),
+             truthOf("tr-id-front-1").value("EDIT_TCNO").toString());
+}
+
+void TestMainWindow::typedValueIsSavedWithCtrlF2AndF5Clears() {
+    Desk desk;
+    QVERIFY(desk.readPath(kData + "passport-1.png"));
+    QLineEdit* place = desk.edit("EDIT_DOGUMYERI");
+    QTest::keyClick(place, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(place, "AMSTERDAM");
+    QCOMPARE(desk.panel().text("EDIT_DOGUMYERI"), QStringLiteral("AMSTERDAM"));
+    desk.key(Qt::Key_F2, Qt::ControlModifier);
+    const RecordListModel& list = desk.app->records().recordList();
+    QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(list.currentValue("DOGUMYERI").toString(), QStringLiteral("AMSTERDAM"));
+
+    desk.key(Qt::Key_F5);
+    QVERIFY(desk.edit("EDIT_SOYADI")->text().isEmpty());
+    QVERIFY(desk.edit("EDIT_DOGUMYERI")->text().isEmpty());
+    QVERIFY(!desk.window->view(int(ImageHolder::On))->hasImage());
+    // Double-click in the list shows the stored record again.
+    auto* grid = desk.window->findChild<QTableView*>("DBGx");
+    QCOMPARE(grid->model()->rowCount(), 1);
+    const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+    QVERIFY2(grid->isEnabled() && cell.isValid(), qPrintable(QString::number(cell.height())));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(desk.edit("EDIT_SOYADI")->text(), QStringLiteral("VISSER"));
+    QCOMPARE(desk.edit("EDIT_DOGUMYERI")->text(), QStringLiteral("AMSTERDAM"));
+}
+
+void TestMainWindow::saveOnlyThenReRead() {
+    Desk desk;
+    desk.toggle("bbSadeceKaydet", true);
+    QVERIFY(desk.readPath(kData + "tr-id-front-1.png"));
+    QCOMPARE(desk.edit("EDIT_BELGETIPI")->text(), QStringLiteral("Sadece Kaydet !"));
+    QVERIFY(desk.edit("EDIT_SOYADI")->text().isEmpty());
+    QVERIFY(QFile::exists(desk.edit("EDIT_ONYUZ")->text()));
+    desk.toggle("bbSadeceKaydet", false);
+    QVERIFY(desk.pressAndWait(Qt::Key_F6));
+    QCOMPARE(desk.edit("EDIT_SOYADI")->text(),
+             truthOf("tr-id-front-1").value("EDIT_SOYADI").toString());
+}
+
+void TestMainWindow::chooserAppearsWhenDetectionFailsAndItsChoiceReads() {
+    Desk desk;
+    desk.toggle("bbototani", false); // no automatic detection: the clerk chooses
+    QString caption;
+    int shownIndex = 0;
+    bool showsPage = false;
+    whenDialog([&](QWidget* chooser) {
+        QCOMPARE(chooser->objectName(), QStringLiteral("TFKimlikSec"));
+        caption = chooser->windowTitle();
+        auto* list = chooser->findChild<QComboBox*>("cbKimlik");
+        shownIndex = list->currentIndex();
+        showsPage = chooser->findChild<ImageView*>("IMAGE_TEMP")->hasImage();
+        list->setCurrentIndex(list->findText(QStringLiteral("TC Nüfus Cüzdanı-Ön Yüz")));
+        QTest::mouseClick(chooser->findChild<QPushButton*>("SBOk"), Qt::LeftButton);
+    });
+    QVERIFY(desk.readPath(kData + "tr-id-front-1.png"));
+    QCOMPARE(caption, QStringLiteral("Kimlik Seçimi"));
+    QCOMPARE(shownIndex, -1);
+    QVERIFY(showsPage);
+    QCOMPARE(desk.edit("EDIT_TCNO")->text(),
+             truthOf("tr-id-front-1").value("EDIT_TCNO").toString());
+}
+
+void TestMainWindow::passwordGuardsTheDefinitionsTab_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed"); // empty: "Vazgeç"
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("no password set") << QString() << QString() << true;
+    QTest::newRow("right password") << "Resepsiyon"
+                                    << "Resepsiyon" << true;
+    QTest::newRow("other letter case") << "Resepsiyon"
+                                       << "resepsiyon" << false;
+    QTest::newRow("cancelled") << "Resepsiyon" << QString() << false;
+}
+
+void TestMainWindow::passwordGuardsTheDefinitionsTab() {
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, opens);
+    Desk desk;
+    if (!stored.isEmpty())
+        desk.app->store().write("Common", "Admin Sifre", stored);
+    QString error;
+    if (!stored.isEmpty()) {
+        whenDialog([typed](QWidget* w) {
+            QCOMPARE(w->objectName(), QStringLiteral("TFSifreSor"));
+            auto* box = w->findChild<QLineEdit*>("EditSifre");
+            QVERIFY(box->hasFocus() || w->focusWidget() == box);
+            QCOMPARE(box->echoMode(), QLineEdit::Password);
+            if (typed.isEmpty()) {
+                QTest::mouseClick(w->findChild<QPushButton*>("BBVazgec"), Qt::LeftButton);
+                return;
+            }
+            QTest::keyClicks(box, typed);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        if (!opens)
+            QTimer::singleShot(50, [&error] { answerMessageBox(QMessageBox::Ok, &error); });
+    }
+    ZenotraRibbon* ribbon = desk.window->ribbon();
+    QTabBar* tabs = ribbon->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCOMPARE(ribbon->currentTab(), opens ? 1 : 0);
+    QCOMPARE(tabs->currentIndex(), ribbon->currentTab());
+    if (!opens)
+        QTRY_COMPARE(error, QStringLiteral("Yetki Şifreniz Hatalı"));
+}
+
+void TestMainWindow::viewCommandsCropTurnAndFit() {
+    Desk desk;
+    QVERIFY(desk.readPath(kData + "tr-id-front-1.png"));
+    ImageView* view = desk.window->view(int(ImageHolder::On));
+    const QString archive = desk.edit("EDIT_ONYUZ")->text();
+    const QSize before = QImage(archive).size();
+    QVERIFY(before.isValid());
+
+    // Wheel zoom leaves the fit; "Ekrana Sığdır" fits again.
+    QWheelEvent wheel(QPointF(50, 50), view->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    QVERIFY(!view->isFitted());
+    desk.window->action("SBZoom")->trigger();
+    QVERIFY(view->isFitted());
+
+    // A rubber band in the view selects image pixels; "Resmi Kırp" keeps them and
+    // writes them over the archived file.
+    const QRect area = view->viewport()->rect();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, area.center() - QPoint(80, 50));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, area.center() + QPoint(80, 50));
+    const QRect selection = view->selection();
+    QVERIFY(!selection.isEmpty());
+    QCOMPARE(desk.app->workspace().frontSelection, selection);
+    desk.window->action("sbCrop")->trigger();
+    QCOMPARE(desk.app->workspace().image(ImageHolder::On).size(), selection.size());
+    QCOMPARE(QImage(archive).size(), selection.size());
+
+    // "Resmi Döndür" turns the view only.
+    desk.window->action("SBRotate")->trigger();
+    QCOMPARE(desk.app->workspace().image(ImageHolder::On).size(), selection.size().transposed());
+    QCOMPARE(QImage(archive).size(), selection.size());
+}
+
+void TestMainWindow::badImageShowsAnErrorAndTheWindowStaysUsable() {
+    Desk desk;
+    const QString broken = desk.home.filePath("bozuk.png");
+    QFile f(broken);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("this is no picture");
+    f.close();
+    QString error;
+    answerMessageBox(QMessageBox::Ok, &error);
+    QSignalSpy finished(&desk.app->reader(), &ReadRunner::finished);
+    QVERIFY(desk.app->reader().startRead(broken));
+    QVERIFY(finished.wait(120000));
+    QVERIFY(!finished.first().first().toBool());
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(desk.app->records().recordList().rowCount(), 0);
+    // Still usable: the next read works.
+    QVERIFY(desk.readPath(kData + "passport-1.png"));
+    QCOMPARE(desk.edit("EDIT_SOYADI")->text(), QStringLiteral("VISSER"));
+}
+
+void TestMainWindow::closingQuestionKeepsEverythingOnNo() {
+    Desk desk;
+    QString question;
+    answerMessageBox(QMessageBox::No, &question);
+    desk.key(Qt::Key_F11);
+    QTRY_COMPARE(question, QStringLiteral("Program kapatılacak ; Emin misiniz ?"));
+    QVERIFY(desk.window->isVisible());
+    // The engine is still there.
+    QVERIFY(desk.readPath(kData + "passport-1.png"));
+    QCOMPARE(desk.edit("EDIT_PASS_NO")->text(), QStringLiteral("JE8419895"));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
