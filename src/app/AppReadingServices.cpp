@@ -49,7 +49,7 @@ QString AppReadingServices::SaveArchiveJpeg(ImageHolder holder) {
 }
 
 int AppReadingServices::RecognizeImage(const QString& file) {
-    return m_engine.RecognizeImage(file, m_workspace, m_workspace.scanResolution);
+    return m_engine.RecognizeImage(file, m_workspace, int(m_workspace.scanResolution));
 }
 
 QString AppReadingServices::recognizeAreaText(const QImage& area) {
@@ -59,7 +59,7 @@ QString AppReadingServices::recognizeAreaText(const QImage& area) {
     ImageFile::replace(area, file, QStringLiteral("tiff"));
     RecognitionResult result;
     OcrRequest request;
-    request.resolution = m_workspace.scanResolution;
+    request.resolution = int(m_workspace.scanResolution);
     m_engine.RecognizeImage(file, result, request);
     return result.plainText;
 }

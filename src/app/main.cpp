@@ -53,7 +53,7 @@ int runOcr(AppContext& app, const CommandLine& line) {
         images.PrepareOcrImage();
         ws.recognition.clear();
         const int orientation =
-            app.engineLoader().RecognizeImage(images.ocrImagePath(), ws, ws.scanResolution);
+            app.engineLoader().RecognizeImage(images.ocrImagePath(), ws, int(ws.scanResolution));
         const RecognitionResult& r = ws.recognition;
         if (line.json) {
             QJsonArray words;

@@ -111,7 +111,7 @@ private:
             }
             case 16: {
                 quint16 v;
-                std::memcpy(&v, line + 2 * index, 2);
+                std::memcpy(&v, line + 2 * qsizetype(index), 2);
                 return uchar(v >> 8);
             }
             default:

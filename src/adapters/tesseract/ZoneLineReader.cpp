@@ -32,8 +32,8 @@ constexpr int kFineH = 56;
 constexpr int kFineShift = 3;
 
 struct Glyph {
-    std::array<float, kW * kH> pixels{};
-    std::array<int16_t, kW * kH> levels{}; // pixels in 0..255 for the matching
+    std::array<float, size_t(kW) * kH> pixels{};
+    std::array<int16_t, size_t(kW) * kH> levels{}; // pixels in 0..255 for the matching
     double sum = 0;
     double norm = 0; // sqrt of the sum of squared deviations
 };
@@ -187,7 +187,7 @@ std::vector<Component> components(const std::vector<uint8_t>& bin, int w, int h)
 double median(std::vector<double> v) {
     if (v.empty())
         return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
     return v[v.size() / 2];
 }
 
@@ -339,8 +339,8 @@ struct ZoneLineReader::Impl {
         return best;
     }
 
-    static void blur(std::array<float, kW * kH>& p) {
-        std::array<float, kW * kH> t{};
+    static void blur(std::array<float, size_t(kW) * kH>& p) {
+        std::array<float, size_t(kW) * kH> t{};
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 float s = 0, n = 0;
@@ -363,11 +363,11 @@ struct ZoneLineReader::Impl {
     // Best glyph for one cell canvas (ink as 1, ground as 0) and its score:
     // the normalised correlation, best over small shifts; every glyph's score
     // into `all` when given.
-    std::pair<int, double> match(const std::array<float, kCW * kCH>& cell,
+    std::pair<int, double> match(const std::array<float, size_t(kCW) * kCH>& cell,
                                  GlyphScores* all = nullptr) const {
         if (all)
             all->fill(-2.f);
-        std::array<int16_t, kCW * kCH> c;
+        std::array<int16_t, size_t(kCW) * kCH> c;
         for (int i = 0; i < kCW * kCH; ++i)
             c[i] = int16_t(std::lround(cell[i] * 255));
         int bestGlyph = kGlyphs - 1;
@@ -380,7 +380,7 @@ struct ZoneLineReader::Impl {
                     const int16_t* row = &c[size_t(y + dy) * kCW + dx];
                     for (int x = 0; x < kW; ++x) {
                         sum += row[x];
-                        ss += int(row[x]) * row[x];
+                        ss += (long long)row[x] * row[x];
                     }
                 }
                 const double var = double(ss) - double(sum) * sum / n;
@@ -444,6 +444,7 @@ struct ZoneLineReader::Impl {
         if (p.size() < 12)
             return out;
         std::vector<double> heights;
+        heights.reserve(p.size());
         for (const Component& c : p)
             heights.push_back(c.height());
         std::sort(heights.begin(), heights.end());
@@ -481,8 +482,9 @@ struct ZoneLineReader::Impl {
             }
             if (bestTo - bestFrom + 1 < 12)
                 return out;
-            p = std::vector<Component>(p.begin() + bestFrom, p.begin() + bestTo + 1);
-            k = std::vector<int>(k.begin() + bestFrom, k.begin() + bestTo + 1);
+            const auto first = std::ptrdiff_t(bestFrom), end = std::ptrdiff_t(bestTo + 1);
+            p = std::vector<Component>(p.begin() + first, p.begin() + end);
+            k = std::vector<int>(k.begin() + first, k.begin() + end);
         }
         double a = p.front().cx(), b = pitch;
         double sk = 0, sx = 0, skk = 0, skx = 0;
@@ -556,7 +558,7 @@ struct ZoneLineReader::Impl {
         auto readCell = [&](int cellIndex, double* score, CellScores* all = nullptr) {
             const double cx = a + cellIndex * pitch;
             const double cy = c0 + e * cx;
-            std::array<float, kCW * kCH> cell{};
+            std::array<float, size_t(kCW) * kCH> cell{};
             for (int v = 0; v < kCH; ++v)
                 for (int u = 0; u < kCW; ++u) {
                     const double sxp = cx + (u - kCW / 2.0 + 0.5) * scale;

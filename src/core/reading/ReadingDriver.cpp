@@ -181,7 +181,7 @@ void ReadingDriver::FinishRead(const ReadContext& context) {
     m_workspace.recognition.SWords.clear();
 
     const qint64 ms = context.startTime.msecsTo(context.endTime);
-    const QString duration = QTime(0, 0).addMSecs(ms).toString(QStringLiteral("hh:mm:ss"));
+    const QString duration = QTime(0, 0).addMSecs(int(ms)).toString(QStringLiteral("hh:mm:ss"));
     m_workspace.ShowStatus(QStringLiteral("Okuma tamamlandı.  Süre : ") + duration +
                            QStringLiteral("   Score : ") +
                            wholeNumber(context.bestSideScore * 100) + QStringLiteral(" Min : ") +

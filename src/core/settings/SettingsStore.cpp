@@ -32,7 +32,7 @@ QString SettingsStore::ReadSetting(const QString& file, const QString& section, 
             m_interaction->showMessage(error);
         return defaultValue;
     }
-    const QString value = ini.value(section, key).value_or(sentinel());
+    QString value = ini.value(section, key).value_or(sentinel());
     if (value != sentinel())
         return value;
     ini.setValue(section, key, defaultValue);
