@@ -4,7 +4,10 @@
 #include "ReadCommand.h"
 
 #include "acquire/ImageAcquisition.h"
+#include "logging/LogCategories.h"
+#include "logging/LogFile.h"
 #include "settings/ProgramFolder.h"
+#include "settings/SettingKeys.h"
 
 #include "workspace/EException.h"
 
@@ -97,6 +100,14 @@ int main(int argc, char** argv) {
     ConsoleInteraction console(line.yes, line.type);
     const QString folder =
         ProgramFolder::resolve(line.home, QCoreApplication::applicationDirPath());
+    // Logging starts before anything else is built, so that start-up and closing
+    // failures are in the log too.
+    const QString level = SettingsStore(folder, &console)
+                              .text(Keys::LogLevel.sectionName(), Keys::LogLevel.keyName(),
+                                    Keys::LogLevel.defaultText());
+    const LogFile log(folder + QStringLiteral("Config/") + LogFile::fileName(),
+                      LogFile::thresholdFromText(level));
+    qCInfo(lcApp) << "start:" << line.command << "in" << folder;
     AppContext app(folder, console);
     if (line.command == QStringLiteral("check"))
         return runCheck(app);

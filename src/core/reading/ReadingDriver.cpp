@@ -1,5 +1,6 @@
 #include "reading/ReadingDriver.h"
 
+#include "logging/LogCategories.h"
 #include "reading/CustomDocumentReader.h"
 #include "reading/DocumentTypeDetection.h"
 #include "reading/ReadingServices.h"
@@ -58,6 +59,7 @@ bool ReadingDriver::guarded(const std::function<bool()>& work) {
         m_workspace.recognition.SWords.clear();
         m_interaction.showError(e.message());
     } catch (const std::exception& e) {
+        qCWarning(lcReading) << "read failed:" << e.what();
         m_workspace.recognition.SWords.clear();
         m_interaction.showError(QString::fromUtf8(e.what()));
     }
@@ -182,6 +184,8 @@ void ReadingDriver::FinishRead(const ReadContext& context) {
 
     const qint64 ms = context.startTime.msecsTo(context.endTime);
     const QString duration = QTime(0, 0).addMSecs(int(ms)).toString(QStringLiteral("hh:mm:ss"));
+    qCInfo(lcReading) << "read" << m_workspace.documentTypeName << "in" << ms << "ms, score"
+                      << context.bestSideScore;
     m_workspace.ShowStatus(QStringLiteral("Okuma tamamlandı.  Süre : ") + duration +
                            QStringLiteral("   Score : ") +
                            wholeNumber(context.bestSideScore * 100) + QStringLiteral(" Min : ") +

@@ -1,5 +1,6 @@
 #include "records/RecordStore.h"
 
+#include "logging/LogCategories.h"
 #include "settings/ShortDate.h"
 
 #include "records/RecordSchema.h"
@@ -113,12 +114,16 @@ QString RecordStore::connect() {
         db.setConnectOptions(c.connectOptions);
         if (!db.open()) {
             failure = db.lastError().text();
+            qCWarning(lcRecords) << "cannot open" << c.describe() << ":" << failure;
         } else if (c.engine == RecordEngine::Sqlite) {
             // WAL lets one station read while another writes; FULL makes every
             // stored record survive a crash of the program or the machine.
             QSqlQuery q(db);
-            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+            for (const QString& pragma : {QStringLiteral("PRAGMA journal_mode=WAL"),
+                                          QStringLiteral("PRAGMA synchronous=FULL")}) {
+                if (!q.exec(pragma))
+                    qCWarning(lcRecords) << pragma << "failed:" << sqlError(q);
+            }
         }
     }
     if (!failure.isEmpty()) {
@@ -149,13 +154,16 @@ void RecordStore::ensureTable() {
     QSqlQuery q(db);
     // Another station may create it at the same moment; only a table still
     // missing afterwards is an error.
-    if (!hasTable() && !q.exec(RecordSql::createTableStatement(m_engine)) && !hasTable())
+    if (!hasTable() && !q.exec(RecordSql::createTableStatement(m_engine)) && !hasTable()) {
+        qCWarning(lcRecords) << "cannot create KIMLIK:" << sqlError(q);
         RaiseUserError(QStringLiteral("KIMLIK tablosu oluşturulamadı: ") + sqlError(q));
+    }
     // Lets SQLite count and page the default list (deleted rows hidden) from a
     // small index instead of the whole table. Best effort: a read-only file
     // works without it.
-    if (m_engine == RecordEngine::Sqlite)
-        q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS KIMLIK_SILINDI ON KIMLIK (SILINDI)"));
+    if (m_engine == RecordEngine::Sqlite &&
+        !q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS KIMLIK_SILINDI ON KIMLIK (SILINDI)")))
+        qCInfo(lcRecords) << "no index on SILINDI:" << sqlError(q);
 }
 
 void RecordStore::disconnect() {

@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include "logging/LogCategories.h"
 #include "settings/IniFile.h"
 #include "workspace/Interaction.h"
 
@@ -28,6 +29,7 @@ QString SettingsStore::ReadSetting(const QString& file, const QString& section, 
     IniFile ini;
     QString error;
     if (!ini.load(path, &error)) {
+        qCWarning(lcSettings) << "cannot read" << path << ":" << error;
         if (m_interaction)
             m_interaction->showMessage(error);
         return defaultValue;
@@ -36,8 +38,11 @@ QString SettingsStore::ReadSetting(const QString& file, const QString& section, 
     if (value != sentinel())
         return value;
     ini.setValue(section, key, defaultValue);
-    if (!ini.save(path, &error) && m_interaction)
-        m_interaction->showMessage(error);
+    if (!ini.save(path, &error)) {
+        qCWarning(lcSettings) << "cannot write" << path << ":" << error;
+        if (m_interaction)
+            m_interaction->showMessage(error);
+    }
     return defaultValue;
 }
 
@@ -45,10 +50,13 @@ void SettingsStore::WriteSetting(const QString& file, const QString& section, co
                                  const QString& value) const {
     const QString path = resolveFile(file);
     IniFile ini;
-    if (!ini.load(path))
-        return;
-    ini.setValue(section, key, value);
-    ini.save(path);
+    QString error;
+    if (ini.load(path, &error)) {
+        ini.setValue(section, key, value);
+        if (ini.save(path, &error))
+            return;
+    }
+    qCWarning(lcSettings) << "cannot write" << section << key << "to" << path << ":" << error;
 }
 
 QString SettingsStore::text(const QString& section, const QString& key,
@@ -73,7 +81,10 @@ void SettingsStore::write(const QString& section, const QString& key, const QStr
 
 IniFile SettingsStore::readFile(const QString& file) const {
     IniFile ini;
-    if (!ini.load(resolveFile(file)))
+    QString error;
+    if (!ini.load(resolveFile(file), &error)) {
+        qCWarning(lcSettings) << "cannot read" << resolveFile(file) << ":" << error;
         return IniFile();
+    }
     return ini;
 }
