@@ -20,9 +20,22 @@ install_packages() {
     fi
 }
 
+# Cache options the caller asks for, as -DNAME=VALUE (scripts/test: warnings as
+# errors). An option not asked for keeps the value the build already has, so
+# scripts/run never undoes what scripts/test set and nothing is rebuilt for it.
+ZENOTRA_CMAKE_OPTIONS=("${ZENOTRA_CMAKE_OPTIONS[@]}")
+
 build_project() {
-    if [ ! -f "$BUILD/build.ninja" ]; then
-        cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+    local configure=0 option
+    [ -f "$BUILD/build.ninja" ] || configure=1
+    for option in "${ZENOTRA_CMAKE_OPTIONS[@]}"; do
+        option="${option#-D}"
+        grep -q "^${option%%=*}:[A-Z]*=${option#*=}\$" "$BUILD/CMakeCache.txt" 2>/dev/null ||
+            configure=1
+    done
+    if [ "$configure" -eq 1 ]; then
+        cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            "${ZENOTRA_CMAKE_OPTIONS[@]}" >&2
     fi
     if [ -n "${BUILD_TARGET:-}" ]; then
         echo "Zenotra programı derleniyor (yalnız program; testler ve ölçümler scripts/test ile derlenir)..." >&2

@@ -70,7 +70,7 @@ QString AppReadingServices::recognizeAreaText(const QImage& area) {
     ImageFile::replace(area, file, QStringLiteral("tiff"));
     RecognitionResult result;
     OcrRequest request;
-    request.resolution = m_workspace.scanResolution;
+    request.resolution = int(m_workspace.scanResolution);
     m_engine.RecognizeImage(file, result, request);
     return result.plainText;
 }

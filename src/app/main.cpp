@@ -9,7 +9,10 @@
 #include "reading/DocumentTypeDetection.h"
 #include "records/RecordStore.h"
 #include "settings/IniFile.h"
+#include "logging/LogCategories.h"
+#include "logging/LogFile.h"
 #include "settings/ProgramFolder.h"
+#include "settings/SettingKeys.h"
 
 #include "workspace/EException.h"
 
@@ -106,8 +109,8 @@ int runOcr(AppContext& app, const CommandLine& line) {
         }
         images.PrepareOcrImage();
         ws.recognition.clear();
-        const int orientation = orientationCode(
-            app.engineLoader().RecognizeImage(images.ocrImagePath(), ws, ws.scanResolution));
+        const int orientation = orientationCode(app.engineLoader().RecognizeImage(
+            images.ocrImagePath(), ws, int(ws.scanResolution)));
         const RecognitionResult& r = ws.recognition;
         if (line.json) {
             QJsonArray words;
@@ -165,6 +168,14 @@ int main(int argc, char** argv) {
     ConsoleInteraction console(line.yes, line.type);
     const QString folder =
         ProgramFolder::resolve(line.home, QCoreApplication::applicationDirPath());
+    // Logging starts before anything else is built, so that start-up and closing
+    // failures are in the log too.
+    const QString level = SettingsStore(folder, &console)
+                              .text(Keys::LogLevel.sectionName(), Keys::LogLevel.keyName(),
+                                    Keys::LogLevel.defaultText());
+    const LogFile log(folder + QStringLiteral("Config/") + LogFile::fileName(),
+                      LogFile::thresholdFromText(level));
+    qCInfo(lcApp) << "start:" << line.command << "in" << folder;
     AppContext app(folder, console);
     if (line.command == QStringLiteral("check"))
         return runCheck(app, console);

@@ -1,6 +1,7 @@
 #include "SaneScanner.h"
 
 #include "acquire/ImageFile.h"
+#include "logging/LogCategories.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
@@ -111,7 +112,7 @@ private:
             }
             case 16: {
                 quint16 v;
-                std::memcpy(&v, line + 2 * index, 2);
+                std::memcpy(&v, line + 2 * qsizetype(index), 2);
                 return uchar(v >> 8);
             }
             default:
@@ -138,7 +139,10 @@ bool SaneScanner::ensureInitialised() {
     if (m_initialised)
         return true;
     SANE_Int version = 0;
-    m_initialised = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+    const SANE_Status status = sane_init(&version, nullptr);
+    m_initialised = status == SANE_STATUS_GOOD;
+    if (!m_initialised)
+        qCWarning(lcAcquire) << "SANE cannot start:" << statusText(status);
     return m_initialised;
 }
 
@@ -147,8 +151,11 @@ QList<ScannerSource> SaneScanner::sources() {
     if (!ensureInitialised())
         return m_sources;
     const SANE_Device** devices = nullptr;
-    if (sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices)
+    const SANE_Status status = sane_get_devices(&devices, SANE_FALSE);
+    if (status != SANE_STATUS_GOOD || !devices) {
+        qCWarning(lcAcquire) << "SANE lists no devices:" << statusText(status);
         return m_sources;
+    }
     for (const SANE_Device** d = devices; *d; ++d) {
         const QString description =
             (QString::fromUtf8((*d)->vendor) + u' ' + QString::fromUtf8((*d)->model)).trimmed();
@@ -183,8 +190,11 @@ bool SaneScanner::ensureOpen() {
     if (m_selected.isEmpty() || !ensureInitialised())
         return false;
     SANE_Handle handle = nullptr;
-    if (sane_open(m_selected.toUtf8().constData(), &handle) != SANE_STATUS_GOOD)
+    const SANE_Status status = sane_open(m_selected.toUtf8().constData(), &handle);
+    if (status != SANE_STATUS_GOOD) {
+        qCWarning(lcAcquire) << "SANE cannot open" << m_selected << ":" << statusText(status);
         return false;
+    }
     m_handle = handle;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "acquire/ImageFile.h"
 #include "acquire/PageGeometry.h"
 #include "acquire/Scanner.h"
+#include "logging/LogCategories.h"
 #include "settings/DataModule.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -89,8 +90,14 @@ bool ImageAcquisition::ScanDocument(ImageHolder holder) {
     request.detectBorder = true;
     request.deskew = true;
     const ScanResult result = m_scanner->acquire(request);
-    if (result.outcome != ScanResult::Outcome::Acquired || result.image.isNull())
+    if (result.outcome != ScanResult::Outcome::Acquired || result.image.isNull()) {
+        // The clerk sees no page; the scanner's own words go to the log.
+        if (result.outcome == ScanResult::Outcome::Cancelled)
+            qCInfo(lcAcquire) << "scan from" << scannerName << "cancelled:" << result.detail;
+        else
+            qCWarning(lcAcquire) << "scan from" << scannerName << "failed:" << result.detail;
         return false;
+    }
 
     QImage page = result.image;
     if (!m_scanner->offersDeskew())

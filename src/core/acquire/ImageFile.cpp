@@ -179,7 +179,7 @@ QString writeUnique(const QByteArray& data, const QString& folder, const QString
     // Renaming never replaces an existing file, so a name taken meanwhile by
     // another writer just moves us on to the next suffix.
     for (int n = 1; n <= 10'000; ++n) {
-        const QString name =
+        QString name =
             dir + baseName + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + suffix;
         if (QFileInfo::exists(name))
             continue;

@@ -20,7 +20,7 @@ QImage toQImage(Pix* pix) {
         const l_int32 wpl = pixGetWpl(swapped);
         const l_uint32* data = pixGetData(swapped);
         for (int y = 0; y < h; ++y)
-            std::memcpy(out.scanLine(y), data + y * wpl, w);
+            std::memcpy(out.scanLine(y), data + qsizetype(y) * wpl, w);
         pixDestroy(&swapped);
         return out;
     }
@@ -31,7 +31,7 @@ QImage toQImage(Pix* pix) {
     const l_int32 wpl = pixGetWpl(rgb);
     const l_uint32* data = pixGetData(rgb);
     for (int y = 0; y < h; ++y) {
-        const l_uint32* src = data + y * wpl;
+        const l_uint32* src = data + qsizetype(y) * wpl;
         auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < w; ++x)
             dst[x] = 0xff000000u | (src[x] >> 8); // RRGGBBAA -> AARRGGBB
@@ -52,7 +52,7 @@ Pix* fromQImage(const QImage& image) {
         const l_int32 wpl = pixGetWpl(pix);
         l_uint32* data = pixGetData(pix);
         for (int y = 0; y < h; ++y)
-            std::memcpy(data + y * wpl, image.constScanLine(y), w);
+            std::memcpy(data + qsizetype(y) * wpl, image.constScanLine(y), w);
         pixEndianByteSwap(pix);
         return pix;
     }
@@ -65,7 +65,7 @@ Pix* fromQImage(const QImage& image) {
     l_uint32* data = pixGetData(pix);
     for (int y = 0; y < h; ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        l_uint32* dst = data + y * wpl;
+        l_uint32* dst = data + qsizetype(y) * wpl;
         for (int x = 0; x < w; ++x)
             dst[x] = (src[x] & 0x00ffffffu) << 8;
     }

@@ -1,5 +1,6 @@
 #include "ocr/EngineLoader.h"
 
+#include "logging/LogCategories.h"
 #include "ocr/Recognition.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -41,12 +42,14 @@ void EngineLoader::startUp(Interaction& interaction) {
     const QString path = EngineDataPath(m_store);
     if (!QFileInfo(path).exists()) {
         m_lastFailure = path + QStringLiteral(" Geçersiz Yol");
+        qCWarning(lcOcr) << "engine data folder missing:" << path;
         interaction.showMessage(path + QStringLiteral(" Geçersiz Yol\nLütfen ") + name +
                                 QStringLiteral(" Kurunuz veya Dosya Yolunu Düzeltiniz."));
         return;
     }
     const QString failure = LoadEngine();
     if (!failure.isEmpty()) {
+        qCWarning(lcOcr) << name << "cannot load:" << failure;
         interaction.showMessage(name + QStringLiteral(" Hatası !\n") + failure);
         return;
     }

@@ -180,7 +180,7 @@ void repairCodes(QStringList& lines, Format format) {
         if (code.size() != 3 || isIcaoCode(code))
             continue;
         QList<QString> found;
-        std::function<void(int, QString)> walk = [&](int i, QString partial) {
+        std::function<void(int, const QString&)> walk = [&](int i, const QString& partial) {
             if (i == 3) {
                 if (isIcaoCode(partial))
                     found << partial;
@@ -448,7 +448,7 @@ int distance(const QString& word, const QString& number) {
                 best = add;
             d[i][j] = best;
         }
-    return 2 * d[n][m].second >= m ? d[n][m].first : -1;
+    return 2LL * d[n][m].second >= m ? d[n][m].first : -1;
 }
 
 } // namespace

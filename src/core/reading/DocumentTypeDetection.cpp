@@ -125,7 +125,7 @@ std::optional<QString> ChooseDocumentType(DocumentWorkspace& workspace,
                                           const IniFile& layoutDefinitions,
                                           Interaction& interaction) {
     workspace.documentTypeName.clear();
-    const auto chosen =
+    auto chosen =
         interaction.chooseItem(QStringLiteral("Kimlik Seçimi"), chooserEntries(layoutDefinitions));
     if (!chosen)
         return std::nullopt;

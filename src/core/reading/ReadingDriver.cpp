@@ -1,5 +1,6 @@
 #include "reading/ReadingDriver.h"
 
+#include "logging/LogCategories.h"
 #include "reading/CustomDocumentReader.h"
 #include "reading/DocumentTypeDetection.h"
 #include "reading/ReadingServices.h"
@@ -98,6 +99,7 @@ bool ReadingDriver::guarded(const std::function<bool()>& work) {
         removeUnsavedArchives();
         m_interaction.showError(e.message());
     } catch (const std::exception& e) {
+        qCWarning(lcReading) << "read failed:" << e.what();
         m_workspace.recognition.SWords.clear();
         removeUnsavedArchives();
         m_interaction.showError(QString::fromUtf8(e.what()));
@@ -257,11 +259,13 @@ void ReadingDriver::FinishRead(const ReadContext& context) {
     m_workspace.recognition.SWords.clear();
 
     const qint64 ms = context.startTime.msecsTo(context.endTime);
-    const QString duration = QTime(0, 0).addMSecs(ms).toString(QStringLiteral("hh:mm:ss"));
+    const QString duration = QTime(0, 0).addMSecs(int(ms)).toString(QStringLiteral("hh:mm:ss"));
     m_recognised = context.recognised;
     m_workspace.ShowStatus((context.recognised ? QStringLiteral("Okuma tamamlandı.")
                                                : QStringLiteral("Belge tanınamadı.")) +
                            QStringLiteral("  Süre : ") + duration + QStringLiteral("   Score : ") +
+    qCInfo(lcReading) << "read" << m_workspace.documentTypeName << "in" << ms << "ms, score"
+                      << context.bestSideScore;
                            wholeNumber(context.bestSideScore * 100) + QStringLiteral(" Min : ") +
                            wholeNumber(m_settings.minScore * 100) +
                            (warning.isEmpty() ? QString() : QStringLiteral("  ") + warning));

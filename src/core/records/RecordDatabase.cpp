@@ -1,5 +1,7 @@
 #include "records/RecordDatabase.h"
 
+#include "logging/LogCategories.h"
+
 #include "records/RecordErrors.h"
 #include "records/RecordSchema.h"
 #include "records/RecordSql.h"
@@ -83,12 +85,16 @@ QString RecordDatabase::connect() {
         db.setConnectOptions(c.connectOptions);
         if (!db.open()) {
             failure = db.lastError().text();
+            qCWarning(lcRecords) << "cannot open" << c.describe() << ":" << failure;
         } else if (c.engine == RecordEngine::Sqlite) {
             // WAL lets one station read while another writes; FULL makes every
             // stored record survive a crash of the program or the machine.
             QSqlQuery q(db);
-            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+            for (const QString& pragma : {QStringLiteral("PRAGMA journal_mode=WAL"),
+                                          QStringLiteral("PRAGMA synchronous=FULL")}) {
+                if (!q.exec(pragma))
+                    qCWarning(lcRecords) << pragma << "failed:" << q.lastError().text();
+            }
         }
     }
     if (!failure.isEmpty()) {
@@ -120,14 +126,17 @@ void RecordDatabase::ensureTable() {
     QSqlQuery q(db);
     // Another station may create it at the same moment; only a table still
     // missing afterwards is an error.
-    if (!hasTable() && !q.exec(RecordSql::createTableStatement(m_engine)) && !hasTable())
+    if (!hasTable() && !q.exec(RecordSql::createTableStatement(m_engine)) && !hasTable()) {
+        qCWarning(lcRecords) << "cannot create KIMLIK:" << q.lastError().text();
         RaiseUserError(QStringLiteral("KIMLIK tablosu oluşturulamadı: ") +
                        RecordErrors::explain(q.lastError()));
+    }
     // Lets SQLite count and page the default list (deleted rows hidden) from a
     // small index instead of the whole table. Best effort: a read-only file
     // works without it.
-    if (m_engine == RecordEngine::Sqlite)
-        q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS KIMLIK_SILINDI ON KIMLIK (SILINDI)"));
+    if (m_engine == RecordEngine::Sqlite &&
+        !q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS KIMLIK_SILINDI ON KIMLIK (SILINDI)")))
+        qCInfo(lcRecords) << "no index on SILINDI:" << q.lastError().text();
 }
 
 void RecordDatabase::disconnect() {

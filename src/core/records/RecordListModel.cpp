@@ -118,7 +118,7 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
         (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     try {
-        const QVariant v = rowValues(index.row()).at(index.column());
+        QVariant v = rowValues(index.row()).at(index.column());
         if (role == Qt::DisplayRole && v.metaType().id() == QMetaType::QDateTime) {
             const QString name = RecordSchema::columns().at(index.column()).columnName();
             if (name == QLatin1String("SAAT"))

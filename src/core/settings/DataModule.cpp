@@ -1,5 +1,6 @@
 #include "settings/DataModule.h"
 
+#include "logging/LogCategories.h"
 #include "settings/LoadSettings.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -50,6 +51,7 @@ bool DataModule::DataModuleCreate() {
         run(m_steps.buildCardTemplates);
     } catch (const std::exception& e) {
         m_startupError = errorText(e);
+        qCCritical(lcSettings) << "start-up stopped:" << m_startupError;
         m_interaction.showError(m_startupError);
         return false;
     }
@@ -57,8 +59,9 @@ bool DataModule::DataModuleCreate() {
     if (m_store.flag(Keys::BackupAtStart.sectionName(), Keys::BackupAtStart.keyName(), false)) {
         try {
             run(m_steps.backup);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // A failed backup must not keep the program from starting.
+            qCWarning(lcSettings) << "start-up backup failed:" << errorText(e);
         }
     }
 
@@ -69,6 +72,7 @@ bool DataModule::DataModuleCreate() {
             run(m_steps.alterAndReopen);
         } catch (const std::exception& e) {
             m_startupError = errorText(e);
+            qCCritical(lcSettings) << "record list cannot open:" << m_startupError;
             m_interaction.showError(m_startupError);
             return false;
         }

@@ -76,7 +76,8 @@ QList<SettingKey> allSettingKeys() {
             SiraNoEnter,
             TurkceHarfDegistir,
             MadiDegistir,
-            MadiSoyadAd};
+            MadiSoyadAd,
+            LogLevel};
 }
 
 QString defaultOf(const SettingKey& key, const ComputedDefaults& computed) {

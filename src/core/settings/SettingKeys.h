@@ -101,6 +101,8 @@ inline constexpr SettingKey EngineDataPath{"Sistem", "Tesseract Data Path",
                                            "/usr/share/tesseract-ocr/5/tessdata/"};
 inline constexpr SettingKey EngineLog{"Engine", "OCR Loglarini Tut", "0"};
 inline constexpr SettingKey OnyuzTemizle{"Otomatik", "Onyuz ise Once Temizle", "1"};
+// The threshold of the program's own log in Config/ (see LogFile::thresholdFromText).
+inline constexpr SettingKey LogLevel{"Gunluk", "Seviye", "warning"};
 } // namespace Keys
 
 // The defaults that depend on where the program runs.

@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include "logging/LogCategories.h"
 #include "settings/IniFile.h"
 #include "workspace/Interaction.h"
 
@@ -112,6 +113,7 @@ void SettingsStore::report(const QString& path, const QString& error) const {
     if (m_shownFailure.value(path) == error)
         return;
     m_shownFailure.insert(path, error);
+    qCWarning(lcSettings) << "settings file problem:" << path << ":" << error;
     if (m_interaction)
         m_interaction->showMessage(error);
 }
@@ -125,7 +127,7 @@ QString SettingsStore::ReadSetting(const QString& file, const QString& section, 
         report(path, error);
         return defaultValue;
     }
-    const QString value = ini.value(section, key).value_or(sentinel());
+    QString value = ini.value(section, key).value_or(sentinel());
     if (value != sentinel())
         return value;
     ini.setValue(section, key, defaultValue);
@@ -140,10 +142,13 @@ void SettingsStore::WriteSetting(const QString& file, const QString& section, co
                                  const QString& value) const {
     const QString path = resolveFile(file);
     IniFile ini;
-    if (!load(path, ini, nullptr))
-        return;
-    ini.setValue(section, key, value);
-    save(path, ini, nullptr);
+    QString error;
+    if (load(path, ini, &error)) {
+        ini.setValue(section, key, value);
+        if (save(path, ini, &error))
+            return;
+    }
+    qCWarning(lcSettings) << "cannot write" << section << key << "to" << path << ":" << error;
 }
 
 QString SettingsStore::text(const QString& section, const QString& key,
@@ -168,7 +173,10 @@ void SettingsStore::write(const QString& section, const QString& key, const QStr
 
 IniFile SettingsStore::readFile(const QString& file) const {
     IniFile ini;
-    if (!load(resolveFile(file), ini, nullptr))
+    QString error;
+    if (!load(resolveFile(file), ini, &error)) {
+        qCWarning(lcSettings) << "cannot read" << resolveFile(file) << ":" << error;
         return IniFile();
+    }
     return ini;
 }

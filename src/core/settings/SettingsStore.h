@@ -33,7 +33,7 @@ public:
 
     QString ReadSetting(const QString& file, const QString& section, const QString& key,
                         const QString& defaultValue) const;
-    // Writes and flushes at once; errors are swallowed.
+    // Writes and flushes at once; errors are logged, not raised.
     void WriteSetting(const QString& file, const QString& section, const QString& key,
                       const QString& value) const;
 

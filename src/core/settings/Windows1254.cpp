@@ -15,7 +15,7 @@ struct Converter {
     QMutex mutex;
     Converter(const char* to, const char* from) : handle(iconv_open(to, from)) {}
     ~Converter() {
-        if (handle != iconv_t(-1))
+        if (handle != iconv_t(-1)) // NOLINT(performance-no-int-to-ptr): iconv's failure value
             iconv_close(handle);
     }
 };
@@ -34,7 +34,7 @@ Converter& fromUtf8() {
 QByteArray convert(Converter& c, const QByteArray& in, const QByteArray& replacement) {
     QMutexLocker lock(&c.mutex);
     QByteArray out;
-    if (c.handle == iconv_t(-1))
+    if (c.handle == iconv_t(-1)) // NOLINT(performance-no-int-to-ptr): iconv's failure value
         return in;
     iconv(c.handle, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in.constData());

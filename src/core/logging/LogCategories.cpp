@@ -1,0 +1,10 @@
+#include "logging/LogCategories.h"
+
+Q_LOGGING_CATEGORY(lcSettings, "zenotra.settings")
+Q_LOGGING_CATEGORY(lcAcquire, "zenotra.acquire")
+Q_LOGGING_CATEGORY(lcOcr, "zenotra.ocr")
+Q_LOGGING_CATEGORY(lcReading, "zenotra.reading")
+Q_LOGGING_CATEGORY(lcRecords, "zenotra.records")
+Q_LOGGING_CATEGORY(lcTransfer, "zenotra.transfer")
+Q_LOGGING_CATEGORY(lcWorkspace, "zenotra.workspace")
+Q_LOGGING_CATEGORY(lcApp, "zenotra.app")

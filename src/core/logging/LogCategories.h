@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// One logging category per subsystem, named "zenotra.<subsystem>". A guest's
+// data (names, numbers, dates of birth, paths that carry them, recognised text)
+// is logged at debug level only; warnings and above say what failed and why.
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
+Q_DECLARE_LOGGING_CATEGORY(lcAcquire)
+Q_DECLARE_LOGGING_CATEGORY(lcOcr)
+Q_DECLARE_LOGGING_CATEGORY(lcReading)
+Q_DECLARE_LOGGING_CATEGORY(lcRecords)
+Q_DECLARE_LOGGING_CATEGORY(lcTransfer)
+Q_DECLARE_LOGGING_CATEGORY(lcWorkspace)
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
