@@ -91,7 +91,7 @@ struct Desk {
 
     Desk() {
         qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8());
-        app = std::make_unique<AppContext>(home.path(), interaction);
+        app = std::make_unique<AppContext>(home.path() + u'/', interaction);
         interaction.setWorkspace(&app->workspace());
         window = std::make_unique<TFKimlikTara3>(*app, interaction);
         window->initialize();

@@ -408,6 +408,7 @@ void TestRecordStore::clearPanelStatus() {
     RecordBinding& b = *env->binding;
     env->settings.defaultScanner = QStringLiteral("test:0");
     env->settings.resolution = 600;
+    env->workspace.scanResolution = 400; // the last scan's, which the status names
     for (int i = 0; i < 2; ++i) {
         b.ClearPanel();
         env->panel().setText("EDIT_ADI", "X");
@@ -420,7 +421,7 @@ void TestRecordStore::clearPanelStatus() {
     b.ClearPanel();
     QCOMPARE(
         env->workspace.status(),
-        QStringLiteral("Seçili Tarayıcı : test:0 Çözünürlük : 600 Kayıt Sayısı:2 Listelenen :2"));
+        QStringLiteral("Seçili Tarayıcı : test:0 Çözünürlük : 400 Kayıt Sayısı:2 Listelenen :2"));
     QCOMPARE(env->panel().text("EDIT_KIMLIKID"), QString());
     QCOMPARE(env->panel().text("EDIT_ADI"), QString());
     QVERIFY(env->workspace.image(ImageHolder::On).isNull());

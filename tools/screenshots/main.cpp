@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         QTemporaryDir home;
         qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8());
         WindowInteraction interaction;
-        AppContext app(home.path(), interaction);
+        AppContext app(home.path() + u'/', interaction);
         interaction.setWorkspace(&app.workspace());
         TFKimlikTara3 window(app, interaction);
         window.initialize();

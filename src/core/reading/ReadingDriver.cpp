@@ -261,14 +261,16 @@ void ReadingDriver::FinishRead(const ReadContext& context) {
     const qint64 ms = context.startTime.msecsTo(context.endTime);
     const QString duration = QTime(0, 0).addMSecs(int(ms)).toString(QStringLiteral("hh:mm:ss"));
     m_recognised = context.recognised;
+    qCInfo(lcReading) << "read" << m_workspace.documentTypeName << "in" << ms << "ms, score"
+                      << context.bestSideScore;
     m_workspace.ShowStatus((context.recognised ? QStringLiteral("Okuma tamamlandı.")
                                                : QStringLiteral("Belge tanınamadı.")) +
                            QStringLiteral("  Süre : ") + duration + QStringLiteral("   Score : ") +
-    qCInfo(lcReading) << "read" << m_workspace.documentTypeName << "in" << ms << "ms, score"
-                      << context.bestSideScore;
                            wholeNumber(context.bestSideScore * 100) + QStringLiteral(" Min : ") +
                            wholeNumber(m_settings.minScore * 100) +
                            (warning.isEmpty() ? QString() : QStringLiteral("  ") + warning));
+    m_workspace.fitToView(ImageHolder::On);
+    m_workspace.fitToView(ImageHolder::Arka);
 }
 
 bool ReadingDriver::ReRead() {

@@ -1,5 +1,7 @@
 #include "records/RecordBinding.h"
 
+#include <QLocale>
+
 #include "records/RecordDatabase.h"
 #include "records/RecordSchema.h"
 #include "records/RecordTable.h"
@@ -168,12 +170,15 @@ void RecordBinding::ShowRecord() {
         if (!image.isNull())
             m_workspace.setImage(ImageHolder::Arka, image);
     }
+    m_workspace.fitToView(ImageHolder::On);
+    m_workspace.fitToView(ImageHolder::Arka);
 }
 
 QString RecordBinding::scannerStatusText() const {
     const int listed = m_listedCounter ? m_listedCounter() : m_table.recordList().rowCount();
     return QStringLiteral("Seçili Tarayıcı : ") + m_settings.defaultScanner +
-           QStringLiteral(" Çözünürlük : ") + QString::number(m_settings.resolution) +
+           QStringLiteral(" Çözünürlük : ") +
+           QLocale().toString(m_workspace.scanResolution, 'g', QLocale::FloatingPointShortest) +
            QStringLiteral(" Kayıt Sayısı:") + QString::number(m_table.recordCount()) +
            QStringLiteral(" Listelenen :") + QString::number(listed);
 }

@@ -125,6 +125,10 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
                 return v.toDateTime().toString(QStringLiteral("HH:mm"));
             if (name == QLatin1String("TARIH"))
                 return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+            // Other dates as the clerk writes them, with the time only when it has one.
+            const QDateTime when = v.toDateTime();
+            return when.time() == QTime(0, 0) ? when.toString(QStringLiteral("dd.MM.yyyy"))
+                                              : when.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
         }
         return v;
     } catch (const EException&) {
