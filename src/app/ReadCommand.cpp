@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 
 #include "reading/ReadRunner.h"
+#include "reading/ReadingDriver.h"
 #include "workspace/DocumentWorkspace.h"
 
 #include <QFileInfo>

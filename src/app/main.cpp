@@ -7,7 +7,7 @@
 
 #include "acquire/ImageAcquisition.h"
 #include "reading/DocumentTypeDetection.h"
-#include "records/RecordStore.h"
+#include "records/RecordDatabase.h"
 #include "settings/IniFile.h"
 #include "logging/LogCategories.h"
 #include "logging/LogFile.h"
@@ -37,7 +37,7 @@ int runCheck(AppContext& app, ConsoleInteraction& console) {
     console.setCollecting(true);
     const bool started = app.start();
     const QString records = app.recordDatabaseSummary();
-    const bool recordsOpen = app.records().isConnected();
+    const bool recordsOpen = app.recordDatabase().isConnected();
     const bool engineLoaded = app.engineLoader().loaded();
     console.setCollecting(false);
 
