@@ -113,7 +113,7 @@ void SettingsStore::report(const QString& path, const QString& error) const {
     if (m_shownFailure.value(path) == error)
         return;
     m_shownFailure.insert(path, error);
-    qCWarning(lcSettings) << "settings file problem:" << path << ":" << error;
+    qCWarning(lcSettings) << "settings file problem (shown to the clerk):" << path;
     if (m_interaction)
         m_interaction->showMessage(error);
 }
