@@ -51,7 +51,6 @@ void printSide(QTextStream& out, const DocumentWorkspace& ws, bool json) {
 
 // The image held no document the readers could read; the record is saved.
 
-
 } // namespace
 
 int runReadCommand(AppContext& app, const CommandLine& line) {

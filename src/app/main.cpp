@@ -6,11 +6,11 @@
 #include "WindowCommand.h"
 
 #include "acquire/ImageAcquisition.h"
+#include "logging/LogCategories.h"
+#include "logging/LogFile.h"
 #include "reading/DocumentTypeDetection.h"
 #include "records/RecordDatabase.h"
 #include "settings/IniFile.h"
-#include "logging/LogCategories.h"
-#include "logging/LogFile.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingKeys.h"
 
@@ -109,8 +109,8 @@ int runOcr(AppContext& app, const CommandLine& line) {
         }
         images.PrepareOcrImage();
         ws.recognition.clear();
-        const int orientation = orientationCode(app.engineLoader().RecognizeImage(
-            images.ocrImagePath(), ws, int(ws.scanResolution)));
+        const int orientation = orientationCode(
+            app.engineLoader().RecognizeImage(images.ocrImagePath(), ws, int(ws.scanResolution)));
         const RecognitionResult& r = ws.recognition;
         if (line.json) {
             QJsonArray words;
@@ -170,7 +170,9 @@ int main(int argc, char** argv) {
         ProgramFolder::resolve(line.home, QCoreApplication::applicationDirPath());
     // Logging starts before anything else is built, so that start-up and closing
     // failures are in the log too.
-    const QString level = SettingsStore(folder, &console)
+    // Read quietly: a settings file that cannot be read is reported by the
+    // command itself, once.
+    const QString level = SettingsStore(folder, nullptr)
                               .text(Keys::LogLevel.sectionName(), Keys::LogLevel.keyName(),
                                     Keys::LogLevel.defaultText());
     const LogFile log(folder + QStringLiteral("Config/") + LogFile::fileName(),

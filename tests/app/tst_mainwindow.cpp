@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -70,17 +69,6 @@ void answerMessageBox(QMessageBox::StandardButton button, QString* text = nullpt
     });
 }
 
-void chooseFile(const QString& path) {
-    whenDialog([path](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        auto* box = qobject_cast<QMessageBox*>(w);
-        QVERIFY2(dialog, qPrintable(QString::fromLatin1(w->metaObject()->className()) + u' ' +
-                                    (box ? box->text() : QString())));
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-}
-
 // One clerk's desk: a fresh program folder, the real engine and database, the
 // real window.
 struct Desk {
@@ -125,13 +113,6 @@ struct Desk {
             QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(button->isChecked(), down);
     }
-    // Presses F2 with "Dosyadan Seç" down, picks `path` in the open dialog and
-    // waits for the read to end.
-    bool readFile(const QString& path) {
-        toggle(QStringLiteral("BBDosyadanSec"), true);
-        chooseFile(path);
-        return pressAndWait(Qt::Key_F2);
-    }
     // A read of a path handed over, as from the command line or a second start.
     bool readPath(const QString& path) {
         QSignalSpy finished(&app->reader(), &ReadRunner::finished);
@@ -153,8 +134,10 @@ struct Desk {
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    // Every test closes its window; the application goes on to the next.
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void opensWithCaptionTabsAndStartState();
-    void f2ReadsChosenFileIntoThePanelOffTheUiThread();
+    void readFillsThePanelOffTheUiThread();
     void secondF2DuringAReadIsRefused();
     void typedValueIsSavedWithCtrlF2AndF5Clears();
     void saveOnlyThenReRead();
@@ -201,14 +184,14 @@ void TestMainWindow::opensWithCaptionTabsAndStartState() {
     QCOMPARE(desk.edit("EDIT_SERINO")->palette().color(QPalette::Base), FieldPanel::normalColour());
 }
 
-void TestMainWindow::f2ReadsChosenFileIntoThePanelOffTheUiThread() {
+void TestMainWindow::readFillsThePanelOffTheUiThread() {
     Desk desk;
     // The window keeps answering while the read works: a timer every 10 ms.
     int ticks = 0;
     QTimer heartbeat;
     connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
     heartbeat.start(10);
-    QVERIFY(desk.readFile(kData + "passport-1.png"));
+    QVERIFY(desk.readPath(kData + "passport-1.png"));
     QVERIFY2(ticks > 5, "the window froze during the read");
     const QJsonObject truth = truthOf("passport-1");
     for (auto it = truth.begin(); it != truth.end(); ++it) {

@@ -36,8 +36,7 @@ RecordDatabase::~RecordDatabase() {
 
 QString RecordDatabase::connectionString() const {
     return m_store.text(Keys::RecordConnectionString.sectionName(),
-                        Keys::RecordConnectionString.keyName(),
-                        defaultRecordConnectionString());
+                        Keys::RecordConnectionString.keyName(), defaultRecordConnectionString());
 }
 
 RecordConnection RecordDatabase::connectionInForce() const {
