@@ -3,10 +3,8 @@
 // is filled and saved, N times. Prints the median and slowest read and the longest
 // time the window's thread went without running its 10 ms timer.
 
-#include "AppContext.h"
 #include "BenchFigures.h"
-#include "window/TFKimlikTara3.h"
-#include "window/WindowInteraction.h"
+#include "window/WindowSession.h"
 
 #include "reading/ReadRunner.h"
 
@@ -31,14 +29,9 @@ int main(int argc, char** argv) {
 
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8());
-    WindowInteraction interaction;
-    AppContext app(home.path() + u'/', interaction);
-    interaction.setWorkspace(&app.workspace());
-    TFKimlikTara3 window(app, interaction);
-    window.initialize();
-    window.resize(1366, 768);
-    window.show();
-    window.FormShow();
+    WindowSession session(home.path() + u'/');
+    session.show(QSize(1366, 768));
+    AppContext& app = session.app();
 
     // The window's heartbeat: the gap between two ticks of a 10 ms timer.
     QElapsedTimer beat;

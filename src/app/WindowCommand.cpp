@@ -1,27 +1,17 @@
 #include "WindowCommand.h"
 
-#include "AppContext.h"
 #include "CommandLine.h"
-#include "window/TFKimlikTara3.h"
-#include "window/WindowInteraction.h"
-
-#include "settings/ProgramFolder.h"
+#include "window/WindowSession.h"
 
 #include <QApplication>
 #include <QTimer>
 
-int runWindow(int& argc, char** argv, const CommandLine& line) {
-    QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zenotra"));
+int runWindow(const QString& programFolder, const CommandLine& line) {
     QApplication::setApplicationDisplayName(applicationTitle());
-    WindowInteraction interaction;
-    const QString folder = ProgramFolder::resolve(line.home, QApplication::applicationDirPath());
-    AppContext app(folder, interaction);
-    interaction.setWorkspace(&app.workspace());
-    TFKimlikTara3 window(app, interaction);
-    window.initialize();
-    window.show();
-    const QString path = line.arguments.value(0);
-    QTimer::singleShot(0, &window, [&window, path] { window.FormShow(path); });
+    WindowSession session(programFolder);
+    // Shown from the event loop, so that a read of the given image starts with
+    // the window already on the screen.
+    QTimer::singleShot(0, &session.window(),
+                       [&session, path = line.arguments.value(0)] { session.show(QSize(), path); });
     return QApplication::exec();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 struct CommandLine;
+class QString;
 
-// `zenotra [RESİM]`: the main window; the image, when given, is read once the
-// window shows. Returns the exit code.
-int runWindow(int& argc, char** argv, const CommandLine& line);
+// `zenotra [RESİM]`: the main window in `programFolder`; the image, when given,
+// is read once the window shows. Needs a QApplication. Returns the exit code.
+int runWindow(const QString& programFolder, const CommandLine& line);

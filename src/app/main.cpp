@@ -16,6 +16,7 @@
 
 #include "workspace/EException.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +25,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <memory>
 
 #ifdef HAVE_ZENOTRA_TESSERACT
 #include "TesseractEngine.h"
@@ -156,28 +158,31 @@ int main(int argc, char** argv) {
         QTextStream(stdout) << CommandLine::usage();
         return ExitCode::Ok;
     }
-    if (line.command.isEmpty()) {
-        if (line.arguments.size() > 1) {
-            err << CommandLine::usage();
-            return 2;
-        }
-        return runWindow(argc, argv, line);
+    if (line.command.isEmpty() && line.arguments.size() > 1) {
+        err << CommandLine::usage();
+        return ExitCode::Usage;
     }
-    QCoreApplication qapp(argc, argv);
+    // The window needs the widget application; the commands run headless.
+    std::unique_ptr<QCoreApplication> qapp;
+    if (line.command.isEmpty())
+        qapp = std::make_unique<QApplication>(argc, argv);
+    else
+        qapp = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zenotra"));
-    ConsoleInteraction console(line.yes, line.type);
     const QString folder =
         ProgramFolder::resolve(line.home, QCoreApplication::applicationDirPath());
     // Logging starts before anything else is built, so that start-up and closing
-    // failures are in the log too.
-    // Read quietly: a settings file that cannot be read is reported by the
-    // command itself, once.
+    // failures are in the log too. The level is read quietly: a settings file
+    // that cannot be read is reported by the command or the window itself, once.
     const QString level = SettingsStore(folder, nullptr)
                               .text(Keys::LogLevel.sectionName(), Keys::LogLevel.keyName(),
                                     Keys::LogLevel.defaultText());
     const LogFile log(folder + QStringLiteral("Config/") + LogFile::fileName(),
                       LogFile::thresholdFromText(level));
     qCInfo(lcApp) << "start:" << line.command << "in" << folder;
+    if (line.command.isEmpty())
+        return runWindow(folder, line);
+    ConsoleInteraction console(line.yes, line.type);
     AppContext app(folder, console);
     if (line.command == QStringLiteral("check"))
         return runCheck(app, console);

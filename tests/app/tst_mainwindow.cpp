@@ -1,8 +1,6 @@
-#include "AppContext.h"
 #include "window/FieldPanelView.h"
 #include "window/ImageView.h"
-#include "window/TFKimlikTara3.h"
-#include "window/WindowInteraction.h"
+#include "window/WindowSession.h"
 #include "window/ZenotraRibbon.h"
 
 #include "reading/ReadRunner.h"
@@ -73,21 +71,18 @@ void answerMessageBox(QMessageBox::StandardButton button, QString* text = nullpt
 // real window.
 struct Desk {
     QTemporaryDir home;
-    WindowInteraction interaction;
-    std::unique_ptr<AppContext> app;
-    std::unique_ptr<TFKimlikTara3> window;
+    std::unique_ptr<WindowSession> session;
+    AppContext* app = nullptr;
+    TFKimlikTara3* window = nullptr;
 
     Desk() {
         qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8());
-        app = std::make_unique<AppContext>(home.path() + u'/', interaction);
-        interaction.setWorkspace(&app->workspace());
-        window = std::make_unique<TFKimlikTara3>(*app, interaction);
-        window->initialize();
-        window->resize(1366, 768);
-        window->show();
+        session = std::make_unique<WindowSession>(home.path() + u'/');
+        app = &session->app();
+        window = &session->window();
+        session->show(QSize(1366, 768));
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        window->FormShow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
     }
     ~Desk() {
         // Leave without the closing question.
@@ -102,9 +97,9 @@ struct Desk {
     void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         if (!window->isActiveWindow()) {
             window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            QVERIFY(QTest::qWaitForWindowActive(window));
         }
-        QTest::keyClick(window.get(), Qt::Key(key), mods);
+        QTest::keyClick(window, Qt::Key(key), mods);
     }
     void toggle(const QString& name, bool down) {
         auto* button = window->findChild<QToolButton*>(name);

@@ -3,11 +3,9 @@
 //   zenotra-screenshots SAMPLES_DIR OUT_DIR
 // Each picture is taken at 1366x768 and at 1920x1080.
 
-#include "AppContext.h"
+#include "window/WindowSession.h"
 #include "window/TFKimlikSec.h"
-#include "window/TFKimlikTara3.h"
 #include "window/TFSifreSor.h"
-#include "window/WindowInteraction.h"
 
 #include "reading/ReadRunner.h"
 #include "workspace/DocumentWorkspace.h"
@@ -48,14 +46,10 @@ int main(int argc, char** argv) {
     for (const QSize& size : kSizes) {
         QTemporaryDir home;
         qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8());
-        WindowInteraction interaction;
-        AppContext app(home.path() + u'/', interaction);
-        interaction.setWorkspace(&app.workspace());
-        TFKimlikTara3 window(app, interaction);
-        window.initialize();
-        window.resize(size);
-        window.show();
-        window.FormShow();
+        WindowSession session(home.path() + u'/');
+        session.show(size);
+        AppContext& app = session.app();
+        TFKimlikTara3& window = session.window();
         const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
         auto read = [&](const QString& sample, SidePage side) {
             app.workspace().setActivePage(side);

@@ -109,15 +109,19 @@ QAction* TFKimlikTara3::addCommand(const QString& name, const QString& caption,
     return action;
 }
 
-QAction* TFKimlikTara3::addToggle(const QString& name, const QString& caption, bool down,
-                                  std::function<void(bool)> set) {
+QToolButton* TFKimlikTara3::addToggle(RibbonGroup* group, const QString& name,
+                                      const QString& caption, bool Toggles::*toggle,
+                                      std::function<void()> after) {
     auto* action = new QAction(caption, this);
     action->setCheckable(true);
-    action->setChecked(down);
-    connect(action, &QAction::toggled, this,
-            [this, set = std::move(set)](bool on) { guarded([&] { set(on); }); });
+    action->setChecked(m_app.workspace().toggles().*toggle);
+    connect(action, &QAction::toggled, this, [this, toggle, after = std::move(after)](bool on) {
+        m_app.workspace().toggles().*toggle = on;
+        if (after)
+            guarded(after);
+    });
     m_actions.insert(name, action);
-    return action;
+    return group->addSmallButton(name, action);
 }
 
 QAction* TFKimlikTara3::addMissing(const QString& name, const QString& caption,
@@ -159,17 +163,12 @@ void TFKimlikTara3::buildRibbon() {
                    [&binding] { binding.ClearPanel(); });
     a->setIcon(s->standardIcon(QStyle::SP_DialogResetButton));
     tarama->addLargeButton(QStringLiteral("LBTemizle"), a);
-    tarama->addSmallButton(QStringLiteral("BBDosyadanSec"),
-                           addToggle(QStringLiteral("BBDosyadanSec"),
-                                     QStringLiteral("&Dosyadan Seç"), t.dosyadanSec,
-                                     [&t](bool on) { t.dosyadanSec = on; }));
-    tarama->addSmallButton(QStringLiteral("bbSadeceKaydet"),
-                           addToggle(QStringLiteral("bbSadeceKaydet"),
-                                     QStringLiteral("Sadece Kaydet"), t.sadeceKaydet,
-                                     [&t](bool on) { t.sadeceKaydet = on; }));
-    tarama->addSmallButton(QStringLiteral("bbototani"),
-                           addToggle(QStringLiteral("bbototani"), QStringLiteral("Otomatik Tanı"),
-                                     t.otoTani, [&t](bool on) { t.otoTani = on; }));
+    addToggle(tarama, QStringLiteral("BBDosyadanSec"), QStringLiteral("&Dosyadan Seç"),
+              &Toggles::dosyadanSec);
+    addToggle(tarama, QStringLiteral("bbSadeceKaydet"), QStringLiteral("Sadece Kaydet"),
+              &Toggles::sadeceKaydet);
+    addToggle(tarama, QStringLiteral("bbototani"), QStringLiteral("Otomatik Tanı"),
+              &Toggles::otoTani);
 
     RibbonGroup* onizleme = m_ribbon->addGroup(islemler, QStringLiteral("Kimlik Önizleme"));
     a = addCommand(QStringLiteral("SBSadeceOCR"), QStringLiteral("Tekrar &Oku"), Qt::Key_F6,
@@ -190,27 +189,12 @@ void TFKimlikTara3::buildRibbon() {
     onizleme->addSmallButton(QStringLiteral("sbCrop"), a);
 
     RibbonGroup* filtre = m_ribbon->addGroup(islemler, QStringLiteral("Filtre"));
-    filtre->addSmallButton(QStringLiteral("bbSadeceAktarilacaklar"),
-                           addToggle(QStringLiteral("bbSadeceAktarilacaklar"),
-                                     QStringLiteral("Sadece Aktarılacaklar"),
-                                     t.sadeceAktarilacaklar, [&t, refreshList](bool on) {
-                                         t.sadeceAktarilacaklar = on;
-                                         refreshList();
-                                     }));
-    filtre->addSmallButton(QStringLiteral("bbAktarRenkli"),
-                           addToggle(QStringLiteral("bbAktarRenkli"),
-                                     QStringLiteral("Aktarılacaklar Renkli "), t.aktarRenkli,
-                                     [&t, refreshList](bool on) {
-                                         t.aktarRenkli = on;
-                                         refreshList();
-                                     }));
-    filtre->addSmallButton(QStringLiteral("bbSilinenler"),
-                           addToggle(QStringLiteral("bbSilinenler"),
-                                     QStringLiteral("Silinenler Görünsün"), t.silinenler,
-                                     [&t, refreshList](bool on) {
-                                         t.silinenler = on;
-                                         refreshList();
-                                     }));
+    addToggle(filtre, QStringLiteral("bbSadeceAktarilacaklar"),
+              QStringLiteral("Sadece Aktarılacaklar"), &Toggles::sadeceAktarilacaklar, refreshList);
+    addToggle(filtre, QStringLiteral("bbAktarRenkli"), QStringLiteral("Aktarılacaklar Renkli "),
+              &Toggles::aktarRenkli, refreshList);
+    addToggle(filtre, QStringLiteral("bbSilinenler"), QStringLiteral("Silinenler Görünsün"),
+              &Toggles::silinenler, refreshList);
 
     RibbonGroup* program = m_ribbon->addGroup(islemler, QStringLiteral("Program"));
     a = addCommand(QStringLiteral("LBKapat"), QStringLiteral("Kapat"), Qt::Key_F11,
@@ -232,9 +216,7 @@ void TFKimlikTara3::buildRibbon() {
         tanimlar->addLargeButton(name, a);
     }
     RibbonGroup* mod = m_ribbon->addGroup(tanimlamalar, QStringLiteral("Çalışma Modu"));
-    mod->addSmallButton(QStringLiteral("cbHizli"),
-                        addToggle(QStringLiteral("cbHizli"), QStringLiteral("Hızlı Mod Aktif"),
-                                  t.hizli, [&t](bool on) { t.hizli = on; }));
+    addToggle(mod, QStringLiteral("cbHizli"), QStringLiteral("Hızlı Mod Aktif"), &Toggles::hizli);
     mod->addSmallButton(
         QStringLiteral("bbTanit"),
         addMissing(QStringLiteral("bbTanit"), QStringLiteral("Form Tanıt Aktif"), kNotYet));

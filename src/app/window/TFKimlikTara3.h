@@ -16,6 +16,9 @@ class QProgressBar;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
+class QToolButton;
+class RibbonGroup;
+struct Toggles;
 class WindowInteraction;
 class ZenotraRibbon;
 
@@ -57,8 +60,10 @@ private:
 
     QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
                         std::function<void()> run);
-    QAction* addToggle(const QString& name, const QString& caption, bool down,
-                       std::function<void(bool)> set);
+    // A check button of `group` bound to one of the workspace's toggles; `after`
+    // runs after each change (the filter toggles reopen the record list).
+    QToolButton* addToggle(RibbonGroup* group, const QString& name, const QString& caption,
+                           bool Toggles::*toggle, std::function<void()> after = {});
     QAction* addMissing(const QString& name, const QString& caption, const QString& why);
     // Runs a command; an error ends it in an error box and the window stays usable.
     void guarded(const std::function<void()>& command);

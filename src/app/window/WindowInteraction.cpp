@@ -25,7 +25,7 @@ void WindowInteraction::showError(const QString& text) {
 }
 
 QString WindowInteraction::chooseOpenFile(const QString& caption, const QString& filter) {
-    const QString chosen = QFileDialog::getOpenFileName(m_window, caption, m_lastFolder, filter);
+    QString chosen = QFileDialog::getOpenFileName(m_window, caption, m_lastFolder, filter);
     if (!chosen.isEmpty())
         m_lastFolder = QFileInfo(chosen).absolutePath();
     return chosen;

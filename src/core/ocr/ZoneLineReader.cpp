@@ -26,6 +26,8 @@ constexpr int kH = 34; // template height
 constexpr int kShift = 2;
 constexpr int kCW = kW + 2 * kShift;
 constexpr int kCH = kH + 2 * kShift;
+constexpr std::size_t kArea = std::size_t(kW) * kH;       // pixels of a template
+constexpr std::size_t kCellArea = std::size_t(kCW) * kCH; // pixels of a cell
 // The face's glyphs that a zone holds; a glyph is named by its index here.
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789<";
 constexpr int kGlyphs = int(sizeof(kAlphabet)) - 1;
@@ -46,8 +48,8 @@ constexpr int kFineH = 56;
 constexpr int kFineShift = 3;
 
 struct Glyph {
-    std::array<float, kW * kH> pixels{};
-    std::array<int16_t, kW * kH> levels{}; // pixels in 0..255 for the matching
+    std::array<float, kArea> pixels{};
+    std::array<int16_t, kArea> levels{}; // pixels in 0..255 for the matching
     double sum = 0;
     double norm = 0; // sqrt of the sum of squared deviations
 };
@@ -86,7 +88,7 @@ QStringList fontCandidates() {
 double median(std::vector<double> v) {
     if (v.empty())
         return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
     return v[v.size() / 2];
 }
 
@@ -132,6 +134,7 @@ struct CellGrid {
 // fillers and smaller marks. None when too small to read.
 std::optional<double> capHeightOf(const std::vector<InkComponent>& parts) {
     std::vector<double> heights;
+    heights.reserve(parts.size());
     for (const InkComponent& c : parts)
         heights.push_back(c.height());
     std::sort(heights.begin(), heights.end());
@@ -179,8 +182,9 @@ bool keepLongestInkedRun(std::vector<InkComponent>& parts, std::vector<int>& k) 
     }
     if (bestTo - bestFrom + 1 < 12)
         return false;
-    parts = std::vector<InkComponent>(parts.begin() + bestFrom, parts.begin() + bestTo + 1);
-    k = std::vector<int>(k.begin() + bestFrom, k.begin() + bestTo + 1);
+    const auto first = std::ptrdiff_t(bestFrom), end = std::ptrdiff_t(bestTo + 1);
+    parts = std::vector<InkComponent>(parts.begin() + first, parts.begin() + end);
+    k = std::vector<int>(k.begin() + first, k.begin() + end);
     return true;
 }
 
@@ -408,8 +412,8 @@ struct ZoneLineReader::Impl {
         return best;
     }
 
-    static void blur(std::array<float, kW * kH>& p) {
-        std::array<float, kW * kH> t{};
+    static void blur(std::array<float, kArea>& p) {
+        std::array<float, kArea> t{};
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 float s = 0, n = 0;
@@ -432,11 +436,11 @@ struct ZoneLineReader::Impl {
     // Best glyph for one cell canvas (ink as 1, ground as 0) and its score:
     // the normalised correlation, best over small shifts; every glyph's score
     // into `all` when given.
-    std::pair<int, double> match(const std::array<float, kCW * kCH>& cell,
+    std::pair<int, double> match(const std::array<float, kCellArea>& cell,
                                  GlyphScores* all = nullptr) const {
         if (all)
             all->fill(-2.f);
-        std::array<int16_t, kCW * kCH> c;
+        std::array<int16_t, kCellArea> c;
         for (int i = 0; i < kCW * kCH; ++i)
             c[i] = int16_t(std::lround(cell[i] * 255));
         int bestGlyph = kGlyphFiller;
@@ -449,7 +453,7 @@ struct ZoneLineReader::Impl {
                     const int16_t* row = &c[size_t(y + dy) * kCW + dx];
                     for (int x = 0; x < kW; ++x) {
                         sum += row[x];
-                        ss += int(row[x]) * row[x];
+                        ss += (long long)row[x] * row[x];
                     }
                 }
                 const double var = double(ss) - double(sum) * sum / n;
@@ -543,7 +547,7 @@ struct ZoneLineReader::Impl {
                    CellScores* all = nullptr) const {
         const double cx = grid.x(cellIndex);
         const double cy = grid.y(cx);
-        std::array<float, kCW * kCH> cell{};
+        std::array<float, kCellArea> cell{};
         for (int v = 0; v < kCH; ++v)
             for (int u = 0; u < kCW; ++u) {
                 const double sxp = cx + (u - kCW / 2.0 + 0.5) * grid.scale;

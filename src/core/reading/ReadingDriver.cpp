@@ -108,13 +108,13 @@ bool ReadingDriver::guarded(const std::function<bool()>& work) {
 }
 
 QString ReadingDriver::archive(ImageHolder holder) {
-    const QString path = m_services.SaveArchiveJpeg(holder);
+    QString path = m_services.SaveArchiveJpeg(holder);
     m_unsavedArchives << path;
     return path;
 }
 
 QString ReadingDriver::saveRecord() {
-    const QString warning = m_services.SaveRecord();
+    QString warning = m_services.SaveRecord();
     m_unsavedArchives.clear();
     return warning;
 }

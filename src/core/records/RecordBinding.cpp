@@ -128,7 +128,7 @@ QString RecordBinding::warnCut(const QStringList& boxes) {
         const RecordColumn* column = RecordSchema::find(RecordSchema::columnForBox(name));
         names << (box && !box->label.isEmpty() ? box->label : column->displayLabel());
     }
-    const QString warning =
+    QString warning =
         names.size() == 1
             ? QStringLiteral("Uyarı: %1 alanı kayda sığmadı; kısaltılarak kaydedildi.")
                   .arg(names.first())
