@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -64,6 +65,19 @@ void answerMessageBox(QMessageBox::StandardButton button, QString* text = nullpt
         if (text)
             *text = box->text();
         box->button(button)->click();
+    });
+}
+
+void chooseFile(const QString& path) {
+    whenDialog([path](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY2(dialog, w->metaObject()->className());
+        // Typed into the name box as a clerk would, then "Aç". (selectFile leaves
+        // the box alone once it has the focus, which it gets when it likes.)
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
     });
 }
 
@@ -133,6 +147,7 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void opensWithCaptionTabsAndStartState();
     void readFillsThePanelOffTheUiThread();
+    void f2WithFileChoiceReadsTheChosenFile();
     void secondF2DuringAReadIsRefused();
     void typedValueIsSavedWithCtrlF2AndF5Clears();
     void saveOnlyThenReRead();
@@ -201,6 +216,14 @@ void TestMainWindow::readFillsThePanelOffTheUiThread() {
                 ->text()
                 .startsWith("Okuma tamamlandı."));
     QCOMPARE(desk.app->records().recordList().rowCount(), 1);
+}
+
+void TestMainWindow::f2WithFileChoiceReadsTheChosenFile() {
+    Desk desk;
+    desk.toggle("BBDosyadanSec", true);
+    chooseFile(kData + "passport-1.png");
+    QVERIFY(desk.pressAndWait(Qt::Key_F2));
+    QCOMPARE(desk.edit("EDIT_PASS_NO")->text(), QStringLiteral("JE8419895"));
 }
 
 void TestMainWindow::secondF2DuringAReadIsRefused() {
