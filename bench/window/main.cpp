@@ -9,6 +9,10 @@
 #include "reading/ReadRunner.h"
 
 #include <QApplication>
+
+#ifdef HAVE_ZENOTRA_TESSERACT
+#include "TesseractEngine.h"
+#endif
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -18,6 +22,9 @@
 #include <algorithm>
 
 int main(int argc, char** argv) {
+#ifdef HAVE_ZENOTRA_TESSERACT
+    TesseractEngine::limitThreads(argc, argv); // as the program itself runs the engine
+#endif
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);

@@ -3,14 +3,18 @@
 //   zenotra-screenshots SAMPLES_DIR OUT_DIR
 // Each picture is taken at 1366x768 and at 1920x1080.
 
-#include "window/WindowSession.h"
 #include "window/TFKimlikSec.h"
 #include "window/TFSifreSor.h"
+#include "window/WindowSession.h"
 
 #include "reading/ReadRunner.h"
 #include "workspace/DocumentWorkspace.h"
 
 #include <QApplication>
+
+#ifdef HAVE_ZENOTRA_TESSERACT
+#include "TesseractEngine.h"
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -34,6 +38,9 @@ bool shoot(QWidget& widget, const QString& file) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef HAVE_ZENOTRA_TESSERACT
+    TesseractEngine::limitThreads(argc, argv); // as the program itself runs the engine
+#endif
     QApplication qapp(argc, argv);
     if (argc != 3) {
         QTextStream(stderr) << "Kullanım: zenotra-screenshots ÖRNEK_KLASÖRÜ ÇIKTI_KLASÖRÜ\n";
