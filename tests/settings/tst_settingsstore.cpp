@@ -13,6 +13,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -49,6 +53,7 @@ private slots:
     void programFolderWithForeignLetters();
     void changedFileIsReadAgain();
     void sameFailureShownOnce();
+    void readFromTwoThreadsWhileWritten();
 
 private:
     QString home() const { return m_dir->path() + u'/'; }
@@ -346,6 +351,30 @@ void TestSettingsStore::sameFailureShownOnce() {
     QCOMPARE(m_ui.messages.size(), 1);
     QVERIFY2(m_ui.messages.first().contains(store.settingsFile()),
              qPrintable(m_ui.messages.first()));
+}
+
+// A read on its worker reads settings while the window reads and writes them.
+void TestSettingsStore::readFromTwoThreadsWhileWritten() {
+    const SettingsStore store(home(), &m_ui);
+    store.write("Common", "Tarih Ayiraci", ".");
+    std::atomic<int> wrong{0};
+    auto reader = [&] {
+        for (int i = 0; i < 10000; ++i) {
+            const QString v = store.text("Common", "Tarih Ayiraci", "?");
+            if (v != QStringLiteral(".") && v != QStringLiteral("/"))
+                ++wrong;
+        }
+    };
+    std::unique_ptr<QThread> a(QThread::create(reader));
+    std::unique_ptr<QThread> b(QThread::create(reader));
+    a->start();
+    b->start();
+    for (int i = 0; i < 2000; ++i)
+        store.write("Common", "Tarih Ayiraci", i % 2 ? QStringLiteral("/") : QStringLiteral("."));
+    QVERIFY(a->wait(60000));
+    QVERIFY(b->wait(60000));
+    QCOMPARE(wrong.load(), 0);
+    QVERIFY(m_ui.messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)

@@ -56,6 +56,7 @@ void SettingsStore::remember(const QString& path, const Stamp& stamp, const IniF
 }
 
 bool SettingsStore::load(const QString& path, IniFile& ini, QString* error) const {
+    const QMutexLocker lock(&m_lock);
     // Stamp before reading: a change made while reading shows as a new stamp next time.
     const Stamp stamp = stampOf(path);
     auto hit = m_cache.find(path);
@@ -92,6 +93,7 @@ bool SettingsStore::load(const QString& path, IniFile& ini, QString* error) cons
 }
 
 bool SettingsStore::save(const QString& path, const IniFile& changed, QString* error) const {
+    const QMutexLocker lock(&m_lock);
     IniFile ini = changed;
     if (m_sealer && path == settingsFile())
         m_sealer(ini);
@@ -109,10 +111,18 @@ bool SettingsStore::save(const QString& path, const IniFile& changed, QString* e
     return true;
 }
 
+void SettingsStore::forgetFailure(const QString& path) const {
+    const QMutexLocker lock(&m_lock);
+    m_shownFailure.remove(path);
+}
+
 void SettingsStore::report(const QString& path, const QString& error) const {
-    if (m_shownFailure.value(path) == error)
-        return;
-    m_shownFailure.insert(path, error);
+    {
+        const QMutexLocker lock(&m_lock);
+        if (m_shownFailure.value(path) == error)
+            return;
+        m_shownFailure.insert(path, error);
+    }
     qCWarning(lcSettings) << "settings file problem (shown to the clerk):" << path;
     if (m_interaction)
         m_interaction->showMessage(error);
@@ -134,7 +144,7 @@ QString SettingsStore::ReadSetting(const QString& file, const QString& section, 
     if (!save(path, ini, &error))
         report(path, error);
     else
-        m_shownFailure.remove(path);
+        forgetFailure(path);
     return defaultValue;
 }
 

@@ -3,6 +3,7 @@
 #include "settings/IniFile.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <functional>
@@ -78,10 +79,14 @@ private:
     bool load(const QString& path, IniFile& ini, QString* error) const;
     bool save(const QString& path, const IniFile& ini, QString* error) const;
     void report(const QString& path, const QString& error) const;
+    void forgetFailure(const QString& path) const;
 
     QString m_programFolder;
     Interaction* m_interaction;
     Sealer m_sealer;
+    // A read on its worker and the window both read settings: the cache and the
+    // failures shown are kept under this lock (never held while the clerk is told).
+    mutable QMutex m_lock;
     mutable QHash<QString, Cached> m_cache;
     mutable QHash<QString, QString> m_shownFailure; // path -> failure last shown
 };
