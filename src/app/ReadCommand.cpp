@@ -1,4 +1,5 @@
 #include "ReadCommand.h"
+#include "workspace/FieldBoxNames.h"
 
 #include "AppContext.h"
 #include "CommandLine.h"
@@ -18,7 +19,7 @@ namespace {
 QList<const FieldBox*> filledBoxes(const FieldPanel& panel) {
     QList<const FieldBox*> boxes;
     for (const FieldBox& box : panel.boxes()) {
-        if (!box.text.isEmpty() && box.name != QStringLiteral("EDIT_NULL"))
+        if (!box.text.isEmpty() && box.name != Box::EDIT_NULL)
             boxes << &box;
     }
     return boxes;
@@ -35,8 +36,8 @@ void printSide(QTextStream& out, const DocumentWorkspace& ws, bool json) {
         out << QJsonDocument(side).toJson(QJsonDocument::Compact) << Qt::endl;
         return;
     }
-    const QStringList headed{QStringLiteral("EDIT_BELGETIPI"), QStringLiteral("EDIT_KIMLIKID"),
-                             QStringLiteral("EDIT_ONYUZ"), QStringLiteral("EDIT_ARKAYUZ")};
+    const QStringList headed{Box::EDIT_BELGETIPI, Box::EDIT_KIMLIKID, Box::EDIT_ONYUZ,
+                             Box::EDIT_ARKAYUZ};
     out << "Belge türü: " << panel.text(headed.at(0)) << Qt::endl
         << "Kayıt no: " << panel.text(headed.at(1)) << Qt::endl
         << "Ön yüz arşivi: " << panel.text(headed.at(2)) << Qt::endl

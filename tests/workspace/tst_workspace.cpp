@@ -1,5 +1,7 @@
 #include "workspace/DocumentWorkspace.h"
+#include "workspace/FieldBoxNames.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -9,6 +11,7 @@ private slots:
     void fieldPanelTable_data();
     void fieldPanelTable();
     void changeHandlerRunsOnEveryChange();
+    void unknownNameIsReported();
     void clearAllKeepsPlaceholder();
     void statusLine();
 };
@@ -63,8 +66,23 @@ void TestWorkspace::changeHandlerRunsOnEveryChange() {
     QCOMPARE(panel.box("EDIT_TCNO")->colour, QColor(0xFF, 0xAA, 0xAA));
     panel.setText("edit_tcno", "12345678901");
     QCOMPARE(panel.box("EDIT_TCNO")->colour, FieldPanel::normalColour());
-    panel.setText("EDIT_YOK", "x"); // unknown boxes are ignored
+    panel.setTextIfPresent("EDIT_YOK", "x"); // names from files may name no box
     QVERIFY(!panel.contains("EDIT_YOK"));
+}
+
+void TestWorkspace::unknownNameIsReported() {
+#ifndef QT_NO_DEBUG
+    QSKIP("debug builds assert on an unknown name");
+#endif
+    QVERIFY(FieldPanel::strictNames()); // every test runs with strict names
+    FieldPanel::setStrictNames(false);
+    FieldPanel panel;
+    QSignalSpy spy(&panel, &FieldPanel::textChanged);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no field box is named.*EDIT_ADY"));
+    panel.setText("EDIT_ADY", "AYŞE");
+    FieldPanel::setStrictNames(true);
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(panel.text(Box::EDIT_ADI), QString());
 }
 
 void TestWorkspace::clearAllKeepsPlaceholder() {

@@ -1,4 +1,5 @@
 #include "window/FieldPanelView.h"
+#include "workspace/FieldBoxNames.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -9,12 +10,10 @@ namespace {
 // Boxes that share the row of the box before them, as on the paper form: the
 // record number beside the type, the expiry beside the passport number, the
 // departure beside the arrival.
-const QStringList kBesidePrevious = {QStringLiteral("EDIT_KIMLIKID"),
-                                     QStringLiteral("EDIT_PASS_EXPIRE"),
-                                     QStringLiteral("EDIT_COUTTARIHI")};
+const QStringList kBesidePrevious = {Box::EDIT_KIMLIKID, Box::EDIT_PASS_EXPIRE,
+                                     Box::EDIT_COUTTARIHI};
 // Boxes the clerk does not type into.
-const QStringList kReadOnly = {QStringLiteral("EDIT_KIMLIKID"), QStringLiteral("EDIT_ONYUZ"),
-                               QStringLiteral("EDIT_ARKAYUZ")};
+const QStringList kReadOnly = {Box::EDIT_KIMLIKID, Box::EDIT_ONYUZ, Box::EDIT_ARKAYUZ};
 
 void showColour(QLineEdit* edit, const QColor& colour) {
     QPalette palette = edit->palette();
@@ -31,7 +30,7 @@ QLineEdit* FieldPanelView::bindEdit(FieldPanel& panel, const QString& name, QWid
     edit->setObjectName(box->name);
     edit->setText(box->text);
     edit->setVisible(box->visible);
-    if (box->name == QStringLiteral("EDIT_BELGETIPI"))
+    if (box->name == Box::EDIT_BELGETIPI)
         edit->setAlignment(Qt::AlignCenter);
     if (kReadOnly.contains(box->name)) {
         edit->setReadOnly(true);

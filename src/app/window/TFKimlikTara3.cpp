@@ -1,4 +1,5 @@
 #include "window/TFKimlikTara3.h"
+#include "workspace/FieldBoxNames.h"
 
 #include "AppContext.h"
 #include "window/FieldPanelView.h"
@@ -351,11 +352,11 @@ QWidget* TFKimlikTara3::buildPages() {
     back->setObjectName(QStringLiteral("IMAGE_ARKA"));
     m_views.insert(holderKey(ImageHolder::Arka), back);
     QWidget* page = buildSidePage(tabOf(SidePage::Front), QStringLiteral("Kimlik Belgesinin "),
-                                  QStringLiteral("EDIT_ONYUZ"), front);
+                                  Box::EDIT_ONYUZ, front);
     page->setObjectName(QStringLiteral("TabOn"));
     m_pages->addTab(page, QStringLiteral("Ön Yüz"));
     page = buildSidePage(tabOf(SidePage::Back), QStringLiteral("Nüfusa Kayıtlı Olduğu"),
-                         QStringLiteral("EDIT_ARKAYUZ"), back);
+                         Box::EDIT_ARKAYUZ, back);
     page->setObjectName(QStringLiteral("TabArka"));
     m_pages->addTab(page, QStringLiteral("Arka Yüz"));
     page = buildDebugPage();

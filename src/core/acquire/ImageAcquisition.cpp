@@ -1,4 +1,5 @@
 #include "acquire/ImageAcquisition.h"
+#include "workspace/FieldBoxNames.h"
 
 #include "acquire/ArchiveName.h"
 #include "acquire/ImageFile.h"
@@ -213,8 +214,7 @@ void ImageAcquisition::cropActiveView() {
         RaiseUserError(QStringLiteral("Lütfen önce resmin üzerinde kırpılacak alanı fare ile "
                                       "seçiniz."));
     const QImage cropped = image.copy(area);
-    const QString file = m_workspace.panel().text(front ? QStringLiteral("EDIT_ONYUZ")
-                                                        : QStringLiteral("EDIT_ARKAYUZ"));
+    const QString file = m_workspace.panel().text(front ? Box::EDIT_ONYUZ : Box::EDIT_ARKAYUZ);
     // A view not yet archived has no file to replace; only the view changes.
     if (!file.isEmpty())
         ImageFile::replace(cropped, file);

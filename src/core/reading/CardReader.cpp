@@ -1,4 +1,5 @@
 #include "reading/CardReader.h"
+#include "workspace/FieldBoxNames.h"
 
 #include "reading/Aligner.h"
 #include "reading/ReadPage.h"
@@ -61,30 +62,30 @@ void CardTemplates::build() {
     if (m_built)
         return;
     // Front: origin at the centre of the identity number.
-    AddScanInfo(m_front, 0, 0, TcNoPattern, QStringLiteral("EDIT_TCNO"));
-    AddScanInfo(m_front, 6, 42, NamePattern, QStringLiteral("EDIT_SOYADI"));
-    AddScanInfo(m_front, 6, 82, NamePattern, QStringLiteral("EDIT_ADI"));
-    AddScanInfo(m_front, 6, 122, NamePattern, QStringLiteral("EDIT_BABAADI"));
-    AddScanInfo(m_front, 6, 164, NamePattern, QStringLiteral("EDIT_ANAADI"));
-    AddScanInfo(m_front, -90, 203, NamePattern, QStringLiteral("EDIT_DOGUMYERI"));
-    AddScanInfo(m_front, 102, 203, DatePattern, QStringLiteral("EDIT_DOGUMTARIHI"));
-    AddScanInfo(m_front, -33, -39, SeriesPattern, QStringLiteral("EDIT_SERI"));
-    AddScanInfo(m_front, 130, -39, FiveDigitPattern, QStringLiteral("EDIT_SERINO"));
+    AddScanInfo(m_front, 0, 0, TcNoPattern, Box::EDIT_TCNO);
+    AddScanInfo(m_front, 6, 42, NamePattern, Box::EDIT_SOYADI);
+    AddScanInfo(m_front, 6, 82, NamePattern, Box::EDIT_ADI);
+    AddScanInfo(m_front, 6, 122, NamePattern, Box::EDIT_BABAADI);
+    AddScanInfo(m_front, 6, 164, NamePattern, Box::EDIT_ANAADI);
+    AddScanInfo(m_front, -90, 203, NamePattern, Box::EDIT_DOGUMYERI);
+    AddScanInfo(m_front, 102, 203, DatePattern, Box::EDIT_DOGUMTARIHI);
+    AddScanInfo(m_front, -33, -39, SeriesPattern, Box::EDIT_SERI);
+    AddScanInfo(m_front, 130, -39, FiveDigitPattern, Box::EDIT_SERINO);
 
     // Back: origin close to the family number. Printed captions without a field
     // of their own go to the hidden EDIT_NULL and only help the placement.
-    AddScanInfo(m_back, -5, 5, FiveDigitPattern, QStringLiteral("EDIT_NKO_AILESIRANO"));
-    AddScanInfo(m_back, -97, -96, NamePattern, QStringLiteral("EDIT_NKO_IL"));
-    AddScanInfo(m_back, 86, -94, NamePattern, QStringLiteral("EDIT_NKO_ILCE"));
-    AddScanInfo(m_back, -3, -48, NamePattern, QStringLiteral("EDIT_NKO_MAHALLEKOY"));
-    AddScanInfo(m_back, -129, 1, FourDigitPattern, QStringLiteral("EDIT_NKO_CILTNO"));
-    AddScanInfo(m_back, 120, 0, FourDigitPattern, QStringLiteral("EDIT_NKO_SIRANO"));
-    AddScanInfo(m_back, -142, -146, NamePattern, QStringLiteral("EDIT_MEDENIHALI"));
-    AddScanInfo(m_back, -11, -148, NamePattern, QStringLiteral("EDIT_NULL"));
-    AddScanInfo(m_back, 120, -147, BloodGroupPattern, QStringLiteral("EDIT_KANGRUBU"));
-    AddScanInfo(m_back, -96, 45, NamePattern, QStringLiteral("EDIT_NULL"));
-    AddScanInfo(m_back, 87, 49, NamePattern, QStringLiteral("EDIT_NULL"));
-    AddScanInfo(m_back, -97, 96, DigitsPattern, QStringLiteral("EDIT_NULL"));
+    AddScanInfo(m_back, -5, 5, FiveDigitPattern, Box::EDIT_NKO_AILESIRANO);
+    AddScanInfo(m_back, -97, -96, NamePattern, Box::EDIT_NKO_IL);
+    AddScanInfo(m_back, 86, -94, NamePattern, Box::EDIT_NKO_ILCE);
+    AddScanInfo(m_back, -3, -48, NamePattern, Box::EDIT_NKO_MAHALLEKOY);
+    AddScanInfo(m_back, -129, 1, FourDigitPattern, Box::EDIT_NKO_CILTNO);
+    AddScanInfo(m_back, 120, 0, FourDigitPattern, Box::EDIT_NKO_SIRANO);
+    AddScanInfo(m_back, -142, -146, NamePattern, Box::EDIT_MEDENIHALI);
+    AddScanInfo(m_back, -11, -148, NamePattern, Box::EDIT_NULL);
+    AddScanInfo(m_back, 120, -147, BloodGroupPattern, Box::EDIT_KANGRUBU);
+    AddScanInfo(m_back, -96, 45, NamePattern, Box::EDIT_NULL);
+    AddScanInfo(m_back, 87, 49, NamePattern, Box::EDIT_NULL);
+    AddScanInfo(m_back, -97, 96, DigitsPattern, Box::EDIT_NULL);
     m_built = true;
 }
 
@@ -97,14 +98,14 @@ void ReadCardFront(ReaderContext& services, const CardTemplates& templates) {
     ReadByTemplate(templates.front(), ws.recognition.SWords, panel);
 
     const QString separator = services.settings.dateSeparator;
-    repair(panel, QStringLiteral("EDIT_DOGUMTARIHI"),
+    repair(panel, Box::EDIT_DOGUMTARIHI,
            [&](const QString& t) { return NormaliseDate(FixOcrDigits(t), separator); });
-    repair(panel, QStringLiteral("EDIT_TCNO"), FixOcrDigits);
-    repair(panel, QStringLiteral("EDIT_SERI"), AlignSeries);
-    repair(panel, QStringLiteral("EDIT_SERINO"), OcrDigitsOnly);
-    panel.setText(QStringLiteral("EDIT_PASS_UYRUK"), QStringLiteral("TC"));
+    repair(panel, Box::EDIT_TCNO, FixOcrDigits);
+    repair(panel, Box::EDIT_SERI, AlignSeries);
+    repair(panel, Box::EDIT_SERINO, OcrDigitsOnly);
+    panel.setText(Box::EDIT_PASS_UYRUK, QStringLiteral("TC"));
     InferSexFromName(panel);
-    panel.setText(QStringLiteral("EDIT_BELGETIPI"), kCardType);
+    panel.setText(Box::EDIT_BELGETIPI, kCardType);
 }
 
 void ReadCardBack(ReaderContext& services, const CardTemplates& templates) {
@@ -115,16 +116,16 @@ void ReadCardBack(ReaderContext& services, const CardTemplates& templates) {
     FieldPanel& panel = ws.panel();
     ReadByTemplate(templates.back(), ws.recognition.SWords, panel);
 
-    repair(panel, QStringLiteral("EDIT_NKO_CILTNO"), FixOcrDigits);
-    repair(panel, QStringLiteral("EDIT_NKO_AILESIRANO"), FixOcrDigits);
-    repair(panel, QStringLiteral("EDIT_NKO_SIRANO"), FixOcrDigits);
-    panel.setText(QStringLiteral("EDIT_BELGETIPI"), kCardType);
+    repair(panel, Box::EDIT_NKO_CILTNO, FixOcrDigits);
+    repair(panel, Box::EDIT_NKO_AILESIRANO, FixOcrDigits);
+    repair(panel, Box::EDIT_NKO_SIRANO, FixOcrDigits);
+    panel.setText(Box::EDIT_BELGETIPI, kCardType);
 }
 
 void InferSexFromName(FieldPanel& panel) {
-    const QString given = panel.text(QStringLiteral("EDIT_ADI"));
+    const QString given = panel.text(Box::EDIT_ADI);
     if (containsAny(given, maleNames()))
-        panel.setText(QStringLiteral("EDIT_PASS_CINSIYET"), QStringLiteral("M"));
+        panel.setText(Box::EDIT_PASS_CINSIYET, QStringLiteral("M"));
     else if (containsAny(given, femaleNames()))
-        panel.setText(QStringLiteral("EDIT_PASS_CINSIYET"), QStringLiteral("F"));
+        panel.setText(Box::EDIT_PASS_CINSIYET, QStringLiteral("F"));
 }

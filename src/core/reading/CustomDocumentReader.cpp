@@ -1,4 +1,5 @@
 #include "reading/CustomDocumentReader.h"
+#include "workspace/FieldBoxNames.h"
 
 #include "reading/ReadingServices.h"
 #include "settings/IniFile.h"
@@ -59,19 +60,19 @@ void ReadCustomDocument(DocumentWorkspace& workspace, ReadingServices& services,
         if (workspace.debugPageVisible())
             interaction.showMessage(type + u' ' + key + QStringLiteral(" Okundu (") + value +
                                     QStringLiteral(") Okunan : ") + text);
-        workspace.panel().setText(key, text);
+        workspace.panel().setTextIfPresent(key, text);
     }
 
     const QString defaults = type + QStringLiteral(" KIMLIK DEFAULTS");
-    if (workspace.panel().text(QStringLiteral("EDIT_BELGETIPI")).isEmpty()) {
+    if (workspace.panel().text(Box::EDIT_BELGETIPI).isEmpty()) {
         const qsizetype dash = type.indexOf(u'-');
         const QString fallback = dash < 0 ? QString() : type.left(dash + 1);
-        workspace.panel().setText(QStringLiteral("EDIT_BELGETIPI"),
+        workspace.panel().setText(Box::EDIT_BELGETIPI,
                                   store.text(defaults, QStringLiteral("BELGE TIPI"), fallback));
     }
-    if (workspace.panel().text(QStringLiteral("EDIT_PASS_UYRUK")).isEmpty())
+    if (workspace.panel().text(Box::EDIT_PASS_UYRUK).isEmpty())
         workspace.panel().setText(
-            QStringLiteral("EDIT_PASS_UYRUK"),
+            Box::EDIT_PASS_UYRUK,
             store.text(defaults, QStringLiteral("UYRUK"), QStringLiteral("TUR")));
     workspace.ShowStatus(type + QStringLiteral(" tanımına göre okuma tamamlandı."));
 }

@@ -1,4 +1,5 @@
 #include "reading/FieldValidators.h"
+#include "workspace/FieldBoxNames.h"
 
 #include "reading/TextRoutines.h"
 #include "settings/Settings.h"
@@ -18,46 +19,45 @@ void checkDigitsBox(FieldPanel& panel, const QString& box) {
 } // namespace
 
 void change_tcno(FieldPanel& panel) {
-    if (panel.text(QStringLiteral("EDIT_BELGETIPI")) != QStringLiteral("NÜFUS CUZDANI"))
+    if (panel.text(Box::EDIT_BELGETIPI) != QStringLiteral("NÜFUS CUZDANI"))
         return;
-    const QString text = panel.text(QStringLiteral("EDIT_TCNO"));
-    colour(panel, QStringLiteral("EDIT_TCNO"), text.isEmpty() || IsValidTcNo(text));
+    const QString text = panel.text(Box::EDIT_TCNO);
+    colour(panel, Box::EDIT_TCNO, text.isEmpty() || IsValidTcNo(text));
 }
 
 void change_dt(FieldPanel& panel, const QString& separator) {
-    const QString box = QStringLiteral("EDIT_DOGUMTARIHI");
+    const QString box = Box::EDIT_DOGUMTARIHI;
     colour(panel, box, IsValidDate(panel.text(box), separator));
 }
 
 void change_serino(FieldPanel& panel) {
-    checkDigitsBox(panel, QStringLiteral("EDIT_SERINO"));
+    checkDigitsBox(panel, Box::EDIT_SERINO);
 }
 
 void change_ciltno(FieldPanel& panel) {
-    checkDigitsBox(panel, QStringLiteral("EDIT_NKO_CILTNO"));
+    checkDigitsBox(panel, Box::EDIT_NKO_CILTNO);
 }
 
 void change_ailesirano(FieldPanel& panel) {
-    checkDigitsBox(panel, QStringLiteral("EDIT_NKO_AILESIRANO"));
+    checkDigitsBox(panel, Box::EDIT_NKO_AILESIRANO);
 }
 
 void change_sirano(FieldPanel& panel) {
-    checkDigitsBox(panel, QStringLiteral("EDIT_NKO_SIRANO"));
+    checkDigitsBox(panel, Box::EDIT_NKO_SIRANO);
 }
 
 void InstallFieldValidators(DocumentWorkspace& workspace, const Settings& settings) {
     FieldPanel& panel = workspace.panel();
-    panel.setChangeHandler(QStringLiteral("EDIT_TCNO"),
-                           [](FieldPanel& p, const QString&) { change_tcno(p); });
-    panel.setChangeHandler(
-        QStringLiteral("EDIT_DOGUMTARIHI"),
-        [&settings](FieldPanel& p, const QString&) { change_dt(p, settings.dateSeparator); });
-    panel.setChangeHandler(QStringLiteral("EDIT_SERINO"),
+    panel.setChangeHandler(Box::EDIT_TCNO, [](FieldPanel& p, const QString&) { change_tcno(p); });
+    panel.setChangeHandler(Box::EDIT_DOGUMTARIHI, [&settings](FieldPanel& p, const QString&) {
+        change_dt(p, settings.dateSeparator);
+    });
+    panel.setChangeHandler(Box::EDIT_SERINO,
                            [](FieldPanel& p, const QString&) { change_serino(p); });
-    panel.setChangeHandler(QStringLiteral("EDIT_NKO_CILTNO"),
+    panel.setChangeHandler(Box::EDIT_NKO_CILTNO,
                            [](FieldPanel& p, const QString&) { change_ciltno(p); });
-    panel.setChangeHandler(QStringLiteral("EDIT_NKO_AILESIRANO"),
+    panel.setChangeHandler(Box::EDIT_NKO_AILESIRANO,
                            [](FieldPanel& p, const QString&) { change_ailesirano(p); });
-    panel.setChangeHandler(QStringLiteral("EDIT_NKO_SIRANO"),
+    panel.setChangeHandler(Box::EDIT_NKO_SIRANO,
                            [](FieldPanel& p, const QString&) { change_sirano(p); });
 }

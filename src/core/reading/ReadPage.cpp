@@ -1,4 +1,5 @@
 #include "reading/ReadPage.h"
+#include "workspace/FieldBoxNames.h"
 
 #include "reading/ReaderContext.h"
 #include "settings/SettingKeys.h"
@@ -26,14 +27,14 @@ void ShowReadPage(ReaderContext& services) {
 
     if (ws.activePage() == SidePage::Back) {
         ws.setImage(ImageHolder::Arka, page);
-        panel.setText(QStringLiteral("EDIT_ARKAYUZ"), archiveFile);
+        panel.setText(Box::EDIT_ARKAYUZ, archiveFile);
         return;
     }
 
     // The setting is read at each front placement, so a change in the file counts
     // from the next read on.
     const SettingKey& clearFirst = Keys::OnyuzTemizle;
-    if (panel.text(QStringLiteral("EDIT_BELGETIPI")) != QStringLiteral("Sadece Kaydet !") &&
+    if (panel.text(Box::EDIT_BELGETIPI) != QStringLiteral("Sadece Kaydet !") &&
         services.store.text(clearFirst.sectionName(), clearFirst.keyName(),
                             clearFirst.defaultText()) == QStringLiteral("1")) {
         if (services.clearPanel)
@@ -42,5 +43,5 @@ void ShowReadPage(ReaderContext& services) {
             clearWorkspacePanel(ws);
     }
     ws.setImage(ImageHolder::On, page);
-    panel.setText(QStringLiteral("EDIT_ONYUZ"), archiveFile);
+    panel.setText(Box::EDIT_ONYUZ, archiveFile);
 }

@@ -1,4 +1,5 @@
 #include "reading/ReadingDriver.h"
+#include "workspace/FieldBoxNames.h"
 
 #include "logging/LogCategories.h"
 #include "reading/CustomDocumentReader.h"
@@ -22,9 +23,8 @@ namespace {
 
 // Boxes the driver and the page placement fill whatever the image holds.
 bool isBookkeepingBox(const QString& name) {
-    static const QStringList boxes{QStringLiteral("EDIT_ONYUZ"), QStringLiteral("EDIT_ARKAYUZ"),
-                                   QStringLiteral("EDIT_KIMLIKID"),
-                                   QStringLiteral("EDIT_BELGETIPI"), QStringLiteral("EDIT_NULL")};
+    static const QStringList boxes{Box::EDIT_ONYUZ, Box::EDIT_ARKAYUZ, Box::EDIT_KIMLIKID,
+                                   Box::EDIT_BELGETIPI, Box::EDIT_NULL};
     return boxes.contains(name, Qt::CaseInsensitive);
 }
 
@@ -128,9 +128,9 @@ void ReadingDriver::removeUnsavedArchives() {
             // The error that ended the read is the one to show.
         }
         // The panel must not point at an image that is gone.
-        for (const char* box : {"EDIT_ONYUZ", "EDIT_ARKAYUZ"}) {
-            if (panel.text(QLatin1String(box)) == path)
-                panel.setText(QLatin1String(box), QString());
+        for (QLatin1String box : {Box::EDIT_ONYUZ, Box::EDIT_ARKAYUZ}) {
+            if (panel.text(box) == path)
+                panel.setText(box, QString());
         }
     }
     m_unsavedArchives.clear();
@@ -176,13 +176,13 @@ void ReadingDriver::SaveOnly() {
     if (m_workspace.activePage() == SidePage::Front)
         m_services.ClearPanel();
     FieldPanel& panel = m_workspace.panel();
-    panel.setText(QStringLiteral("EDIT_BELGETIPI"), QStringLiteral("Sadece Kaydet !"));
+    panel.setText(Box::EDIT_BELGETIPI, QStringLiteral("Sadece Kaydet !"));
     const QString archived = archive(ImageHolder::Temp);
     if (m_workspace.activePage() == SidePage::Back) {
-        panel.setText(QStringLiteral("EDIT_ARKAYUZ"), archived);
+        panel.setText(Box::EDIT_ARKAYUZ, archived);
         m_services.CopyViewImage(ImageHolder::Temp, ImageHolder::Arka);
     } else {
-        panel.setText(QStringLiteral("EDIT_ONYUZ"), archived);
+        panel.setText(Box::EDIT_ONYUZ, archived);
         m_services.CopyViewImage(ImageHolder::Temp, ImageHolder::On);
     }
     saveRecord();
@@ -251,9 +251,8 @@ void ReadingDriver::DispatchRead() {
 void ReadingDriver::FinishRead(const ReadContext& context) {
     const QDate today = m_now().date();
     FieldPanel& panel = m_workspace.panel();
-    panel.setText(QStringLiteral("EDIT_CITARIHI"),
-                  ShortDate::text(today, m_settings.dateSeparator));
-    panel.setText(QStringLiteral("EDIT_COUTTARIHI"),
+    panel.setText(Box::EDIT_CITARIHI, ShortDate::text(today, m_settings.dateSeparator));
+    panel.setText(Box::EDIT_COUTTARIHI,
                   ShortDate::text(today.addDays(1), m_settings.dateSeparator));
     const QString warning = saveRecord();
     m_workspace.recognition.SWords.clear();
@@ -277,8 +276,8 @@ bool ReadingDriver::ReRead() {
     return guarded([&] {
         if (m_workspace.image(ImageHolder::On).isNull())
             RaiseUserError(QStringLiteral("Yeniden OCR Yapmak İçin Resim Seçili Olmalıdır"));
-        const QString front = m_workspace.panel().text(QStringLiteral("EDIT_ONYUZ"));
-        const QString back = m_workspace.panel().text(QStringLiteral("EDIT_ARKAYUZ"));
+        const QString front = m_workspace.panel().text(Box::EDIT_ONYUZ);
+        const QString back = m_workspace.panel().text(Box::EDIT_ARKAYUZ);
         if (!front.isEmpty() && QFileInfo::exists(front)) {
             m_services.LoadImageFile(ImageHolder::Temp, front);
             DispatchRead();

@@ -234,7 +234,7 @@ void ApplyAnchor(const SScanInfos& scanInfos, const QList<SWord>& words, int anc
     for (const SWord& word : words) {
         for (const SScanInfo& entry : scanInfos) {
             if (fallsOn(word, entry.x + dx, entry.y + dy))
-                panel.setText(entry.target, word.text);
+                panel.setTextIfPresent(entry.target, word.text);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "reading/ZoneReader.h"
+#include "workspace/FieldBoxNames.h"
 
 #include "reading/ReadPage.h"
 #include "reading/ReaderContext.h"
@@ -54,15 +55,14 @@ void fillBirthplace(ReaderContext& services) {
     if (!services.settings.uyrukDogumYerine)
         return;
     FieldPanel& panel = services.workspace.panel();
-    panel.setText(
-        QStringLiteral("EDIT_DOGUMYERI"),
-        nationalityReplacement(services.store, panel.text(QStringLiteral("EDIT_PASS_UYRUK"))));
+    panel.setText(Box::EDIT_DOGUMYERI,
+                  nationalityReplacement(services.store, panel.text(Box::EDIT_PASS_UYRUK)));
 }
 
 void writeNames(FieldPanel& panel, const QString& nameField) {
     const MrzName name = SplitMrzName(nameField);
-    panel.setText(QStringLiteral("EDIT_SOYADI"), name.surname);
-    panel.setText(QStringLiteral("EDIT_ADI"), name.givenNames);
+    panel.setText(Box::EDIT_SOYADI, name.surname);
+    panel.setText(Box::EDIT_ADI, name.givenNames);
 }
 
 } // namespace
@@ -129,17 +129,17 @@ bool ReadPassportZone(ReaderContext& services) {
         names.remove(0, 5);
     writeNames(panel, names);
 
-    panel.setText(QStringLiteral("EDIT_PASS_NO"), ZoneSlice(line2, 1, 9));
+    panel.setText(Box::EDIT_PASS_NO, ZoneSlice(line2, 1, 9));
     QString nationality = ZoneSlice(line2, 11, 13);
     if (nationality.isEmpty())
         nationality = ZoneSlice(line1, 3, 5);
-    panel.setText(QStringLiteral("EDIT_PASS_UYRUK"), nationality);
+    panel.setText(Box::EDIT_PASS_UYRUK, nationality);
 
     const QString& separator = services.settings.dateSeparator;
     const QDate today = services.currentDate();
-    panel.setText(QStringLiteral("EDIT_DOGUMTARIHI"),
+    panel.setText(Box::EDIT_DOGUMTARIHI,
                   MrzDateToText(ZoneSlice(line2, 14, 19), separator, MrzDateKind::Birth, today));
-    panel.setText(QStringLiteral("EDIT_PASS_EXPIRE"),
+    panel.setText(Box::EDIT_PASS_EXPIRE,
                   MrzDateToText(ZoneSlice(line2, 22, 27), separator, MrzDateKind::Expiry, today));
 
     // The sex letter is looked for one place either side of its position too.
@@ -153,9 +153,9 @@ bool ReadPassportZone(ReaderContext& services) {
             }
         }
     }
-    panel.setText(QStringLiteral("EDIT_PASS_CINSIYET"), sex);
-    panel.setText(QStringLiteral("EDIT_PASS_IDNO"), ZoneSlice(line2, 29, 42));
-    panel.setText(QStringLiteral("EDIT_BELGETIPI"), QStringLiteral("PASAPORT"));
+    panel.setText(Box::EDIT_PASS_CINSIYET, sex);
+    panel.setText(Box::EDIT_PASS_IDNO, ZoneSlice(line2, 29, 42));
+    panel.setText(Box::EDIT_BELGETIPI, QStringLiteral("PASAPORT"));
     fillBirthplace(services);
     return true;
 }
@@ -219,20 +219,20 @@ bool ReadZoneByDefinition(ReaderContext& services) {
 
     const QString& separator = services.settings.dateSeparator;
     const QDate today = services.currentDate();
-    panel.setText(QStringLiteral("EDIT_PASS_NO"), field("NO"));
-    panel.setText(QStringLiteral("EDIT_PASS_UYRUK"), field("UYRUK"));
-    panel.setText(QStringLiteral("EDIT_DOGUMTARIHI"),
+    panel.setText(Box::EDIT_PASS_NO, field("NO"));
+    panel.setText(Box::EDIT_PASS_UYRUK, field("UYRUK"));
+    panel.setText(Box::EDIT_DOGUMTARIHI,
                   MrzDateToText(field("DOGUMTARIHI"), separator, MrzDateKind::Birth, today));
-    panel.setText(QStringLiteral("EDIT_PASS_CINSIYET"), field("CINSIYET"));
-    panel.setText(QStringLiteral("EDIT_PASS_EXPIRE"),
+    panel.setText(Box::EDIT_PASS_CINSIYET, field("CINSIYET"));
+    panel.setText(Box::EDIT_PASS_EXPIRE,
                   MrzDateToText(field("SONGECERLILIK"), separator, MrzDateKind::Expiry, today));
 
     const QString defaults = type + QStringLiteral(" DEFAULTS");
-    panel.setText(QStringLiteral("EDIT_BELGETIPI"),
+    panel.setText(Box::EDIT_BELGETIPI,
                   store.ReadSetting(zoneFile, defaults, QStringLiteral("BELGE TIPI"),
                                     QStringLiteral("PASAPORT")));
-    if (panel.text(QStringLiteral("EDIT_PASS_UYRUK")).isEmpty())
-        panel.setText(QStringLiteral("EDIT_PASS_UYRUK"),
+    if (panel.text(Box::EDIT_PASS_UYRUK).isEmpty())
+        panel.setText(Box::EDIT_PASS_UYRUK,
                       store.ReadSetting(zoneFile, defaults, QStringLiteral("UYRUK"), QString()));
     fillBirthplace(services);
     return true;

@@ -1,4 +1,5 @@
 #include "records/RecordBinding.h"
+#include "workspace/FieldBoxNames.h"
 
 #include <QLocale>
 
@@ -158,8 +159,8 @@ void RecordBinding::ShowRecord() {
     }
     m_workspace.setImage(ImageHolder::On, QImage());
     m_workspace.setImage(ImageHolder::Arka, QImage());
-    const QString front = panel.text(QStringLiteral("EDIT_ONYUZ"));
-    const QString back = panel.text(QStringLiteral("EDIT_ARKAYUZ"));
+    const QString front = panel.text(Box::EDIT_ONYUZ);
+    const QString back = panel.text(Box::EDIT_ARKAYUZ);
     if (!front.isEmpty()) {
         const QImage image(front);
         if (!image.isNull())

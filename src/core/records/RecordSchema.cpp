@@ -1,4 +1,5 @@
 #include "records/RecordSchema.h"
+#include "workspace/FieldBoxNames.h"
 
 QString RecordColumn::displayLabel() const {
     return label && *label ? QString::fromUtf8(label) : columnName();
@@ -80,7 +81,7 @@ const RecordColumn* find(const QString& name) {
 }
 
 QString columnForBox(const QString& boxName) {
-    if (boxName.compare(QStringLiteral("EDIT_TELEFON"), Qt::CaseInsensitive) == 0)
+    if (boxName.compare(Box::EDIT_TELEFON, Qt::CaseInsensitive) == 0)
         return QStringLiteral("TEL");
     const qsizetype first = boxName.indexOf(u'_');
     if (first < 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workspace/FieldBoxNames.h"
+
 #include <QList>
 #include <QString>
 
@@ -30,7 +32,7 @@ inline QString idColumn() {
     return QStringLiteral("KIMLIKID");
 }
 inline QString idBox() {
-    return QStringLiteral("EDIT_KIMLIKID");
+    return Box::EDIT_KIMLIKID;
 }
 
 // Every column of KIMLIK in the table's order.

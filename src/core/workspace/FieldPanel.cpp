@@ -1,6 +1,9 @@
 #include "workspace/FieldPanel.h"
 
+#include "logging/LogCategories.h"
 #include "workspace/OwnerThread.h"
+
+#include <atomic>
 
 namespace {
 
@@ -56,6 +59,11 @@ const BoxSpec kBoxes[] = {
 const QString kNullBox = QStringLiteral("EDIT_NULL");
 const QString kNullText = QStringLiteral("Silmeyin!");
 
+std::atomic<bool>& strictFlag() {
+    static std::atomic<bool> flag(qEnvironmentVariableIsSet("ZENOTRA_STRICT_FIELD_NAMES"));
+    return flag;
+}
+
 } // namespace
 
 QColor FieldPanel::normalColour() {
@@ -93,20 +101,39 @@ qsizetype FieldPanel::indexOf(const QString& name) const {
     return -1;
 }
 
+qsizetype FieldPanel::knownIndex(const QString& name) const {
+    const qsizetype i = indexOf(name);
+    if (i < 0) {
+        qCWarning(lcWorkspace) << "no field box is named" << name;
+        Q_ASSERT_X(false, "FieldPanel", "no field box of that name");
+        if (strictNames())
+            qFatal("no field box is named %s", qPrintable(name));
+    }
+    return i;
+}
+
+bool FieldPanel::strictNames() {
+    return strictFlag().load();
+}
+
+void FieldPanel::setStrictNames(bool on) {
+    strictFlag().store(on);
+}
+
 const FieldBox* FieldPanel::box(const QString& name) const {
     const qsizetype i = indexOf(name);
     return i < 0 ? nullptr : &m_boxes.at(i);
 }
 
 QString FieldPanel::text(const QString& name) const {
-    const qsizetype i = indexOf(name);
+    const qsizetype i = knownIndex(name);
     return i < 0 ? QString() : m_boxes.at(i).text;
 }
 
 void FieldPanel::setText(const QString& name, const QString& text) {
     if (!inOwnerThread(this))
         return callInOwnerThread(this, [&] { setText(name, text); });
-    const qsizetype i = indexOf(name);
+    const qsizetype i = knownIndex(name);
     if (i < 0 || m_boxes.at(i).text == text)
         return;
     m_boxes[i].text = text;
@@ -115,10 +142,15 @@ void FieldPanel::setText(const QString& name, const QString& text) {
         m_handlers.at(i)(*this, m_boxes.at(i).name);
 }
 
+void FieldPanel::setTextIfPresent(const QString& name, const QString& text) {
+    if (contains(name))
+        setText(name, text);
+}
+
 void FieldPanel::setColour(const QString& name, const QColor& colour) {
     if (!inOwnerThread(this))
         return callInOwnerThread(this, [&] { setColour(name, colour); });
-    const qsizetype i = indexOf(name);
+    const qsizetype i = knownIndex(name);
     if (i < 0 || m_boxes.at(i).colour == colour)
         return;
     m_boxes[i].colour = colour;
@@ -128,7 +160,7 @@ void FieldPanel::setColour(const QString& name, const QColor& colour) {
 void FieldPanel::setVisible(const QString& name, bool visible) {
     if (!inOwnerThread(this))
         return callInOwnerThread(this, [&] { setVisible(name, visible); });
-    const qsizetype i = indexOf(name);
+    const qsizetype i = knownIndex(name);
     if (i < 0 || m_boxes.at(i).visible == visible)
         return;
     m_boxes[i].visible = visible;
@@ -138,7 +170,7 @@ void FieldPanel::setVisible(const QString& name, bool visible) {
 void FieldPanel::setLabel(const QString& name, const QString& label) {
     if (!inOwnerThread(this))
         return callInOwnerThread(this, [&] { setLabel(name, label); });
-    const qsizetype i = indexOf(name);
+    const qsizetype i = knownIndex(name);
     if (i < 0 || m_boxes.at(i).label == label)
         return;
     m_boxes[i].label = label;
@@ -146,7 +178,7 @@ void FieldPanel::setLabel(const QString& name, const QString& label) {
 }
 
 void FieldPanel::setChangeHandler(const QString& name, ChangeHandler handler) {
-    const qsizetype i = indexOf(name);
+    const qsizetype i = knownIndex(name);
     if (i >= 0)
         m_handlers[i] = std::move(handler);
 }

@@ -38,14 +38,24 @@ public:
     // Exact name first; the Windows controls matched names without regard to case.
     const FieldBox* box(const QString& name) const;
 
+    // The calls below take names the program itself spells (Box::…). An unknown
+    // name is a fault: it is logged, asserted in debug builds and, when strict
+    // names are on, stops the process; otherwise it is ignored.
     QString text(const QString& name) const;
-    // Unknown names are ignored, as a write into a missing control would be.
     void setText(const QString& name, const QString& text);
+    // For names that come from outside (definition files): an unknown name is
+    // ignored, as a write into a missing control would be.
+    void setTextIfPresent(const QString& name, const QString& text);
     void setColour(const QString& name, const QColor& colour);
     void setVisible(const QString& name, bool visible);
     void setLabel(const QString& name, const QString& label);
 
     void setChangeHandler(const QString& name, ChangeHandler handler);
+
+    // Strict names stop the process at an unknown name; on when the environment
+    // sets ZENOTRA_STRICT_FIELD_NAMES (every test does).
+    static bool strictNames();
+    static void setStrictNames(bool on);
 
     // Empties every box but EDIT_NULL (which keeps its placeholder text) and runs
     // the change handlers, as clearing each box of the window would.
@@ -59,6 +69,8 @@ signals:
 
 private:
     qsizetype indexOf(const QString& name) const;
+    // indexOf for a name the program spells: reports an unknown one.
+    qsizetype knownIndex(const QString& name) const;
 
     QList<FieldBox> m_boxes;
     QList<ChangeHandler> m_handlers;
