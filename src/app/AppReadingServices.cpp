@@ -57,9 +57,9 @@ void AppReadingServices::removeArchiveFile(const QString& path) {
 }
 
 Orientation AppReadingServices::RecognizeImage(const QString& file) {
-    const int resolution =
-        qRound(double(m_workspace.scanResolution) /
-               (file == m_acquisition.ocrImagePath() ? m_acquisition.ocrImageDivisor() : 1));
+    const double resolution =
+        m_workspace.scanResolution() /
+        (file == m_acquisition.ocrImagePath() ? m_acquisition.ocrImageDivisor() : 1);
     return m_engine.RecognizeImage(file, m_workspace, resolution);
 }
 
@@ -70,7 +70,7 @@ QString AppReadingServices::recognizeAreaText(const QImage& area) {
     ImageFile::replace(area, file, QStringLiteral("tiff"));
     RecognitionResult result;
     OcrRequest request;
-    request.resolution = int(m_workspace.scanResolution);
+    request.resolution = m_workspace.scanResolution();
     m_engine.RecognizeImage(file, result, request);
     return result.plainText;
 }
@@ -88,11 +88,11 @@ bool AppReadingServices::ReadZoneByDefinition() {
 }
 
 double AppReadingServices::cardFrontScore() {
-    return FindBestAnchor(m_cardTemplates.front(), m_workspace.recognition.SWords).score;
+    return FindBestAnchor(m_cardTemplates.front(), m_workspace.recognition().SWords).score;
 }
 
 double AppReadingServices::cardBackScore() {
-    return FindBestAnchor(m_cardTemplates.back(), m_workspace.recognition.SWords).score;
+    return FindBestAnchor(m_cardTemplates.back(), m_workspace.recognition().SWords).score;
 }
 
 void AppReadingServices::ReadCardFront() {

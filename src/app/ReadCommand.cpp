@@ -92,7 +92,7 @@ int runReadCommand(AppContext& app, const CommandLine& line) {
         return ExitCode::Failed;
     }
     printSide(out, ws, line.json);
-    bool recognised = app.readingDriver().documentRecognised();
+    bool recognised = app.readingDriver().documentRecognized();
     if (line.back.isEmpty())
         return recognised ? ExitCode::Ok : ExitCode::NotRecognised;
     ws.setActivePage(SidePage::Back);
@@ -101,6 +101,6 @@ int runReadCommand(AppContext& app, const CommandLine& line) {
         return ExitCode::Failed;
     }
     printSide(out, ws, line.json);
-    recognised = recognised && app.readingDriver().documentRecognised();
+    recognised = recognised && app.readingDriver().documentRecognized();
     return recognised ? ExitCode::Ok : ExitCode::NotRecognised;
 }

@@ -110,10 +110,10 @@ int runOcr(AppContext& app, const CommandLine& line) {
             RaiseUserError(QStringLiteral("Resim okunamadı. ") + e.message());
         }
         images.PrepareOcrImage();
-        ws.recognition.clear();
+        ws.setRecognition(RecognitionResult());
         const int orientation = orientationCode(
-            app.engineLoader().RecognizeImage(images.ocrImagePath(), ws, int(ws.scanResolution)));
-        const RecognitionResult& r = ws.recognition;
+            app.engineLoader().RecognizeImage(images.ocrImagePath(), ws, ws.scanResolution()));
+        const RecognitionResult& r = ws.recognition();
         if (line.json) {
             QJsonArray words;
             for (const SWord& w : r.SWords)

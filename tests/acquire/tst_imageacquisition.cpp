@@ -239,7 +239,7 @@ void TestImageAcquisition::scanCropsBorderAndTurns() {
     QVERIFY(!f.scanner.lastRequest.showDialog);
     QVERIFY(f.scanner.lastRequest.detectBorder);
     QVERIFY(f.scanner.lastRequest.deskew);
-    QCOMPARE(f.workspace.scanResolution, 300.0);
+    QCOMPARE(f.workspace.scanResolution(), 300.0);
     // The 30x20 block, turned counter-clockwise: its top-left corner is now
     // bottom-left.
     const QImage page = f.workspace.image(ImageHolder::Temp);
@@ -592,15 +592,18 @@ void TestImageAcquisition::cropWritesOverArchivedFile() {
     f.workspace.setImage(view, pageWithBorder());
     const QString archived = f.acquisition.SaveArchiveJpeg(view);
     f.workspace.panel().setText(box, archived);
-    (front ? f.workspace.frontSelection : f.workspace.backSelection) =
-        QRect(QPoint(10, 5), QPoint(40, 25));
+    const QRect area(QPoint(10, 5), QPoint(40, 25));
+    if (front)
+        f.workspace.setFrontSelection(area);
+    else
+        f.workspace.setBackSelection(area);
 
     f.acquisition.cropActiveView();
 
     QCOMPARE(f.workspace.image(view).size(), QSize(31, 21));
     QCOMPARE(f.workspace.image(view).pixel(0, 0), qRgb(255, 0, 0));
     QCOMPARE(ImageFile::read(archived).size(), QSize(31, 21));
-    QVERIFY((front ? f.workspace.frontSelection : f.workspace.backSelection).isNull());
+    QVERIFY((front ? f.workspace.frontSelection() : f.workspace.backSelection()).isNull());
     QCOMPARE(f.archiveFiles(), QStringList{QFileInfo(archived).fileName()});
 }
 
@@ -610,11 +613,11 @@ void TestImageAcquisition::cropWithoutSelectionOrFile() {
     f.workspace.setImage(ImageHolder::On, page);
     // No selection, or one outside the image: an error, nothing changes.
     QVERIFY_THROWS_EXCEPTION(EException, f.acquisition.cropActiveView());
-    f.workspace.frontSelection = QRect(100, 100, 10, 10);
+    f.workspace.setFrontSelection(QRect(100, 100, 10, 10));
     QVERIFY_THROWS_EXCEPTION(EException, f.acquisition.cropActiveView());
     QCOMPARE(f.workspace.image(ImageHolder::On), page);
     // A file that cannot be written: the view stays as it was.
-    f.workspace.frontSelection = QRect(0, 0, 10, 10);
+    f.workspace.setFrontSelection(QRect(0, 0, 10, 10));
     f.workspace.panel().setText("EDIT_ONYUZ", f.home + QStringLiteral("missing/kimlik1.jpg"));
     QVERIFY_THROWS_EXCEPTION(EException, f.acquisition.cropActiveView());
     QCOMPARE(f.workspace.image(ImageHolder::On), page);

@@ -128,7 +128,7 @@ void TestSaneScanner::scanFollowsOfferedResolutionsCropsAndTurns() {
 
     QVERIFY(acquisition.ScanDocument(ImageHolder::Temp));
 
-    QCOMPARE(workspace.scanResolution, 300.0);
+    QCOMPARE(workspace.scanResolution(), 300.0);
     QCOMPARE(scanner.selectedSourceName(), QStringLiteral("test:1"));
     QVERIFY(clerk.messages.isEmpty());
     // At 300 dpi the page is 94 x 354 pixels. The white squares above and below

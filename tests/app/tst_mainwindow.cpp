@@ -371,7 +371,7 @@ void TestMainWindow::viewCommandsCropTurnAndFit() {
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, area.center() + QPoint(80, 50));
     const QRect selection = view->selection();
     QVERIFY(!selection.isEmpty());
-    QCOMPARE(desk.app->workspace().frontSelection, selection);
+    QCOMPARE(desk.app->workspace().frontSelection(), selection);
     desk.window->action("sbCrop")->trigger();
     QCOMPARE(desk.app->workspace().image(ImageHolder::On).size(), selection.size());
     QCOMPARE(QImage(archive).size(), selection.size());

@@ -221,7 +221,7 @@ void TestReadCommand::errorMidReadLeavesNoWordsAndNoRecord() {
     QVERIFY(app.start());
     QVERIFY(!app.readingDriver().ReadDocument(kData + "passport-1.png"));
     QCOMPARE(ui.errors.size(), 1);
-    QVERIFY(app.workspace().recognition.SWords.isEmpty());
+    QVERIFY(app.workspace().recognition().SWords.isEmpty());
     QCOMPARE(app.records().recordCount(), 0);
     QVERIFY(app.workspace().panel().text("EDIT_KIMLIKID").isEmpty());
 }

@@ -53,21 +53,24 @@ private slots:
 
 void TestRecognition::scaling_data() {
     QTest::addColumn<int>("pixels");
-    QTest::addColumn<int>("resolution");
+    QTest::addColumn<double>("resolution");
     QTest::addColumn<int>("expected");
-    QTest::newRow("300 dpi halves") << 200 << 300 << 100;
-    QTest::newRow("12.5 rounds to even 12") << 25 << 300 << 12;
-    QTest::newRow("13.5 rounds to even 14") << 27 << 300 << 14;
-    QTest::newRow("600 dpi quarters") << 1000 << 600 << 250;
-    QTest::newRow("600 dpi 12.5 to 12") << 50 << 600 << 12;
-    QTest::newRow("600 dpi 12.75 to 13") << 51 << 600 << 13;
-    QTest::newRow("resolution 0 counts as 150") << 77 << 0 << 77;
-    QTest::newRow("200 dpi 0.75") << 3 << 200 << 2;
+    QTest::newRow("300 dpi halves") << 200 << 300.0 << 100;
+    QTest::newRow("12.5 rounds to even 12") << 25 << 300.0 << 12;
+    QTest::newRow("13.5 rounds to even 14") << 27 << 300.0 << 14;
+    QTest::newRow("600 dpi quarters") << 1000 << 600.0 << 250;
+    QTest::newRow("600 dpi 12.5 to 12") << 50 << 600.0 << 12;
+    QTest::newRow("600 dpi 12.75 to 13") << 51 << 600.0 << 13;
+    QTest::newRow("resolution 0 counts as 150") << 77 << 0.0 << 77;
+    QTest::newRow("negative counts as 150") << 77 << -300.0 << 77;
+    QTest::newRow("200 dpi 0.75") << 3 << 200.0 << 2;
+    QTest::newRow("fractional dpi") << 250 << 187.5 << 200;
+    QTest::newRow("shrunk by 7: 300/7 dpi") << 20 << 300.0 / 7 << 70;
 }
 
 void TestRecognition::scaling() {
     QFETCH(int, pixels);
-    QFETCH(int, resolution);
+    QFETCH(double, resolution);
     QFETCH(int, expected);
     QCOMPARE(scaleTo150(pixels, resolution), expected);
 }
@@ -183,7 +186,7 @@ void TestRecognition::loaderDeliversResult() {
     QCOMPARE(fromRibbon.resolution, 600);
     QCOMPARE(fromRibbon.hassasProfileName, QStringLiteral("DocumentArchiving_Accuracy"));
     QCOMPARE(loader.RecognizeImage(file, ws, 300), Orientation::TurnAround);
-    QCOMPARE(ws.recognition.SWords.size(), 2);
+    QCOMPARE(ws.recognition().SWords.size(), 2);
 }
 
 void TestRecognition::startUpMessages() {

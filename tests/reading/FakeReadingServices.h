@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecognitionSetters.h"
 #include "reading/ReadingServices.h"
 #include "workspace/EException.h"
 
@@ -59,8 +60,8 @@ public:
     }
     Orientation RecognizeImage(const QString&) override {
         step("RecognizeImage");
-        m_ws.recognition.plainText = page.plainText;
-        m_ws.recognition.SWords += page.SWords;
+        setPlainText(m_ws, page.plainText);
+        addWords(m_ws, page.SWords);
         return orientation;
     }
     QString recognizeAreaText(const QImage& area) override {
@@ -71,13 +72,13 @@ public:
     bool ReadPassportZone() override {
         step("ReadPassportZone");
         if (passportZone) { // as the reader places the page of this read
-            m_ws.panel().setText(QStringLiteral("EDIT_ONYUZ"), m_ws.currentArchiveFile);
+            m_ws.panel().setText(QStringLiteral("EDIT_ONYUZ"), m_ws.currentArchiveFile());
             fill();
         }
         return passportZone;
     }
     bool ReadZoneByDefinition() override {
-        step("ReadZoneByDefinition " + m_ws.documentTypeName);
+        step("ReadZoneByDefinition " + m_ws.documentTypeName());
         fill();
         return true;
     }

@@ -1,4 +1,5 @@
 #include "FakeInteraction.h"
+#include "RecognitionSetters.h"
 
 #include "reading/CardReader.h"
 #include "reading/FieldValidators.h"
@@ -123,9 +124,9 @@ void TestCardReader::frontFillsEveryBox() {
     QFETCH(QPoint, shift);
     QFETCH(QString, separator);
     m_settings.dateSeparator = separator;
-    m_ws->recognition.SWords = page(kFront, shift);
+    setWords(*m_ws, page(kFront, shift));
     m_ws->setActivePage(SidePage::Back);
-    m_ws->currentArchiveFile = "/arsiv/on.jpg";
+    m_ws->setCurrentArchiveFile("/arsiv/on.jpg");
     m_ws->panel().setText("EDIT_NKO_IL", "önceki okuma");
     ReaderContext s = services();
     ReadCardFront(s, m_templates);
@@ -151,8 +152,8 @@ void TestCardReader::frontFillsEveryBox() {
 
 void TestCardReader::backFillsEveryBox() {
     m_ws->panel().setText("EDIT_ADI", "AYŞE"); // a back read keeps the front's fields
-    m_ws->recognition.SWords = page(kBack, QPoint(620, 480));
-    m_ws->currentArchiveFile = "/arsiv/arka.jpg";
+    setWords(*m_ws, page(kBack, QPoint(620, 480)));
+    m_ws->setCurrentArchiveFile("/arsiv/arka.jpg");
     ReaderContext s = services();
     ReadCardBack(s, m_templates);
 
@@ -221,7 +222,7 @@ void TestCardReader::repairs() {
         else if (p.text == QStringLiteral("12345678950"))
             p.text = number;
     }
-    m_ws->recognition.SWords = page(front, QPoint(300, 300));
+    setWords(*m_ws, page(front, QPoint(300, 300)));
     ReaderContext s = services();
     ReadCardFront(s, m_templates);
     const FieldPanel& p = m_ws->panel();

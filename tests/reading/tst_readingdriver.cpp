@@ -157,8 +157,8 @@ void TestReadingDriver::closingStatusAndDates() {
              QStringLiteral("Okuma tamamlandı.  Süre : 00:00:00   Score : 150 Min : 65"));
     QCOMPARE(desk.ws.panel().text("EDIT_CITARIHI"), QStringLiteral("16.12.2026"));
     QCOMPARE(desk.ws.panel().text("EDIT_COUTTARIHI"), QStringLiteral("17.12.2026"));
-    QVERIFY(desk.ws.recognition.SWords.isEmpty());
-    QCOMPARE(desk.ws.currentArchiveFile, QStringLiteral("/arsiv/kimlik1.jpg"));
+    QVERIFY(desk.ws.recognition().SWords.isEmpty());
+    QCOMPARE(desk.ws.currentArchiveFile(), QStringLiteral("/arsiv/kimlik1.jpg"));
     QCOMPARE(desk.services.calls.mid(0, 8),
              QStringList({"LoadImageFile belge.jpg", "CopyViewImage 0>2", "PrepareOcrImage",
                           "RecognizeImage", "RotateView 0 0", "RotateView 1 0", "SaveArchiveJpeg",
@@ -198,7 +198,7 @@ void TestReadingDriver::closingStatusSaysWhatTheReadFound() {
         chosen.isValid() ? std::optional<QString>(chosen.toString()) : std::nullopt;
     QVERIFY(desk.driver.ReadDocument(desk.imagePath));
     QCOMPARE(desk.ws.status(), status);
-    QCOMPARE(desk.driver.documentRecognised(), status.startsWith("Okuma tamamlandı."));
+    QCOMPARE(desk.driver.documentRecognized(), status.startsWith("Okuma tamamlandı."));
     // The record is saved either way, for the clerk to fill by hand.
     QCOMPARE(desk.services.calls.last(), QStringLiteral("SaveRecord"));
 }
@@ -238,7 +238,7 @@ void TestReadingDriver::errorEndsReadWithoutWordsOrSave() {
     desk.ws.ShowStatus("önce");
     QVERIFY(!desk.driver.ReadDocument(desk.imagePath));
     QCOMPARE(desk.ui.errors, QStringList{"Motor hatası"});
-    QVERIFY(desk.ws.recognition.SWords.isEmpty());
+    QVERIFY(desk.ws.recognition().SWords.isEmpty());
     QVERIFY(!desk.services.calls.contains("SaveRecord"));
     QCOMPARE(desk.ws.status(), QStringLiteral("Karekterler Okunuyor (OCR) ..."));
     QCOMPARE(desk.services.workFilesRemoved, 1); // a failed read leaves no work files
@@ -246,8 +246,8 @@ void TestReadingDriver::errorEndsReadWithoutWordsOrSave() {
     desk.services.failAt.clear();
     desk.services.page.SWords = {word("YENİ", 1, 1, 2, 2)};
     desk.services.onSave = [&] {
-        QCOMPARE(desk.ws.recognition.SWords.size(), 1);
-        QCOMPARE(desk.ws.recognition.SWords.first().text, QStringLiteral("YENİ"));
+        QCOMPARE(desk.ws.recognition().SWords.size(), 1);
+        QCOMPARE(desk.ws.recognition().SWords.first().text, QStringLiteral("YENİ"));
     };
     desk.ui.itemToChoose.reset();
     QVERIFY(desk.driver.ReadDocument(desk.imagePath));
@@ -406,17 +406,17 @@ void TestReadingDriver::chooserNamesTheSide() {
     desk.ui.itemToChoose = QString();
     const IniFile layouts = desk.store.readFile(desk.dm.settings().kimlikTanimFile);
     QCOMPARE(ChooseDocumentType(desk.ws, layouts, desk.ui), std::optional<QString>(""));
-    QCOMPARE(desk.ws.documentTypeName, QStringLiteral("-Ön Yüz"));
+    QCOMPARE(desk.ws.documentTypeName(), QStringLiteral("-Ön Yüz"));
     QCOMPARE(desk.ui.offeredItems,
              QStringList({"TC Nüfus Cüzdanı-Ön Yüz", "TC Nüfus Cüzdanı-Arka Yüz", "PASAPORT",
                           "EHLIYET-Ön Yüz", "VIZE-Arka Yüz"}));
     desk.ws.setActivePage(SidePage::Back);
     desk.ui.itemToChoose = QString("EHLIYET");
     QVERIFY(ChooseDocumentType(desk.ws, layouts, desk.ui));
-    QCOMPARE(desk.ws.documentTypeName, QStringLiteral("EHLIYET-Arka Yüz"));
+    QCOMPARE(desk.ws.documentTypeName(), QStringLiteral("EHLIYET-Arka Yüz"));
     desk.ui.itemToChoose.reset();
     QVERIFY(!ChooseDocumentType(desk.ws, layouts, desk.ui));
-    QVERIFY(desk.ws.documentTypeName.isEmpty());
+    QVERIFY(desk.ws.documentTypeName().isEmpty());
 }
 
 void TestReadingDriver::customDocumentAreasShiftedByReference() {
@@ -437,8 +437,8 @@ void TestReadingDriver::customDocumentAreasShiftedByReference() {
                : c == qRgb(0, 0, 255) ? QStringLiteral("MAVİ")
                                       : QString();
     };
-    desk.ws.documentTypeName = "EHLIYET-Ön Yüz";
-    desk.ws.referencePosition = 50; // found 40 px lower than defined
+    desk.ws.setDocumentTypeName("EHLIYET-Ön Yüz");
+    desk.ws.setReferencePosition(50); // found 40 px lower than defined
     ReadCustomDocument(desk.ws, desk.services, desk.store, desk.dm.settings(), desk.ui);
     QCOMPARE(desk.ws.panel().text("EDIT_ADI"), QStringLiteral("KIRMIZI"));
     QCOMPARE(desk.ws.panel().text("EDIT_TCNO"), QStringLiteral("MAVİ"));
@@ -450,7 +450,7 @@ void TestReadingDriver::customDocumentAreasShiftedByReference() {
 
     // Chosen rather than detected: no shift.
     desk.ws.panel().clearAll();
-    desk.ws.referencePosition.reset();
+    desk.ws.setReferencePosition(std::nullopt);
     ReadCustomDocument(desk.ws, desk.services, desk.store, desk.dm.settings(), desk.ui);
     QCOMPARE(desk.ws.panel().text("EDIT_ADI"), QString());
 }

@@ -1,4 +1,5 @@
 #include "FakeInteraction.h"
+#include "RecognitionSetters.h"
 
 #include "reading/ReadPage.h"
 #include "reading/ReaderContext.h"
@@ -181,12 +182,12 @@ void TestZoneReader::zoneField() {
 }
 
 void TestZoneReader::passport() {
-    m_ws->recognition.SWords = wordsOf({"PASSPORT", "UTOPIA", kPassLine1, kPassLine2});
-    m_ws->currentArchiveFile = "/arsiv/kimlik1.jpg";
+    setWords(*m_ws, wordsOf({"PASSPORT", "UTOPIA", kPassLine1, kPassLine2}));
+    m_ws->setCurrentArchiveFile("/arsiv/kimlik1.jpg");
     ReaderContext s = services();
     QVERIFY(ReadPassportZone(s));
     const FieldPanel& p = m_ws->panel();
-    QCOMPARE(m_ws->documentTypeName, QStringLiteral("PASAPORT"));
+    QCOMPARE(m_ws->documentTypeName(), QStringLiteral("PASAPORT"));
     QCOMPARE(p.text("EDIT_SOYADI"), QStringLiteral("ERIKSSON"));
     QCOMPARE(p.text("EDIT_ADI"), QStringLiteral("ANNA MARIA"));
     QCOMPARE(p.text("EDIT_PASS_NO"), QStringLiteral("L898902C3"));
@@ -203,7 +204,7 @@ void TestZoneReader::passport() {
 
 void TestZoneReader::passportZoneIsLastWord() {
     m_settings.dateSeparator = "/";
-    m_ws->recognition.SWords = wordsOf({"PASSPORT", kPassLine1});
+    setWords(*m_ws, wordsOf({"PASSPORT", kPassLine1}));
     ReaderContext s = services();
     QVERIFY(ReadPassportZone(s));
     const FieldPanel& p = m_ws->panel();
@@ -222,7 +223,7 @@ void TestZoneReader::passportCenturiesAndType() {
                           "YABANCI PASAPORT");
     // A child born in 2023 whose passport expires in 2031.
     const QString line2 = QStringLiteral("L898902C36UTO2305157F3104159ZE184226B<<<<<10");
-    m_ws->recognition.SWords = wordsOf({kPassLine1, line2});
+    setWords(*m_ws, wordsOf({kPassLine1, line2}));
     ReaderContext s = services();
     QVERIFY(ReadPassportZone(s));
     QCOMPARE(m_ws->panel().text("EDIT_DOGUMTARIHI"), QStringLiteral("15.05.2023"));
@@ -240,12 +241,12 @@ void TestZoneReader::passportNeedsPFirst_data() {
 
 void TestZoneReader::passportNeedsPFirst() {
     QFETCH(QStringList, texts);
-    m_ws->recognition.SWords = wordsOf(texts);
+    setWords(*m_ws, wordsOf(texts));
     m_ws->panel().setText("EDIT_ADI", "önceki");
     ReaderContext s = services();
     QVERIFY(!ReadPassportZone(s));
     QCOMPARE(m_ws->panel().text("EDIT_ADI"), QStringLiteral("önceki"));
-    QCOMPARE(m_ws->documentTypeName, QString());
+    QCOMPARE(m_ws->documentTypeName(), QString());
     QCOMPARE(m_clears, 0);
 }
 
@@ -266,7 +267,7 @@ void TestZoneReader::passportSexShifted_data() {
 void TestZoneReader::passportSexShifted() {
     QFETCH(QString, line2);
     QFETCH(QString, sex);
-    m_ws->recognition.SWords = wordsOf({kPassLine1, line2});
+    setWords(*m_ws, wordsOf({kPassLine1, line2}));
     ReaderContext s = services();
     QVERIFY(ReadPassportZone(s));
     QCOMPARE(m_ws->panel().text("EDIT_PASS_CINSIYET"), sex);
@@ -275,16 +276,16 @@ void TestZoneReader::passportSexShifted() {
 void TestZoneReader::birthplaceFromReplacementTable() {
     const QString table = QStringLiteral("EDIT_PASS_UYRUK Aktariminda Degistir");
     m_store->WriteSetting(m_store->settingsFile(), table, "UTO", "ÜTOPYA");
-    m_ws->recognition.SWords = wordsOf({kPassLine1, kPassLine2});
+    setWords(*m_ws, wordsOf({kPassLine1, kPassLine2}));
     ReaderContext s = services();
     QVERIFY(ReadPassportZone(s));
     QCOMPARE(m_ws->panel().text("EDIT_DOGUMYERI"), QStringLiteral("ÜTOPYA"));
 
     // A nationality met for the first time is added with itself as value.
-    m_ws->recognition.SWords = wordsOf({kGermanLine1, kGermanLine2});
-    m_ws->documentTypeName = "ALMAN KIMLIK";
-    m_ws->referenceText = "IDD<<";
-    m_ws->recognition.plainText = kGermanLine1 + u'\n' + kGermanLine2;
+    setWords(*m_ws, wordsOf({kGermanLine1, kGermanLine2}));
+    m_ws->setDocumentTypeName("ALMAN KIMLIK");
+    m_ws->setReferenceText("IDD<<");
+    setPlainText(*m_ws, kGermanLine1 + u'\n' + kGermanLine2);
     QVERIFY(ReadZoneByDefinition(s));
     QCOMPARE(m_ws->panel().text("EDIT_DOGUMYERI"), QStringLiteral("ERMANNERI"));
     QCOMPARE(settingsFile().value(table, "ERMANNERI").value_or(QString()),
@@ -299,10 +300,10 @@ void TestZoneReader::birthplaceFromReplacementTable() {
 }
 
 void TestZoneReader::germanCard() {
-    m_ws->recognition.SWords = wordsOf({"BUNDESREPUBLIK", kGermanLine1, kGermanLine2});
-    m_ws->recognition.plainText = "BUNDESREPUBLIK\n" + kGermanLine1 + u'\n' + kGermanLine2;
-    m_ws->documentTypeName = "ALMAN KIMLIK";
-    m_ws->referenceText = "IDD<<";
+    setWords(*m_ws, wordsOf({"BUNDESREPUBLIK", kGermanLine1, kGermanLine2}));
+    setPlainText(*m_ws, "BUNDESREPUBLIK\n" + kGermanLine1 + u'\n' + kGermanLine2);
+    m_ws->setDocumentTypeName("ALMAN KIMLIK");
+    m_ws->setReferenceText("IDD<<");
     ReaderContext s = services();
     QVERIFY(ReadZoneByDefinition(s));
     const FieldPanel& p = m_ws->panel();
@@ -325,10 +326,10 @@ void TestZoneReader::germanCard() {
 void TestZoneReader::germanCardDefaultNationality() {
     // Line 1 recognised too short for the fallback slice: the type's UYRUK counts.
     const QString shortLine1 = QStringLiteral("IDD<<MUS");
-    m_ws->recognition.SWords = wordsOf({shortLine1, kGermanLine2});
-    m_ws->recognition.plainText = shortLine1 + u' ' + kGermanLine2;
-    m_ws->documentTypeName = "ALMAN KIMLIK";
-    m_ws->referenceText = "IDD<<";
+    setWords(*m_ws, wordsOf({shortLine1, kGermanLine2}));
+    setPlainText(*m_ws, shortLine1 + u' ' + kGermanLine2);
+    m_ws->setDocumentTypeName("ALMAN KIMLIK");
+    m_ws->setReferenceText("IDD<<");
     ReaderContext s = services();
     QVERIFY(ReadZoneByDefinition(s));
     QCOMPARE(m_ws->panel().text("EDIT_PASS_UYRUK"), QStringLiteral("DEU"));
@@ -336,7 +337,7 @@ void TestZoneReader::germanCardDefaultNationality() {
 }
 
 void TestZoneReader::definitionReaderWithoutType() {
-    m_ws->recognition.plainText = kGermanLine1;
+    setPlainText(*m_ws, kGermanLine1);
     m_ws->panel().setText("EDIT_ADI", "önceki");
     ReaderContext s = services();
     try {
@@ -350,10 +351,10 @@ void TestZoneReader::definitionReaderWithoutType() {
 }
 
 void TestZoneReader::definitionReaderWithoutZone() {
-    m_ws->recognition.SWords = wordsOf({"IDD<<MUSTER<<", "X<"});
-    m_ws->recognition.plainText = "IDD<<MUSTER<< X<";
-    m_ws->documentTypeName = "ALMAN KIMLIK";
-    m_ws->referenceText = "IDD<<";
+    setWords(*m_ws, wordsOf({"IDD<<MUSTER<<", "X<"}));
+    setPlainText(*m_ws, "IDD<<MUSTER<< X<");
+    m_ws->setDocumentTypeName("ALMAN KIMLIK");
+    m_ws->setReferenceText("IDD<<");
     ReaderContext s = services();
     QVERIFY(!ReadZoneByDefinition(s));
     QCOMPARE(m_clears, 1); // the page is placed first
@@ -375,10 +376,10 @@ void TestZoneReader::definitionLineCollection() {
     QFETCH(QString, line1);
     m_store->WriteSetting(m_settings.barkodluKimlikTanimFile, "BELCIKA KIMLIK Alan Tanimlari",
                           "NO SatirNo,Baslangic,Bitis", "1,1,30");
-    m_ws->recognition.SWords = wordsOf(texts);
-    m_ws->recognition.plainText = texts.join(u' ') + QStringLiteral(" <<<");
-    m_ws->documentTypeName = "BELCIKA KIMLIK";
-    m_ws->referenceText = "IDB<<";
+    setWords(*m_ws, wordsOf(texts));
+    setPlainText(*m_ws, texts.join(u' ') + QStringLiteral(" <<<"));
+    m_ws->setDocumentTypeName("BELCIKA KIMLIK");
+    m_ws->setReferenceText("IDB<<");
     ReaderContext s = services();
     QVERIFY(ReadZoneByDefinition(s));
     QCOMPARE(m_ws->panel().text("EDIT_PASS_NO"), line1);
@@ -391,10 +392,10 @@ void TestZoneReader::belgianSecondLineWithoutFiller() {
     // another length or with other characters still ends the zone.
     const QStringList zone{"IDB<<7287628857<<<<<<<<<<<<<<<", "5307173F3202182BEL530717430284",
                            "JACOBS<<LOUISE<<<<<<<<<<<<<<<<"};
-    m_ws->recognition.SWords = wordsOf(zone);
-    m_ws->recognition.plainText = zone.join(u'\n');
-    m_ws->documentTypeName = "BELCIKA KIMLIK";
-    m_ws->referenceText = "IDB<<";
+    setWords(*m_ws, wordsOf(zone));
+    setPlainText(*m_ws, zone.join(u'\n'));
+    m_ws->setDocumentTypeName("BELCIKA KIMLIK");
+    m_ws->setReferenceText("IDB<<");
     ReaderContext s = services();
     QVERIFY(ReadZoneByDefinition(s));
     QCOMPARE(m_ws->panel().text("EDIT_SOYADI"), QStringLiteral("JACOBS"));
@@ -403,7 +404,7 @@ void TestZoneReader::belgianSecondLineWithoutFiller() {
     QCOMPARE(m_ws->panel().text("EDIT_PASS_EXPIRE"), QStringLiteral("18.02.2032"));
 
     m_ws->panel().clearAll();
-    m_ws->recognition.SWords = wordsOf({zone[0], "5307173f3202182bel530717430284", zone[2]});
+    setWords(*m_ws, wordsOf({zone[0], "5307173f3202182bel530717430284", zone[2]}));
     QVERIFY(ReadZoneByDefinition(s));
     QCOMPARE(m_ws->panel().text("EDIT_SOYADI"), QString());
 }
@@ -411,10 +412,10 @@ void TestZoneReader::belgianSecondLineWithoutFiller() {
 void TestZoneReader::definitionPassportType() {
     // The passport's defaults are looked up under "PASAPORT DEFAULTS", which start-up
     // does not write: the type box falls back to "PASAPORT", written back.
-    m_ws->recognition.SWords = wordsOf({kPassLine1, kPassLine2});
-    m_ws->recognition.plainText = kPassLine1 + u'\n' + kPassLine2;
-    m_ws->documentTypeName = "PASAPORT";
-    m_ws->referenceText = "P<";
+    setWords(*m_ws, wordsOf({kPassLine1, kPassLine2}));
+    setPlainText(*m_ws, kPassLine1 + u'\n' + kPassLine2);
+    m_ws->setDocumentTypeName("PASAPORT");
+    m_ws->setReferenceText("P<");
     ReaderContext s = services();
     QVERIFY(ReadZoneByDefinition(s));
     const FieldPanel& p = m_ws->panel();
@@ -456,7 +457,7 @@ void TestZoneReader::readPageFront() {
     colour.fill(Qt::red);
     m_ws->setImage(ImageHolder::Temp, working);
     m_ws->setImage(ImageHolder::Orjinal, colour);
-    m_ws->currentArchiveFile = "/arsiv/on.jpg";
+    m_ws->setCurrentArchiveFile("/arsiv/on.jpg");
     m_ws->panel().setText("EDIT_BELGETIPI", typeBox);
     m_ws->panel().setText("EDIT_ADI", "önceki");
     ReaderContext s = services();
@@ -487,7 +488,7 @@ void TestZoneReader::readPageBack() {
     working.fill(7);
     m_ws->setImage(ImageHolder::Temp, working);
     m_ws->setActivePage(SidePage::Back);
-    m_ws->currentArchiveFile = "/arsiv/arka.jpg";
+    m_ws->setCurrentArchiveFile("/arsiv/arka.jpg");
     m_ws->panel().setText("EDIT_ADI", "AYŞE");
     ReaderContext s = services();
     ShowReadPage(s);

@@ -408,7 +408,7 @@ void TestRecordStore::clearPanelStatus() {
     RecordBinding& b = *env->binding;
     env->settings.defaultScanner = QStringLiteral("test:0");
     env->settings.resolution = 600;
-    env->workspace.scanResolution = 400; // the last scan's, which the status names
+    env->workspace.setScanResolution(400); // the last scan's, which the status names
     for (int i = 0; i < 2; ++i) {
         b.ClearPanel();
         env->panel().setText("EDIT_ADI", "X");

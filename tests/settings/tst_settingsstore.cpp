@@ -149,6 +149,11 @@ void TestSettingsStore::loadSettingsEdgeCases_data() {
                                                  << "limits" << QVariant("20,100,100,160");
     QTest::newRow("resolution 0 held as 0")
         << QByteArray("[Scanner]\nDefault Resolution=0\n") << "resolution" << QVariant(0);
+    // Word boxes count 0 as 150, not as the limits' 300.
+    QTest::newRow("resolution 0 is the scan resolution")
+        << QByteArray("[Scanner]\nDefault Resolution=0\n") << "scanResolution" << QVariant(0.0);
+    QTest::newRow("resolution 200 is the scan resolution")
+        << QByteArray("[Scanner]\nDefault Resolution=200\n") << "scanResolution" << QVariant(200.0);
     QTest::newRow("resolution 600 halves limits")
         << QByteArray("[Scanner]\nDefault Resolution=600\n") << "limits" << QVariant("10,50,50,80");
     QTest::newRow("resolution 700 truncates toward zero")
@@ -173,6 +178,7 @@ void TestSettingsStore::loadSettingsEdgeCases() {
         {"globalKey", s.globalKey},
         {"dateSeparator", s.dateSeparator},
         {"resolution", s.resolution},
+        {"scanResolution", ws.scanResolution()},
         {"limits", QStringLiteral("%1,%2,%3,%4")
                        .arg(s.onRefYMin)
                        .arg(s.onRefYMax)

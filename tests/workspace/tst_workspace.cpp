@@ -4,6 +4,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 class TestWorkspace : public QObject {
     Q_OBJECT
@@ -12,6 +15,7 @@ private slots:
     void fieldPanelTable();
     void changeHandlerRunsOnEveryChange();
     void unknownNameIsReported();
+    void readValuesSignalTheirChanges();
     void clearAllKeepsPlaceholder();
     void statusLine();
 };
@@ -110,4 +114,49 @@ void TestWorkspace::statusLine() {
 }
 
 QTEST_GUILESS_MAIN(TestWorkspace)
+void TestWorkspace::readValuesSignalTheirChanges() {
+    DocumentWorkspace ws;
+    QSignalSpy type(&ws, &DocumentWorkspace::documentTypeNameChanged);
+    QSignalSpy reference(&ws, &DocumentWorkspace::referenceChanged);
+    QSignalSpy archive(&ws, &DocumentWorkspace::currentArchiveFileChanged);
+    QSignalSpy recognition(&ws, &DocumentWorkspace::recognitionChanged);
+    QSignalSpy selection(&ws, &DocumentWorkspace::selectionChanged);
+    QSignalSpy resolution(&ws, &DocumentWorkspace::scanResolutionChanged);
+    RecognitionResult words;
+    words.SWords = {SWord{"P<TUR", 1, 2, 3, 4}};
+
+    // A read's worker sets them; each change arrives in the workspace's thread.
+    QThread* seenIn = nullptr;
+    connect(
+        &ws, &DocumentWorkspace::recognitionChanged, &ws,
+        [&] { seenIn = QThread::currentThread(); }, Qt::DirectConnection);
+    std::thread worker([&] {
+        for (int twice = 0; twice < 2; ++twice) { // an equal value emits nothing
+            ws.setDocumentTypeName("PASAPORT");
+            ws.setReferenceText("P<");
+            ws.setReferencePosition(412);
+            ws.setCurrentArchiveFile("/arsiv/kimlik1.jpg");
+            ws.setFrontSelection(QRect(1, 2, 3, 4));
+            ws.setBackSelection(QRect(5, 6, 7, 8));
+            ws.setScanResolution(600);
+        }
+        ws.setRecognition(words);
+        ws.clearRecognizedWords();
+        ws.clearRecognizedWords();
+    });
+    QTRY_COMPARE(recognition.count(), 2);
+    worker.join();
+    QCOMPARE(seenIn, ws.thread());
+    QCOMPARE(type.count(), 1);
+    QCOMPARE(reference.count(), 2);
+    QCOMPARE(archive.count(), 1);
+    QCOMPARE(selection.count(), 2);
+    QCOMPARE(resolution.count(), 1);
+    QCOMPARE(resolution.first().first().toDouble(), 600.0);
+    QCOMPARE(ws.documentTypeName(), QStringLiteral("PASAPORT"));
+    QCOMPARE(ws.referencePosition(), std::optional<int>(412));
+    QCOMPARE(ws.backSelection(), QRect(5, 6, 7, 8));
+    QVERIFY(ws.recognition().SWords.isEmpty());
+}
+
 #include "tst_workspace.moc"

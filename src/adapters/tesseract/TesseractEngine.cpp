@@ -4,6 +4,7 @@
 #include "ocr/TextLineAxis.h"
 #include "ocr/ZoneLineReader.h"
 #include "workspace/EException.h"
+#include "workspace/Resolution.h"
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
@@ -92,9 +93,10 @@ struct WorkPage {
     double toSource = 1; // from pixels of the working copy to the given page's
 };
 
-WorkPage workPageFor(const QImage& image, int resolution, const Config& cfg) {
+WorkPage workPageFor(const QImage& image, double resolution, const Config& cfg) {
     WorkPage page;
-    page.sourceDpi = resolution <= 0 ? 150 : resolution;
+    // The engine takes whole dots per inch.
+    page.sourceDpi = int(std::lround(Dpi::effective(resolution)));
     page.dpi = std::clamp(page.sourceDpi, cfg.minDpi, cfg.maxDpi);
     const double scale = double(page.dpi) / page.sourceDpi;
     page.grey = image.convertToFormat(QImage::Format_Grayscale8);

@@ -422,9 +422,9 @@ void TFKimlikTara3::bindWorkspace() {
             ws.setActivePage(static_cast<SidePage>(index));
     });
     connect(m_views.value(holderKey(ImageHolder::On)), &ImageView::selectionChanged, this,
-            [&ws](const QRect& r) { ws.frontSelection = r; });
+            [&ws](const QRect& r) { ws.setFrontSelection(r); });
     connect(m_views.value(holderKey(ImageHolder::Arka)), &ImageView::selectionChanged, this,
-            [&ws](const QRect& r) { ws.backSelection = r; });
+            [&ws](const QRect& r) { ws.setBackSelection(r); });
 
     ReadRunner& reader = m_app.reader();
     connect(&reader, &ReadRunner::busyChanged, this, &TFKimlikTara3::readStateChanged);
@@ -474,7 +474,7 @@ void TFKimlikTara3::readStateChanged(bool busy) {
 }
 
 void TFKimlikTara3::readFinished() {
-    const RecognitionResult& r = m_app.workspace().recognition;
+    const RecognitionResult& r = m_app.workspace().recognition();
     m_memo->setPlainText(r.debugListing);
     m_plainText->setPlainText(r.plainText);
 }

@@ -37,7 +37,7 @@ double ImageAcquisition::chooseResolution(const QList<double>& offered, double c
             }
         }
     }
-    return chosen == 0 ? 150 : chosen;
+    return Dpi::effective(chosen);
 }
 
 bool ImageAcquisition::ScanDocument(ImageHolder holder) {
@@ -55,7 +55,7 @@ bool ImageAcquisition::ScanDocument(ImageHolder holder) {
         m_data.reloadSettings();
         m_workspace.ShowStatus(QStringLiteral("Seçili Tarayıcı : ") +
                                m_data.settings().defaultScanner + QStringLiteral(" Çözünürlük : ") +
-                               QString::number(m_workspace.scanResolution));
+                               QString::number(m_workspace.scanResolution()));
         return false;
     }
 
@@ -83,7 +83,7 @@ bool ImageAcquisition::ScanDocument(ImageHolder holder) {
     if (!numeric)
         configured = 300;
     const double resolution = chooseResolution(m_scanner->offeredResolutions(), configured);
-    m_workspace.scanResolution = resolution;
+    m_workspace.setScanResolution(resolution);
 
     ScanRequest request;
     request.resolution = resolution;
@@ -205,7 +205,7 @@ void ImageAcquisition::RotateView(ImageHolder holder, Orientation orientation) {
 void ImageAcquisition::cropActiveView() {
     const bool front = m_workspace.activePage() == SidePage::Front;
     const ImageHolder view = front ? ImageHolder::On : ImageHolder::Arka;
-    QRect& selection = front ? m_workspace.frontSelection : m_workspace.backSelection;
+    const QRect selection = front ? m_workspace.frontSelection() : m_workspace.backSelection();
     const QImage image = m_workspace.image(view);
     if (image.isNull())
         RaiseUserError(QStringLiteral("Kırpılacak resim yok."));
@@ -218,7 +218,10 @@ void ImageAcquisition::cropActiveView() {
     // A view not yet archived has no file to replace; only the view changes.
     if (!file.isEmpty())
         ImageFile::replace(cropped, file);
-    selection = QRect();
+    if (front)
+        m_workspace.setFrontSelection(QRect());
+    else
+        m_workspace.setBackSelection(QRect());
     m_workspace.setImage(view, cropped);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workspace/Resolution.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -13,8 +15,8 @@ struct ScannerSource {
 
 // How one page is to be acquired.
 struct ScanRequest {
-    double resolution = 300; // dpi, used for X and Y alike
-    bool showDialog = false; // the device's own settings dialog, where it has one
+    double resolution = Dpi::standard; // used for X and Y alike
+    bool showDialog = false;           // the device's own settings dialog, where it has one
     bool detectBorder = true;
     bool deskew = true;
     bool colour = true; // colour where the device can, else what it gives

@@ -60,7 +60,7 @@ void EngineLoader::startUp(Interaction& interaction) {
     }
 }
 
-OcrRequest EngineLoader::requestFor(const DocumentWorkspace& workspace, int resolution) const {
+OcrRequest EngineLoader::requestFor(const DocumentWorkspace& workspace, double resolution) const {
     OcrRequest request;
     request.profile = workspace.toggles().profile;
     request.fastMode = workspace.toggles().hizli;
@@ -97,8 +97,12 @@ Orientation EngineLoader::RecognizeImage(const QString& imagePath, RecognitionRe
 }
 
 Orientation EngineLoader::RecognizeImage(const QString& imagePath, DocumentWorkspace& workspace,
-                                         int resolution) {
-    return RecognizeImage(imagePath, workspace.recognition, requestFor(workspace, resolution));
+                                         double resolution) {
+    RecognitionResult result = workspace.recognition();
+    const Orientation orientation =
+        RecognizeImage(imagePath, result, requestFor(workspace, resolution));
+    workspace.setRecognition(result);
+    return orientation;
 }
 
 QString EngineLoader::summary() const {

@@ -39,10 +39,10 @@ public:
     // The same for a read: the workspace's toggles pick profile and fast mode,
     // the result lands in the workspace's recognition.
     Orientation RecognizeImage(const QString& imagePath, DocumentWorkspace& workspace,
-                               int resolution);
+                               double resolution);
 
     // Builds the request from the workspace toggles and the settings file.
-    OcrRequest requestFor(const DocumentWorkspace& workspace, int resolution) const;
+    OcrRequest requestFor(const DocumentWorkspace& workspace, double resolution) const;
 
     // Summary for `zenotra check`.
     QString summary() const;

@@ -2,6 +2,7 @@
 
 #include "ocr/EngineProfile.h"
 #include "ocr/Orientation.h"
+#include "workspace/Resolution.h"
 
 #include <QImage>
 #include <QList>
@@ -26,10 +27,10 @@ struct OcrPage {
 // The per-recognition choices of the ribbon and the settings file.
 struct OcrRequest {
     EngineProfile profile = EngineProfile::Yok;
-    bool fastMode = true;      // "Hızlı Mod Aktif"; only with the profile "Yok"
-    int resolution = 300;      // dpi of the image; 0 counts as 150
-    QString hizliProfileName;  // [OCR] "Hizli Profile"
-    QString hassasProfileName; // [OCR] "Hassas Profile"
+    bool fastMode = true;              // "Hızlı Mod Aktif"; only with the profile "Yok"
+    double resolution = Dpi::standard; // of the image; 0 counts as 150
+    QString hizliProfileName;          // [OCR] "Hizli Profile"
+    QString hassasProfileName;         // [OCR] "Hassas Profile"
 };
 
 // The text-recognition engine. It is process-wide: loaded once at start-up and

@@ -1,27 +1,19 @@
 #include "ocr/Recognition.h"
 
+#include "workspace/Resolution.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
-int scaleTo150(int pixels, int resolution) {
-    const long long den = resolution == 0 ? 150 : resolution;
-    const long long num = static_cast<long long>(pixels) * 150;
-    // Floor division, then round the remainder half to even.
-    long long q = num / den;
-    long long r = num % den;
-    if (r != 0 && ((r < 0) != (den < 0))) {
-        --q;
-        r += den;
-    }
-    const long long twice = 2 * r;
-    const long long absDen = den < 0 ? -den : den;
-    if (twice > absDen || (twice == absDen && (q % 2 != 0)))
-        ++q;
-    return static_cast<int>(q);
+int scaleTo150(int pixels, double resolution) {
+    // The quotient of two exact values is correctly rounded, so a true half
+    // stays a half and nearbyint's default mode rounds it to even.
+    return static_cast<int>(std::nearbyint(double(pixels) * 150.0 / Dpi::effective(resolution)));
 }
 
-QList<SWord> collectWords(const QList<OcrWord>& words, int resolution) {
+QList<SWord> collectWords(const QList<OcrWord>& words, double resolution) {
     QList<SWord> out;
     out.reserve(words.size());
     for (const OcrWord& w : words) {

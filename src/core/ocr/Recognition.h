@@ -7,11 +7,11 @@
 #include <QString>
 
 // Pixels of an image of the given resolution in 150-dpi units, rounded to the
-// nearest integer with halves to even; a resolution of 0 counts as 150.
-int scaleTo150(int pixels, int resolution);
+// nearest integer with halves to even; a resolution of 0 or less counts as 150.
+int scaleTo150(int pixels, double resolution);
 
 // The words of a page as the engine gave them, scaled to 150-dpi units.
-QList<SWord> collectWords(const QList<OcrWord>& words, int resolution);
+QList<SWord> collectWords(const QList<OcrWord>& words, double resolution);
 
 // Reading order: top to bottom, left to right, with the tolerances the readers
 // were tuned on (tops within 15 count as one line).

@@ -95,7 +95,7 @@ void ReadCardFront(ReaderContext& services, const CardTemplates& templates) {
     ShowReadPage(services);
 
     FieldPanel& panel = ws.panel();
-    ReadByTemplate(templates.front(), ws.recognition.SWords, panel);
+    ReadByTemplate(templates.front(), ws.recognition().SWords, panel);
 
     const QString separator = services.settings.dateSeparator;
     repair(panel, Box::EDIT_DOGUMTARIHI,
@@ -114,7 +114,7 @@ void ReadCardBack(ReaderContext& services, const CardTemplates& templates) {
     ShowReadPage(services);
 
     FieldPanel& panel = ws.panel();
-    ReadByTemplate(templates.back(), ws.recognition.SWords, panel);
+    ReadByTemplate(templates.back(), ws.recognition().SWords, panel);
 
     repair(panel, Box::EDIT_NKO_CILTNO, FixOcrDigits);
     repair(panel, Box::EDIT_NKO_AILESIRANO, FixOcrDigits);

@@ -29,7 +29,7 @@ std::array<int, 4> areaOf(const QString& value) {
 void ReadCustomDocument(DocumentWorkspace& workspace, ReadingServices& services,
                         const SettingsStore& store, const Settings& settings,
                         Interaction& interaction) {
-    const QString type = workspace.documentTypeName;
+    const QString type = workspace.documentTypeName();
     if (type.isEmpty())
         RaiseUserError(QStringLiteral("Kimlik Adı Belirlenmemiş !"));
 
@@ -40,10 +40,10 @@ void ReadCustomDocument(DocumentWorkspace& workspace, ReadingServices& services,
     workspace.ShowStatus(type + QStringLiteral(" tanımına göre okunuyor..."));
 
     int shift = 0;
-    if (workspace.referencePosition) {
+    if (workspace.referencePosition()) {
         const QString reference =
             store.ReadSetting(settings.kimlikTanimFile, type, QStringLiteral("ERef"), QString());
-        shift = areaOf(reference)[1] - *workspace.referencePosition;
+        shift = areaOf(reference)[1] - *workspace.referencePosition();
     }
 
     const IniFile layouts = store.readFile(settings.kimlikTanimFile);

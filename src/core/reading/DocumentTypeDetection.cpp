@@ -4,6 +4,7 @@
 #include "settings/Settings.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/Interaction.h"
+#include "workspace/Resolution.h"
 
 #include <cmath>
 
@@ -29,15 +30,15 @@ namespace {
 
 const QString kRefSection = QStringLiteral("Kimlik Ref Alanlari");
 
-int toPagePixels(int y150, int resolution) {
+int toPagePixels(int y150, double resolution) {
     // Halves go to the even neighbour.
-    return static_cast<int>(std::nearbyint(double(y150) * resolution / 150.0));
+    return static_cast<int>(std::nearbyint(double(y150) * Dpi::effective(resolution) / 150.0));
 }
 
 } // namespace
 
 std::optional<ReferenceMatch> findReference(const IniFile& source, const RecognitionResult& page,
-                                            int resolution) {
+                                            double resolution) {
     std::optional<ReferenceMatch> found;
     for (const QString& type : source.keys(kRefSection)) {
         const QString reference = source.value(kRefSection, type).value_or(QString());
@@ -56,13 +57,12 @@ std::optional<ReferenceMatch> findReference(const IniFile& source, const Recogni
 bool DetectByReference(const IniFile& source, DocumentWorkspace& workspace,
                        Interaction& interaction) {
     // Back to page pixels with the resolution the word boxes were scaled with.
-    const auto match =
-        findReference(source, workspace.recognition, static_cast<int>(workspace.scanResolution));
+    const auto match = findReference(source, workspace.recognition(), workspace.scanResolution());
     if (!match)
         return false;
-    workspace.documentTypeName = match->typeName;
-    workspace.referenceText = match->referenceText;
-    workspace.referencePosition = match->referencePosition;
+    workspace.setDocumentTypeName(match->typeName);
+    workspace.setReferenceText(match->referenceText);
+    workspace.setReferencePosition(match->referencePosition);
     if (workspace.debugPageVisible())
         interaction.showMessage(QStringLiteral("Bulunan OzelKimlik : ") + match->typeName +
                                 QStringLiteral(" Ref Alanı:") + match->referenceText);
@@ -124,7 +124,7 @@ QString pageCaption(SidePage page) {
 std::optional<QString> ChooseDocumentType(DocumentWorkspace& workspace,
                                           const IniFile& layoutDefinitions,
                                           Interaction& interaction) {
-    workspace.documentTypeName.clear();
+    workspace.setDocumentTypeName(QString());
     auto chosen =
         interaction.chooseItem(QStringLiteral("Kimlik Seçimi"), chooserEntries(layoutDefinitions));
     if (!chosen)
@@ -132,7 +132,7 @@ std::optional<QString> ChooseDocumentType(DocumentWorkspace& workspace,
     QString type = *chosen;
     if (!type.contains(pageCaption(SidePage::Front)) && !type.contains(pageCaption(SidePage::Back)))
         type += u'-' + pageCaption(workspace.activePage());
-    workspace.documentTypeName = type;
+    workspace.setDocumentTypeName(type);
     return chosen;
 }
 

@@ -32,7 +32,7 @@ struct ReferenceMatch {
 // reference text occurs in the plain text wins. `resolution` converts the word's
 // top edge from 150-dpi units to page pixels.
 std::optional<ReferenceMatch> findReference(const IniFile& source, const RecognitionResult& page,
-                                            int resolution);
+                                            double resolution);
 
 // DetectByReference on the workspace: sets the current type, reference text and
 // position; shows the debug message when the debug page is shown.

@@ -23,7 +23,7 @@ void ShowReadPage(ReaderContext& services) {
     FieldPanel& panel = ws.panel();
     const QImage page =
         ws.image(services.settings.orjinalResmiGoster ? ImageHolder::Orjinal : ImageHolder::Temp);
-    const QString archiveFile = ws.currentArchiveFile;
+    const QString archiveFile = ws.currentArchiveFile();
 
     if (ws.activePage() == SidePage::Back) {
         ws.setImage(ImageHolder::Arka, page);

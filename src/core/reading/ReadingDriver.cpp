@@ -95,12 +95,12 @@ bool ReadingDriver::guarded(const std::function<bool()>& work) {
     try {
         return work();
     } catch (const EException& e) {
-        m_workspace.recognition.SWords.clear();
+        m_workspace.clearRecognizedWords();
         removeUnsavedArchives();
         m_interaction.showError(e.message());
     } catch (const std::exception& e) {
         qCWarning(lcReading) << "read failed:" << e.what();
-        m_workspace.recognition.SWords.clear();
+        m_workspace.clearRecognizedWords();
         removeUnsavedArchives();
         m_interaction.showError(QString::fromUtf8(e.what()));
     }
@@ -195,16 +195,16 @@ void ReadingDriver::DispatchRead() {
 
     m_workspace.ShowStatus(QStringLiteral("Karekterler Okunuyor (OCR) ..."));
     context.startTime = m_now();
-    m_workspace.recognition.SWords.clear();
+    m_workspace.clearRecognizedWords();
     context.orientation = m_services.RecognizeImage(m_services.ocrImagePath());
     context.endTime = m_now();
 
     m_services.RotateView(ImageHolder::Temp, context.orientation);
     m_services.RotateView(ImageHolder::Orjinal, context.orientation);
-    m_workspace.currentArchiveFile = archive(ImageHolder::Orjinal);
+    m_workspace.setCurrentArchiveFile(archive(ImageHolder::Orjinal));
 
-    m_workspace.documentTypeName.clear();
-    m_workspace.referencePosition.reset();
+    m_workspace.setDocumentTypeName(QString());
+    m_workspace.setReferencePosition(std::nullopt);
 
     const bool automatic = m_workspace.toggles().otoTani;
     {
@@ -222,7 +222,7 @@ void ReadingDriver::DispatchRead() {
             CardDecision card;
             if (automatic) {
                 card = DetectTurkishCard(m_services.cardFrontScore(), m_services.cardBackScore(),
-                                         m_workspace.recognition, m_settings);
+                                         m_workspace.recognition(), m_settings);
                 context.bestSideScore = card.score;
                 context.sideLabel = card.side;
             }
@@ -255,12 +255,12 @@ void ReadingDriver::FinishRead(const ReadContext& context) {
     panel.setText(Box::EDIT_COUTTARIHI,
                   ShortDate::text(today.addDays(1), m_settings.dateSeparator));
     const QString warning = saveRecord();
-    m_workspace.recognition.SWords.clear();
+    m_workspace.clearRecognizedWords();
 
     const qint64 ms = context.startTime.msecsTo(context.endTime);
     const QString duration = QTime(0, 0).addMSecs(int(ms)).toString(QStringLiteral("hh:mm:ss"));
     m_recognised = context.recognised;
-    qCInfo(lcReading) << "read" << m_workspace.documentTypeName << "in" << ms << "ms, score"
+    qCInfo(lcReading) << "read" << m_workspace.documentTypeName() << "in" << ms << "ms, score"
                       << context.bestSideScore;
     m_workspace.ShowStatus((context.recognised ? QStringLiteral("Okuma tamamlandı.")
                                                : QStringLiteral("Belge tanınamadı.")) +

@@ -46,7 +46,7 @@ public:
     // False when the last read that ran to its end found no document: no
     // reader ran, or the one that ran filled no field. Its record is saved all
     // the same, for the clerk to fill by hand.
-    bool documentRecognised() const { return m_recognised; }
+    bool documentRecognized() const { return m_recognised; }
 
     static QString busyText();
 

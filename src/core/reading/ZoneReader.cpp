@@ -103,7 +103,7 @@ QString ReadZoneField(const SettingsStore& store, const QString& zoneFile, const
 
 bool ReadPassportZone(ReaderContext& services) {
     DocumentWorkspace& ws = services.workspace;
-    const QList<SWord>& words = ws.recognition.SWords;
+    const QList<SWord>& words = ws.recognition().SWords;
 
     qsizetype found = -1;
     for (qsizetype i = 0; i < words.size(); ++i) {
@@ -117,7 +117,7 @@ bool ReadPassportZone(ReaderContext& services) {
     QString line1 = words.at(found).text;
     QString line2 = found + 1 < words.size() ? words.at(found + 1).text : QString();
 
-    ws.documentTypeName = QStringLiteral("PASAPORT");
+    ws.setDocumentTypeName(QStringLiteral("PASAPORT"));
     ShowReadPage(services);
 
     line1.remove(u' ');
@@ -179,22 +179,22 @@ bool continuesZone(const QString& word, const QString& firstLine) {
 
 bool ReadZoneByDefinition(ReaderContext& services) {
     DocumentWorkspace& ws = services.workspace;
-    const QString type = ws.documentTypeName;
+    const QString type = ws.documentTypeName();
     if (type.isEmpty())
         RaiseUserError(QStringLiteral("Kimlik Adı Belirlenmemiş !"));
 
     ws.ShowStatus(type + QStringLiteral(" Göre Yerleştiriliyor..."));
     ShowReadPage(services);
 
-    if (!ws.recognition.plainText.contains(QStringLiteral("<<<")))
+    if (!ws.recognition().plainText.contains(QStringLiteral("<<<")))
         return false;
 
     // Line 1 is a word holding the reference text, lines 2 to 4 the words right
     // after it that hold "<" (or are whole zone lines without filler). A short collection ends the
     // walk; a full one lets a later reference word start again.
     ZoneLines lines;
-    const QList<SWord>& words = ws.recognition.SWords;
-    const QString& reference = ws.referenceText;
+    const QList<SWord>& words = ws.recognition().SWords;
+    const QString& reference = ws.referenceText();
     for (qsizetype i = 0; i < words.size() && !reference.isEmpty(); ++i) {
         if (!words.at(i).text.contains(reference))
             continue;

@@ -179,7 +179,7 @@ QString RecordBinding::scannerStatusText() const {
     const int listed = m_listedCounter ? m_listedCounter() : m_table.recordList().rowCount();
     return QStringLiteral("Seçili Tarayıcı : ") + m_settings.defaultScanner +
            QStringLiteral(" Çözünürlük : ") +
-           QLocale().toString(m_workspace.scanResolution, 'g', QLocale::FloatingPointShortest) +
+           QLocale().toString(m_workspace.scanResolution(), 'g', QLocale::FloatingPointShortest) +
            QStringLiteral(" Kayıt Sayısı:") + QString::number(m_table.recordCount()) +
            QStringLiteral(" Listelenen :") + QString::number(listed);
 }

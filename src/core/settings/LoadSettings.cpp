@@ -64,8 +64,8 @@ Settings LoadSettings(const SettingsStore& store, DocumentWorkspace& workspace, 
     s.arkaRefWord = r.text(ArkaRefAlani);
 
     int resolution = r.integer(DefaultResolution);
-    if (resolution == 0)
-        resolution = 300;
+    if (resolution <= 0)
+        resolution = int(Dpi::whenUnsetForYLimits);
     // Integer arithmetic truncates toward zero, as the limits need.
     auto scaled = [&](const SettingKey& k) {
         return static_cast<int>(static_cast<long long>(r.integer(k)) * 300 / resolution);
@@ -115,9 +115,9 @@ Settings LoadSettings(const SettingsStore& store, DocumentWorkspace& workspace, 
     s.adminSifre = r.text(AdminSifre);
     s.otomatikAktarilacak = r.text(OtomatikAktarilacak);
 
+    // Held as written, 0 included: scanning and the word units count 0 as 150.
     s.resolution = r.integer(DefaultResolution);
-    // Word boxes are divided by it: 0 stands for 300, as for the limits above.
-    workspace.scanResolution = s.resolution > 0 ? s.resolution : 300;
+    workspace.setScanResolution(s.resolution);
 
     workspace.setWindowSize(QSize(r.integer(Width), r.integer(Height)));
     s.debugAktif = r.flag(DebugAktif);

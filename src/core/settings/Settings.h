@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workspace/Resolution.h"
+
 #include <QString>
 
 // The settings record that LoadSettings fills at start-up and after the settings
@@ -36,7 +38,7 @@ struct Settings {
     QString adres1Alani;
     QString adres2Alani;
     // [Scanner]
-    int resolution = 300;
+    double resolution = Dpi::standard;
     // [Common]
     bool listedeYonTuslari = true;
     int globalKey = 0;

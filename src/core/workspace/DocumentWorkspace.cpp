@@ -39,3 +39,62 @@ void DocumentWorkspace::setWindowSize(QSize size) {
     m_windowSize = size;
     emit windowSizeChanged(size);
 }
+
+template <typename T, typename Signal>
+void DocumentWorkspace::change(T& member, const T& value, Signal signal) {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { change(member, value, signal); });
+    if (member == value)
+        return;
+    member = value;
+    emit(this->*signal)();
+}
+
+void DocumentWorkspace::setDocumentTypeName(const QString& name) {
+    change(m_documentTypeName, name, &DocumentWorkspace::documentTypeNameChanged);
+}
+
+void DocumentWorkspace::setReferenceText(const QString& text) {
+    change(m_referenceText, text, &DocumentWorkspace::referenceChanged);
+}
+
+void DocumentWorkspace::setReferencePosition(std::optional<int> top) {
+    change(m_referencePosition, top, &DocumentWorkspace::referenceChanged);
+}
+
+void DocumentWorkspace::setCurrentArchiveFile(const QString& file) {
+    change(m_currentArchiveFile, file, &DocumentWorkspace::currentArchiveFileChanged);
+}
+
+void DocumentWorkspace::setRecognition(const RecognitionResult& result) {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { setRecognition(result); });
+    m_recognition = result;
+    emit recognitionChanged();
+}
+
+void DocumentWorkspace::clearRecognizedWords() {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { clearRecognizedWords(); });
+    if (m_recognition.SWords.isEmpty())
+        return;
+    m_recognition.SWords.clear();
+    emit recognitionChanged();
+}
+
+void DocumentWorkspace::setFrontSelection(const QRect& area) {
+    change(m_frontSelection, area, &DocumentWorkspace::selectionChanged);
+}
+
+void DocumentWorkspace::setBackSelection(const QRect& area) {
+    change(m_backSelection, area, &DocumentWorkspace::selectionChanged);
+}
+
+void DocumentWorkspace::setScanResolution(double dpi) {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { setScanResolution(dpi); });
+    if (m_scanResolution == dpi)
+        return;
+    m_scanResolution = dpi;
+    emit scanResolutionChanged(dpi);
+}

@@ -3,6 +3,7 @@
 #include "ocr/EngineProfile.h"
 #include "ocr/RecognitionResult.h"
 #include "workspace/FieldPanel.h"
+#include "workspace/Resolution.h"
 
 #include <QImage>
 #include <QObject>
@@ -69,12 +70,40 @@ public:
     QSize windowSize() const { return m_windowSize; }
     void setWindowSize(QSize size);
 
-    // Values of the running read.
-    QString documentTypeName;
-    QString referenceText;
-    std::optional<int> referencePosition; // top edge of the reference word, page pixels
-    QString currentArchiveFile;
-    RecognitionResult recognition;
+    // Values of the running read. Like every setter here, these may be called
+    // from a read's worker: the change is made in the workspace's own thread.
+    const QString& documentTypeName() const { return m_documentTypeName; }
+    void setDocumentTypeName(const QString& name);
+    // The reference word that told the document's type, and the top edge of its
+    // box in page pixels.
+    const QString& referenceText() const { return m_referenceText; }
+    void setReferenceText(const QString& text);
+    std::optional<int> referencePosition() const { return m_referencePosition; }
+    void setReferencePosition(std::optional<int> top);
+    // The archive file of the page being read.
+    const QString& currentArchiveFile() const { return m_currentArchiveFile; }
+    void setCurrentArchiveFile(const QString& file);
+    // The words and text of the last recognition.
+    const RecognitionResult& recognition() const { return m_recognition; }
+    void setRecognition(const RecognitionResult& result);
+    void clearRecognizedWords();
+
+    // Rectangles selected with the mouse in the front and back views, in image
+    // pixels, normalised (left <= right, top <= bottom); null when nothing is
+    // selected.
+    QRect frontSelection() const { return m_frontSelection; }
+    void setFrontSelection(const QRect& area);
+    QRect backSelection() const { return m_backSelection; }
+    void setBackSelection(const QRect& area);
+
+    // The scan resolution in dpi: [Scanner] "Default Resolution" after every
+    // settings load, then the resolution of the last scan. Word boxes are scaled
+    // with it and the status line shows it.
+    double scanResolution() const { return m_scanResolution; }
+    void setScanResolution(double dpi);
+
+    // Asks the view of `holder` to fit its image; the model itself is unchanged.
+    void fitToView(ImageHolder holder) { emit fitRequested(holder); }
 
 signals:
     void imageChanged(ImageHolder holder);
@@ -83,8 +112,18 @@ signals:
     void windowSizeChanged(QSize size);
     // The view showing `holder` fits its image to the visible area.
     void fitRequested(ImageHolder holder);
+    void documentTypeNameChanged();
+    void referenceChanged();
+    void currentArchiveFileChanged();
+    void recognitionChanged();
+    void selectionChanged();
+    void scanResolutionChanged(double dpi);
 
 private:
+    // Sets a member from any thread (the change is made in the workspace's
+    // thread) and emits `signal` when the value changed.
+    template <typename T, typename Signal> void change(T& member, const T& value, Signal signal);
+
     FieldPanel m_panel;
     QImage m_images[4];
     SidePage m_activePage = SidePage::Front;
@@ -94,16 +133,12 @@ private:
     bool m_originalPageVisible = false;
     QSize m_windowSize{1024, 768};
 
-public:
-    // Asks the view of `holder` to fit its image; the model itself is unchanged.
-    void fitToView(ImageHolder holder) { emit fitRequested(holder); }
-    // Rectangles selected with the mouse in the front and back views, in image
-    // pixels, normalised (left <= right, top <= bottom); null when nothing is
-    // selected.
-    QRect frontSelection;
-    QRect backSelection;
-    // The scan resolution in dpi: [Scanner] "Default Resolution" after every
-    // settings load, then the resolution of the last scan. Word boxes are scaled
-    // with it and the status line shows it.
-    double scanResolution = 300;
+    QString m_documentTypeName;
+    QString m_referenceText;
+    std::optional<int> m_referencePosition;
+    QString m_currentArchiveFile;
+    RecognitionResult m_recognition;
+    QRect m_frontSelection;
+    QRect m_backSelection;
+    double m_scanResolution = Dpi::standard;
 };
