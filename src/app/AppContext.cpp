@@ -1,6 +1,7 @@
 #include "AppContext.h"
 
 #include "AppReadingServices.h"
+#include "MakeDesktop.h"
 
 #include "acquire/ImageAcquisition.h"
 #include "acquire/Scanner.h"
@@ -14,6 +15,9 @@
 #include "records/RecordDatabase.h"
 #include "records/RecordTable.h"
 #include "settings/IniFile.h"
+#include "transfer/Desktop.h"
+#include "transfer/StoredTransferRecord.h"
+#include "transfer/TransferDriver.h"
 #include "workspace/Interaction.h"
 
 #ifdef HAVE_ZENOTRA_SQLITE
@@ -49,11 +53,20 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     m_acquisition = std::make_unique<ImageAcquisition>(m_workspace, m_interaction, m_dataModule,
                                                        m_scanner.get());
     m_cardTemplates = std::make_unique<CardTemplates>();
-    m_readingServices = std::make_unique<AppReadingServices>(
+    auto services = std::make_unique<AppReadingServices>(
         m_workspace, m_store, m_dataModule.settings(), *m_acquisition, *m_engineLoader,
         *m_recordBinding, *m_cardTemplates);
+    // The automatic transfer after a read runs on the reading thread, within the read.
+    services->setTransfer([this] { m_transferDriver->transfer(); });
+    m_readingServices = std::move(services);
     m_readingDriver = std::make_unique<ReadingDriver>(m_workspace, *m_readingServices, m_store,
                                                       m_dataModule.settings(), m_interaction);
+    m_desktop = makeDesktop();
+    m_transferRecord =
+        std::make_unique<StoredTransferRecord>(*m_records, *m_recordBinding, m_workspace);
+    m_transferDriver =
+        std::make_unique<TransferDriver>(m_workspace, m_store, m_dataModule.settings(), *m_desktop,
+                                         *m_transferRecord, m_interaction);
     m_reader = std::make_unique<ReadRunner>(*m_readingDriver, m_workspace);
     InstallFieldValidators(m_workspace, m_dataModule.settings());
 
@@ -80,7 +93,12 @@ AppContext::~AppContext() {
 bool AppContext::start() {
     const bool ok = m_dataModule.DataModuleCreate();
     m_dataModule.completeSettingsFile();
+    m_transferDriver->reloadMapping(m_dataModule.settings().postInfoFile);
     return ok;
+}
+
+bool AppContext::startTransfer() {
+    return m_reader->startTransfer([this] { return m_transferDriver->transfer(); });
 }
 
 bool AppContext::scannerAvailable() {

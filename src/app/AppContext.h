@@ -13,6 +13,9 @@
 
 class CardTemplates;
 class DatabaseBackup;
+class Desktop;
+class StoredTransferRecord;
+class TransferDriver;
 class DatabaseCopier;
 class ImageAcquisition;
 class Interaction;
@@ -63,6 +66,11 @@ public:
     ReadRunner& reader() { return *m_reader; }
     // The process-wide OCR engine and its loader (no engine in a build without one).
     EngineLoader& engineLoader() { return *m_engineLoader; }
+    // The front-office program's desktop and the transfer into it.
+    Desktop& desktop() { return *m_desktop; }
+    TransferDriver& transferDriver() { return *m_transferDriver; }
+    // "Aktar": the transfer on the reading thread, refused while a read runs.
+    bool startTransfer();
 
 private:
     // Declared first: everything below receives it. It only keeps a pointer to
@@ -84,5 +92,8 @@ private:
     std::unique_ptr<CardTemplates> m_cardTemplates;
     std::unique_ptr<ReadingServices> m_readingServices;
     std::unique_ptr<ReadingDriver> m_readingDriver;
+    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<StoredTransferRecord> m_transferRecord;
+    std::unique_ptr<TransferDriver> m_transferDriver;
     std::unique_ptr<ReadRunner> m_reader;
 };

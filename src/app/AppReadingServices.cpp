@@ -115,5 +115,6 @@ void AppReadingServices::ClearPanel() {
 }
 
 void AppReadingServices::transferPanel() {
-    // The transfer to the front-office program is not part of this build yet.
+    if (m_transfer)
+        m_transfer();
 }

@@ -3,6 +3,8 @@
 #include "reading/ReaderContext.h"
 #include "reading/ReadingServices.h"
 
+#include <functional>
+
 class CardTemplates;
 class EngineLoader;
 class ImageAcquisition;
@@ -39,6 +41,8 @@ public:
     QString SaveRecord() override;
     void ClearPanel() override;
     void transferPanel() override;
+    // What transferPanel runs: the transfer driver.
+    void setTransfer(std::function<void()> transfer) { m_transfer = std::move(transfer); }
 
 private:
     DocumentWorkspace& m_workspace;
@@ -48,4 +52,5 @@ private:
     RecordBinding& m_records;
     const CardTemplates& m_cardTemplates;
     ReaderContext m_readers;
+    std::function<void()> m_transfer;
 };

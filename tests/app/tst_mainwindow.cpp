@@ -6,6 +6,7 @@
 #include "reading/ReadRunner.h"
 #include "reading/ReadingDriver.h"
 #include "records/RecordTable.h"
+#include "settings/DataModule.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -157,7 +159,50 @@ private slots:
     void viewCommandsCropTurnAndFit();
     void badImageShowsAnErrorAndTheWindowStaysUsable();
     void closingQuestionKeepsEverythingOnNo();
+    void f3SaysWhyNothingWasSent_data();
+    void f3SaysWhyNothingWasSent();
+    void mappingEditorOpensInPlaceOfTheWindow();
 };
+
+void TestMainWindow::f3SaysWhyNothingWasSent_data() {
+    QTest::addColumn<QString>("formClass");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("no target set") << ""
+                                   << "Aktarılamadı ; Form veya Veritabanı Tanımlanmamış !";
+    QTest::newRow("desktop cannot be driven") << "FrontOffice"
+                                              << "Bu masaüstünde aktarım yapılamıyor.";
+}
+
+void TestMainWindow::f3SaysWhyNothingWasSent() {
+    QFETCH(QString, formClass);
+    QFETCH(QString, status);
+    Desk desk;
+    desk.app->store().write("Aktarim", "Aktarilacak Form Class", formClass);
+    desk.app->dataModule().reloadTransferTargets();
+    QVERIFY(!desk.pressAndWait(Qt::Key_F3));
+    QCOMPARE(desk.app->workspace().status(), status);
+}
+
+void TestMainWindow::mappingEditorOpensInPlaceOfTheWindow() {
+    Desk desk;
+    QString title;
+    QStringList headers;
+    bool mainHidden = false;
+    whenDialog([&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        mainHidden = !desk.window->isVisible();
+        auto* grid = dialog->findChild<QTableWidget*>("VLE");
+        QVERIFY(grid);
+        headers << grid->horizontalHeaderItem(0)->text() << grid->horizontalHeaderItem(1)->text();
+        QVERIFY(grid->rowCount() > 20);
+        dialog->findChild<QPushButton*>("BBKapat")->click();
+    });
+    desk.window->action("sbGonderilecekForm")->trigger();
+    QCOMPARE(title, QString("Form Ayarla"));
+    QVERIFY(mainHidden);
+    QCOMPARE(headers, (QStringList{"Aktarılacak  Bilgi", "Aktarılacak  Yer"}));
+    QVERIFY(desk.window->isVisible());
+}
 
 void TestMainWindow::opensWithCaptionTabsAndStartState() {
     Desk desk;
@@ -175,8 +220,10 @@ void TestMainWindow::opensWithCaptionTabsAndStartState() {
     QVERIFY(w.action("bbototani")->isChecked());
     QVERIFY(!w.action("BBDosyadanSec")->isChecked());
     // Commands of parts not built yet are there, greyed, saying why.
-    QVERIFY(!w.action("LBAktar")->isEnabled());
-    QVERIFY(!w.action("LBAktar")->toolTip().isEmpty());
+    QVERIFY(!w.action("bbKlavuz")->isEnabled());
+    QVERIFY(!w.action("bbKlavuz")->toolTip().isEmpty());
+    QCOMPARE(w.action("LBAktar")->shortcut(), QKeySequence(Qt::Key_F3));
+    QVERIFY(w.action("LBAktar")->isEnabled());
     auto* pages = w.findChild<QTabWidget*>("PC_Tarananlar");
     QVERIFY(pages);
     QCOMPARE(pages->tabText(0), QStringLiteral("Ön Yüz"));

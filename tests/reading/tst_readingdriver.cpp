@@ -3,6 +3,7 @@
 
 #include "reading/CustomDocumentReader.h"
 #include "reading/DocumentTypeDetection.h"
+#include "reading/ReadRunner.h"
 #include "reading/ReadingDriver.h"
 #include "settings/DataModule.h"
 #include "settings/IniFile.h"
@@ -14,6 +15,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace DocumentTypeDetection;
 
@@ -75,6 +79,7 @@ private slots:
     void closingStatusSaysWhatTheReadFound();
     void saveOnlyOnBackPage();
     void automaticTransferOnReadNotOnReRead();
+    void readsAndTransfersTakeTurns();
     void errorEndsReadWithoutWordsOrSave();
     void unsavedReadLeavesNoArchiveFile_data();
     void unsavedReadLeavesNoArchiveFile();
@@ -460,6 +465,35 @@ void TestReadingDriver::customDocumentWithoutType() {
     QVERIFY_THROWS_EXCEPTION(EException, ReadCustomDocument(desk.ws, desk.services, desk.store,
                                                             desk.dm.settings(), desk.ui));
     QVERIFY(desk.services.calls.isEmpty());
+}
+
+void TestReadingDriver::readsAndTransfersTakeTurns() {
+    Desk desk;
+    ReadRunner runner(desk.driver, desk.ws);
+    // A read refuses a transfer until it ends.
+    QVERIFY(runner.startRead(desk.imagePath));
+    QVERIFY(!runner.startTransfer([] { return true; }));
+    QCOMPARE(desk.ws.status(), QString("Bir okuma sürüyor; aktarım başlatılmadı."));
+    runner.waitForFinished();
+
+    // A transfer, on the same thread, refuses reads and other transfers.
+    std::atomic<bool> release = false;
+    std::atomic<bool> offThread = false;
+    QThread* window = QThread::currentThread();
+    QVERIFY(runner.startTransfer([&] {
+        offThread = QThread::currentThread() != window;
+        while (!release)
+            QThread::msleep(1);
+        return true;
+    }));
+    QVERIFY(!runner.startRead(desk.imagePath));
+    QCOMPARE(desk.ws.status(), QString("Bir aktarım sürüyor; okuma başlatılmadı."));
+    QVERIFY(!runner.startTransfer([] { return true; }));
+    QCOMPARE(desk.ws.status(), QString("Bir aktarım sürüyor; yeni aktarım başlatılmadı."));
+    release = true;
+    QVERIFY(runner.waitForFinished());
+    QVERIFY(offThread);
+    QVERIFY(!runner.isBusy());
 }
 
 QTEST_GUILESS_MAIN(TestReadingDriver)

@@ -21,6 +21,11 @@ public:
         return answers.isEmpty() ? false : answers.takeFirst();
     }
     void showMessage(const QString& text) override { messages << text; }
+    // Recorded as "caption: text" beside the plain messages.
+    QStringList captionedMessages;
+    void showCaptionedMessage(const QString& caption, const QString& text) override {
+        captionedMessages << caption + QStringLiteral(": ") + text;
+    }
     void showError(const QString& text) override { errors << text; }
     QString chooseOpenFile(const QString&, const QString&) override { return fileToOpen; }
     std::optional<QString> chooseItem(const QString&, const QStringList& items) override {

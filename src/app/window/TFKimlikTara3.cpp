@@ -5,6 +5,7 @@
 #include "window/FieldPanelView.h"
 #include "window/ImageView.h"
 #include "window/RibbonGroup.h"
+#include "window/TFFormAyar.h"
 #include "window/WindowInteraction.h"
 #include "window/ZenotraRibbon.h"
 
@@ -14,6 +15,8 @@
 #include "records/RecordTable.h"
 #include "settings/AuthorityPassword.h"
 #include "settings/Settings.h"
+#include "transfer/MappingEditor.h"
+#include "transfer/TransferDriver.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/EException.h"
 
@@ -154,7 +157,8 @@ void TFKimlikTara3::buildRibbon() {
                    QKeySequence(Qt::CTRL | Qt::Key_F2), [&binding] { binding.SaveRecord(); });
     a->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     tarama->addLargeButton(QStringLiteral("SBKaydet"), a);
-    a = addMissing(QStringLiteral("LBAktar"), QStringLiteral("Aktar"), kNotYet);
+    a = addCommand(QStringLiteral("LBAktar"), QStringLiteral("Aktar"), Qt::Key_F3,
+                   [this] { m_app.startTransfer(); });
     a->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
     tarama->addLargeButton(QStringLiteral("LBAktar"), a);
     a = addMissing(QStringLiteral("SBAra"), QStringLiteral("Yazdır"), kNotYet);
@@ -212,7 +216,9 @@ void TFKimlikTara3::buildRibbon() {
         {QStringLiteral("sbOtelBaglanti"), QStringLiteral("Otel DB Bağlantısı")},
         {QStringLiteral("sbGonderilecekForm"), QStringLiteral("Gönderilecek Form")}};
     for (const auto& [name, text] : definitions) {
-        a = addMissing(name, text, kNotYet);
+        a = name == QStringLiteral("sbGonderilecekForm")
+                ? addCommand(name, text, {}, [this] { openMappingEditor(); })
+                : addMissing(name, text, kNotYet);
         a->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
         tanimlar->addLargeButton(name, a);
     }
@@ -429,6 +435,8 @@ void TFKimlikTara3::bindWorkspace() {
     ReadRunner& reader = m_app.reader();
     connect(&reader, &ReadRunner::busyChanged, this, &TFKimlikTara3::readStateChanged);
     connect(&reader, &ReadRunner::finished, this, &TFKimlikTara3::readFinished);
+    connect(&m_app.transferDriver(), &TransferDriver::mappingChanged, this,
+            &TFKimlikTara3::showMapping, Qt::QueuedConnection);
 
     RecordListModel& list = m_app.records().recordList();
     connect(m_records, &QTableView::doubleClicked, this,
@@ -473,6 +481,32 @@ void TFKimlikTara3::readStateChanged(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
+void TFKimlikTara3::showMapping() {
+    const MappingTable table = m_app.transferDriver().mapping();
+    m_mapping->setRowCount(int(table.rows().size()));
+    for (int i = 0; i < table.rows().size(); ++i) {
+        m_mapping->setItem(i, 0, new QTableWidgetItem(table.rows().at(i).name));
+        m_mapping->setItem(i, 1, new QTableWidgetItem(table.rows().at(i).cell));
+    }
+}
+
+void TFKimlikTara3::openMappingEditor() {
+    // The editor drives the same desktop a transfer does: not while one runs.
+    if (m_app.reader().isBusy())
+        return;
+    const Settings& settings = m_app.dataModule().settings();
+    MappingEditor editor(m_app.store(), settings.configFolder, m_app.workspace().panel(),
+                         m_app.desktop(), m_app.interaction());
+    hide();
+    {
+        TFFormAyar dialog(editor, settings.configFolder + QStringLiteral("cursor1.cur"));
+        dialog.exec();
+    }
+    show();
+    m_app.dataModule().reloadTransferTargets();
+    m_app.transferDriver().reloadMapping(settings.postInfoFile);
+}
+
 void TFKimlikTara3::readFinished() {
     const RecognitionResult& r = m_app.workspace().recognition();
     m_memo->setPlainText(r.debugListing);
@@ -499,6 +533,7 @@ void TFKimlikTara3::initialize() {
     if (wanted.isValid() && screen.isValid())
         resize(wanted.boundedTo(screen.size()));
     applyPageVisibility();
+    showMapping();
     // The settings set the start state of some toggles.
     const Toggles& t = ws.toggles();
     m_actions.value(QStringLiteral("bbototani"))->setChecked(t.otoTani);

@@ -69,6 +69,10 @@ private:
     void guarded(const std::function<void()>& command);
     void readStateChanged(bool busy);
     void readFinished();
+    // The debug page's mapping list shows the active mapping table.
+    void showMapping();
+    // "Gönderilecek Form": the mapping editor, the main window hidden meanwhile.
+    void openMappingEditor();
     void showSelectedRecord(int row);
     void applyPageVisibility();
 

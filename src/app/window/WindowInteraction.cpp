@@ -20,6 +20,10 @@ void WindowInteraction::showMessage(const QString& text) {
     QMessageBox::information(m_window, applicationTitle(), text);
 }
 
+void WindowInteraction::showCaptionedMessage(const QString& caption, const QString& text) {
+    QMessageBox::information(m_window, caption, text);
+}
+
 void WindowInteraction::showError(const QString& text) {
     QMessageBox::critical(m_window, applicationTitle(), text);
 }

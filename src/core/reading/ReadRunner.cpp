@@ -20,19 +20,32 @@ ReadRunner::~ReadRunner() {
 }
 
 bool ReadRunner::startRead(const QString& path) {
-    return start([this, path] { return m_driver.ReadDocument(path); });
+    return start(Task::Read, [this, path] { return m_driver.ReadDocument(path); });
 }
 
 bool ReadRunner::startReRead() {
-    return start([this] { return m_driver.ReRead(); });
+    return start(Task::Read, [this] { return m_driver.ReRead(); });
 }
 
-bool ReadRunner::start(std::function<bool()> read) {
+bool ReadRunner::startTransfer(std::function<bool()> transfer) {
+    return start(Task::Transfer, std::move(transfer));
+}
+
+bool ReadRunner::start(Task task, std::function<bool()> read) {
     if (m_busy) {
-        m_workspace.ShowStatus(ReadingDriver::busyText());
+        if (m_task == Task::Read && task == Task::Read)
+            m_workspace.ShowStatus(ReadingDriver::busyText());
+        else if (m_task == Task::Read)
+            m_workspace.ShowStatus(QStringLiteral("Bir okuma sürüyor; aktarım başlatılmadı."));
+        else if (task == Task::Read)
+            m_workspace.ShowStatus(QStringLiteral("Bir aktarım sürüyor; okuma başlatılmadı."));
+        else
+            m_workspace.ShowStatus(
+                QStringLiteral("Bir aktarım sürüyor; yeni aktarım başlatılmadı."));
         return false;
     }
     m_busy = true;
+    m_task = task;
     emit busyChanged(true);
     QMetaObject::invokeMethod(
         m_worker,
@@ -43,6 +56,7 @@ bool ReadRunner::start(std::function<bool()> read) {
                 [this, ok] {
                     m_lastResult = ok;
                     m_busy = false;
+                    m_task = Task::None;
                     emit busyChanged(false);
                     emit finished(ok);
                 },

@@ -27,6 +27,9 @@ public:
     bool startRead(const QString& path);
     // "Tekrar Oku".
     bool startReRead();
+    // A transfer to the front-office program runs here too, so that reads and
+    // transfers take turns: each is refused while the other runs.
+    bool startTransfer(std::function<bool()> transfer);
 
     bool isBusy() const { return m_busy; }
     // Keeps this thread's events going until the running read has ended (at once
@@ -39,12 +42,14 @@ signals:
     void finished(bool ok);
 
 private:
-    bool start(std::function<bool()> read);
+    enum class Task { None, Read, Transfer };
+    bool start(Task task, std::function<bool()> work);
 
     ReadingDriver& m_driver;
     DocumentWorkspace& m_workspace;
     QThread m_thread;
     QObject* m_worker; // lives in m_thread
     bool m_busy = false;
+    Task m_task = Task::None;
     bool m_lastResult = false;
 };

@@ -33,6 +33,17 @@ void DataModule::reloadSettings() {
     m_settings = LoadSettings(m_store, m_workspace, m_today());
 }
 
+void DataModule::reloadTransferTargets() {
+    const auto read = [this](const SettingKey& key) {
+        return m_store.text(key.sectionName(), key.keyName(), key.defaultText());
+    };
+    m_settings.formAdi = read(Keys::FormAdi);
+    m_settings.formClass = read(Keys::FormClass);
+    m_settings.form2Adi = read(Keys::Form2Adi);
+    m_settings.form2Class = read(Keys::Form2Class);
+    m_settings.webSayfasinaAktarim = read(Keys::WebSayfasinaAktarim) == QStringLiteral("1");
+}
+
 bool DataModule::DataModuleCreate() {
     m_startupError.clear();
     try {

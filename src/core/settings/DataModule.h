@@ -42,6 +42,9 @@ public:
     bool DataModuleCreate();
     // LoadSettings again (after the settings editor closes).
     void reloadSettings();
+    // The target windows' caption and class keys and the web mode again (after
+    // the mapping editor closes); nothing else changes.
+    void reloadTransferTargets();
     // Writes every key of the settings file that is still absent with its default,
     // so that the file documents every setting after the first start.
     void completeSettingsFile() const;

@@ -16,6 +16,12 @@ public:
     virtual bool ShowQuestion(const QString& text) = 0;
     // A plain notice.
     virtual void showMessage(const QString& text) = 0;
+    // A plain notice in a box with its own caption instead of the application
+    // title (the key notation's problems are captioned "SendKeys").
+    virtual void showCaptionedMessage(const QString& caption, const QString& text) {
+        Q_UNUSED(caption);
+        showMessage(text);
+    }
     // The general error handler's error box.
     virtual void showError(const QString& text) = 0;
     // Choice of a file to open; an empty result means cancelled.

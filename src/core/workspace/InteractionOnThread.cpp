@@ -13,6 +13,10 @@ void InteractionOnThread::showMessage(const QString& text) {
     callInOwnerThread(m_owner, [&] { m_target.showMessage(text); });
 }
 
+void InteractionOnThread::showCaptionedMessage(const QString& caption, const QString& text) {
+    callInOwnerThread(m_owner, [&] { m_target.showCaptionedMessage(caption, text); });
+}
+
 void InteractionOnThread::showError(const QString& text) {
     callInOwnerThread(m_owner, [&] { m_target.showError(text); });
 }

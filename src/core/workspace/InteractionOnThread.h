@@ -13,6 +13,7 @@ public:
 
     bool ShowQuestion(const QString& text) override;
     void showMessage(const QString& text) override;
+    void showCaptionedMessage(const QString& caption, const QString& text) override;
     void showError(const QString& text) override;
     QString chooseOpenFile(const QString& caption, const QString& filter) override;
     std::optional<QString> chooseItem(const QString& caption, const QStringList& items) override;

@@ -1,0 +1,70 @@
+#include "transfer/StoredTransferRecord.h"
+
+#include "records/RecordBinding.h"
+#include "records/RecordSchema.h"
+#include "records/RecordTable.h"
+#include "workspace/DocumentWorkspace.h"
+#include "workspace/OwnerThread.h"
+
+namespace {
+
+const QString kCounter = QStringLiteral("AKTARILDI");
+
+} // namespace
+
+StoredTransferRecord::StoredTransferRecord(RecordTable& table, RecordBinding& binding,
+                                           DocumentWorkspace& workspace)
+    : m_table(table), m_binding(binding), m_workspace(workspace) {}
+
+bool StoredTransferRecord::panelDiffers() const {
+    const RecordListModel& list = m_table.recordList();
+    const FieldPanel& panel = m_workspace.panel();
+    if (!list.isOpen() || list.currentRow() < 0 ||
+        panel.text(RecordSchema::idBox()) != QString::number(list.currentId()))
+        return true;
+    const RecordListModel::Row row = list.currentValues();
+    for (const FieldBox& box : panel.boxes()) {
+        const QString column = RecordSchema::columnForBox(box.name);
+        const int i = RecordSchema::indexOf(column);
+        // A save leaves the column of an empty box as it is.
+        if (i < 0 || box.text.isEmpty() || column == RecordSchema::idColumn())
+            continue;
+        if (m_binding.boxText(column, row.at(i)) != box.text)
+            return true;
+    }
+    return false;
+}
+
+void StoredTransferRecord::saveUnsavedPanel() {
+    callInOwnerThread(&m_workspace, [this] {
+        if (panelDiffers())
+            m_binding.SaveRecord();
+    });
+}
+
+QList<KeyTemplate::ColumnText> StoredTransferRecord::storedColumns() {
+    return callInOwnerThread(&m_workspace, [this] {
+        QList<KeyTemplate::ColumnText> columns;
+        const RecordListModel& list = m_table.recordList();
+        if (!list.isOpen() || list.currentRow() < 0)
+            return columns;
+        const RecordListModel::Row row = list.currentValues();
+        const QList<RecordColumn>& schema = RecordSchema::columns();
+        for (qsizetype i = 0; i < schema.size() && i < row.size(); ++i) {
+            const QString name = schema.at(i).columnName();
+            columns.append({name, m_binding.boxText(name, row.at(i))});
+        }
+        return columns;
+    });
+}
+
+void StoredTransferRecord::countTransfer() {
+    callInOwnerThread(&m_workspace, [this] {
+        RecordListModel& list = m_table.recordList();
+        const qint64 id = list.isOpen() ? list.currentId() : -1;
+        if (id < 0)
+            return;
+        const qlonglong count = list.currentValue(kCounter).toLongLong();
+        m_table.update(id, {kCounter}, {count + 1});
+    });
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "transfer/TransferRecord.h"
+
+class DocumentWorkspace;
+class RecordBinding;
+class RecordTable;
+
+// The transfer's view of the record store: the current record of the record
+// list, which the field panel shows. The database is used in the window's
+// thread (where its connection lives); a transfer on a worker waits there.
+class StoredTransferRecord : public TransferRecord {
+public:
+    StoredTransferRecord(RecordTable& table, RecordBinding& binding, DocumentWorkspace& workspace);
+
+    void saveUnsavedPanel() override;
+    QList<KeyTemplate::ColumnText> storedColumns() override;
+    void countTransfer() override;
+
+    // Whether the panel holds a text its record does not (or belongs to no
+    // record of the list); window thread only.
+    bool panelDiffers() const;
+
+private:
+    RecordTable& m_table;
+    RecordBinding& m_binding;
+    DocumentWorkspace& m_workspace;
+};

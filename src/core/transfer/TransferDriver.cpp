@@ -1,0 +1,373 @@
+#include "transfer/TransferDriver.h"
+
+#include "logging/LogCategories.h"
+#include "settings/SettingKeys.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "transfer/KeyNotation.h"
+#include "transfer/KeyTemplate.h"
+#include "transfer/TransferBoxes.h"
+#include "transfer/TransferRecord.h"
+#include "transfer/TransferValues.h"
+#include "workspace/DocumentWorkspace.h"
+#include "workspace/EException.h"
+#include "workspace/Interaction.h"
+#include "workspace/OwnerThread.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+bool readFlag(const SettingsStore& store, const SettingKey& key) {
+    return store.flag(key.sectionName(), key.keyName(), key.defaultText() == u"1");
+}
+
+KeyStroke named(NamedKey key) {
+    KeyStroke stroke;
+    stroke.key = key;
+    return stroke;
+}
+
+// The steps recorded at pairing against the control found now: the same kind
+// at every level, and the same name where one was recorded.
+bool sameLayout(const QList<ControlStep>& recorded, const DesktopControl& found) {
+    if (recorded.size() != found.steps.size())
+        return false;
+    for (qsizetype i = 0; i < recorded.size(); ++i) {
+        const ControlStep& r = recorded.at(i);
+        const ControlStep& f = found.steps.at(i);
+        if (r.kind != f.kind || (!r.name.isEmpty() && r.name != f.name))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TransferDriver::TransferDriver(DocumentWorkspace& workspace, const SettingsStore& store,
+                               const Settings& settings, Desktop& desktop, TransferRecord& record,
+                               Interaction& interaction, QObject* parent)
+    : QObject(parent), m_workspace(workspace), m_store(store), m_settings(settings),
+      m_desktop(desktop), m_record(record), m_interaction(interaction) {}
+
+QString TransferDriver::noTargetText() {
+    return QStringLiteral("Aktarılamadı ; Form veya Veritabanı Tanımlanmamış !");
+}
+
+QString TransferDriver::webNotYetText() {
+    return QStringLiteral("Web sayfasına aktarım bu sürümde henüz yapılamıyor.");
+}
+
+MappingTable TransferDriver::mapping() const {
+    QMutexLocker lock(&m_mappingLock);
+    return m_mapping;
+}
+
+void TransferDriver::reloadMapping(const QString& path) {
+    try {
+        loadMappingOrRaise(path);
+    } catch (const EException& e) {
+        qCWarning(lcTransfer) << "Mapping file not loaded:" << e.message();
+    }
+}
+
+void TransferDriver::loadMappingOrRaise(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return;
+    MappingTable table;
+    QString error;
+    if (!table.load(path, &error))
+        RaiseUserError(QStringLiteral("Eşleştirme dosyası okunamadı: ") + path +
+                       QStringLiteral(" (") + error + u')');
+    {
+        QMutexLocker lock(&m_mappingLock);
+        m_mapping = table;
+    }
+    emit mappingChanged();
+}
+
+bool TransferDriver::transfer() {
+    try {
+        return run();
+    } catch (const EException& e) {
+        qCInfo(lcTransfer) << "Transfer ended:" << e.what();
+        m_interaction.showError(e.message());
+    }
+    return false;
+}
+
+TransferDriver::Target TransferDriver::findTarget(const QString& caption,
+                                                  const QString& className) const {
+    if (className.isEmpty())
+        return {};
+    const QList<DesktopWindow> windows = m_desktop.topLevelWindows();
+    // Topmost first, as a search of the desktop's windows meets them.
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        const DesktopWindow& w = windows.at(i);
+        if (w.className.compare(className, Qt::CaseInsensitive) == 0 &&
+            (caption.isEmpty() || w.caption.compare(caption, Qt::CaseInsensitive) == 0))
+            return {w.id, w.caption + u':' + w.className};
+    }
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        const DesktopWindow& w = windows.at(i);
+        if (w.className.compare(className, Qt::CaseInsensitive) == 0)
+            return {w.id, w.className};
+    }
+    return {};
+}
+
+bool TransferDriver::run() {
+    using namespace Keys;
+    const Settings& s = m_settings;
+    if (!s.formClass.isEmpty() || !s.form2Class.isEmpty()) {
+        const QString reason = m_desktop.unavailableReason();
+        if (!reason.isEmpty()) {
+            m_workspace.ShowStatus(reason);
+            return false;
+        }
+    }
+    Target target = findTarget(s.formAdi, s.formClass);
+    if (target.window)
+        loadMappingOrRaise(s.postInfoFile);
+    else {
+        target = findTarget(s.form2Adi, s.form2Class);
+        if (target.window)
+            loadMappingOrRaise(s.kimlikAktarFile);
+    }
+    if (!target.window && s.hotelConnectionStr.isEmpty()) {
+        m_workspace.ShowStatus(noTargetText());
+        return false;
+    }
+
+    Flags flags;
+    flags.comboSiraNo = readFlag(m_store, ComboSiraNo);
+    flags.siraNoTab = readFlag(m_store, SiraNoTab);
+    flags.siraNoEnter = readFlag(m_store, SiraNoEnter);
+    flags.fold = readFlag(m_store, TurkceHarfDegistir);
+
+    FieldPanel& panel = m_workspace.panel();
+    if (s.uyrukDogumYerine) {
+        const QString uyruk = panel.text(TransferBoxes::uyruk());
+        if (!uyruk.isEmpty() && panel.text(TransferBoxes::dogumYeri()).isEmpty())
+            panel.setText(TransferBoxes::dogumYeri(),
+                          TransferValues(m_store).replacement(TransferBoxes::uyruk(), uyruk));
+    }
+
+    if (!target.window) {
+        openGuestList();
+        return false;
+    }
+
+    m_desktop.activate(target.window);
+    if (s.webSayfasinaAktarim)
+        webFormTransfer(target);
+    else if (s.tusDizinineGoreGonder)
+        keyTemplateTransfer(target, flags);
+    else if (!mappedTransfer(target, flags))
+        return false;
+
+    m_workspace.ShowStatus(panel.text(TransferBoxes::adi()) + u' ' +
+                           panel.text(TransferBoxes::soyadi()) + QStringLiteral(" a ait kayıt ") +
+                           target.label + QStringLiteral(" formuna  gönderildi."));
+    m_record.countTransfer();
+    return true;
+}
+
+void TransferDriver::webFormTransfer(const Target& target) {
+    Q_UNUSED(target);
+    RaiseUserError(webNotYetText());
+}
+
+void TransferDriver::openGuestList() {
+    // The hotel database's guest list is not part of this build: nothing is
+    // shown and nothing is counted.
+}
+
+void TransferDriver::keyTemplateTransfer(const Target& target, const Flags& flags) {
+    // The template sends the stored record: the clerk's unsaved corrections are
+    // saved first so that what is sent is what the panel shows.
+    m_record.saveUnsavedPanel();
+    const TransferValues values(m_store);
+    QString keys = KeyTemplate::expand(m_settings.tusDizini, m_record.storedColumns(), values,
+                                       m_settings.dogumTarihiAyiracGonderme);
+    if (flags.fold)
+        keys = TransferValues::fold(keys);
+    if (m_workspace.activePage() == SidePage::Debug)
+        m_interaction.showMessage(keys);
+    const QList<KeyStroke> strokes = KeyNotation::parse(keys, &m_interaction);
+    // Typed a field at a time: the target is checked again after every Tab and
+    // Enter, so that nothing goes to another window that took the focus.
+    QList<KeyStroke> chunk;
+    for (const KeyStroke& stroke : strokes) {
+        chunk << stroke;
+        if (stroke.key == NamedKey::Tab || stroke.key == NamedKey::Enter) {
+            ensureTarget(target, true);
+            press(chunk);
+            chunk.clear();
+        }
+    }
+    if (!chunk.isEmpty()) {
+        ensureTarget(target, true);
+        press(chunk);
+    }
+}
+
+bool TransferDriver::mappedTransfer(const Target& target, const Flags& flags) {
+    if (!m_desktop.hasControls(target.window)) {
+        m_workspace.ShowStatus(QStringLiteral("Aktarılamadı ; ") + target.label +
+                               QStringLiteral(" penceresi kontrollerini göstermiyor."));
+        return false;
+    }
+    const MappingTable table = mapping();
+    const FieldPanel& panel = m_workspace.panel();
+
+    // Every pairing is checked before anything is sent: a form whose layout
+    // changed since it was paired gets nothing rather than values in the wrong
+    // boxes.
+    struct Item {
+        QString box;
+        ControlPath path;
+    };
+    QList<Item> items;
+    for (const MappingRow& row : table.rows()) {
+        const QString pathText = MappingTable::pathOfCell(row.cell);
+        if (pathText.isEmpty())
+            continue;
+        const FieldBox* box = panel.box(TransferBoxes::prefix() + row.name);
+        if (!box)
+            continue;
+        const ControlPath path = ControlPath::parse(pathText);
+        if (!row.steps.isEmpty()) {
+            const std::optional<DesktopControl> found = m_desktop.control(target.window, path);
+            if (!found || !sameLayout(row.steps, *found))
+                RaiseUserError(QStringLiteral("Aktarım yapılmadı: ") + target.label +
+                               QStringLiteral(" penceresinin düzeni değişmiş; ") + row.name +
+                               QStringLiteral(" alanının eşleştiği kontrol bulunamadı. Formu "
+                                              "\"Gönderilecek Form\" ile yeniden eşleştiriniz."));
+        }
+        items << Item{box->name, path};
+    }
+
+    const MappingRow* adiRow = table.row(MappingTable::rowName(TransferBoxes::adi()));
+    const MappingRow* soyadiRow = table.row(MappingTable::rowName(TransferBoxes::soyadi()));
+    const bool mergeNames = adiRow && soyadiRow && adiRow->cell == soyadiRow->cell;
+    const TransferValues values(m_store);
+    const QHash<QString, QString> texts = callInOwnerThread(&panel, [&panel] {
+        QHash<QString, QString> t;
+        for (const FieldBox& b : panel.boxes())
+            t.insert(b.name, b.text);
+        return t;
+    });
+
+    for (const Item& item : std::as_const(items)) {
+        QString text = texts.value(item.box);
+        if (mergeNames && item.box == TransferBoxes::adi())
+            text = texts.value(TransferBoxes::adi()) + u' ' + texts.value(TransferBoxes::soyadi());
+        else if (mergeNames && item.box == TransferBoxes::soyadi())
+            text.clear();
+        if (item.box == TransferBoxes::dogumTarihi() && m_settings.dogumTarihiAyiracGonderme)
+            text = TransferValues::cleanBirthDate(text);
+        if (text.isEmpty())
+            continue;
+        if (flags.fold)
+            text = TransferValues::fold(text);
+        if (TransferBoxes::isListBox(item.box)) {
+            text = values.replacement(item.box, text);
+            if (flags.comboSiraNo) {
+                deliverListPosition(target, item.path, item.box, text, flags);
+                continue;
+            }
+        }
+        deliver(target, item.path, text);
+    }
+    return true;
+}
+
+void TransferDriver::deliver(const Target& target, const ControlPath& path, const QString& text) {
+    const Settings& s = m_settings;
+    if (s.keyStrokeGonder) {
+        ensureTarget(target, true);
+        m_desktop.focus(target.window, path);
+        QList<KeyStroke> keys{named(NamedKey::Delete)};
+        for (const uint c : text.toUcs4()) {
+            KeyStroke stroke;
+            stroke.character = (s.buyukHarfeCevir && c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
+            keys << stroke;
+        }
+        press(keys);
+        return;
+    }
+    if (s.sendKeysIleGonder) {
+        ensureTarget(target, false);
+        m_desktop.activate(target.window);
+        ensureTarget(target, true);
+        m_desktop.focus(target.window, path);
+        press(KeyNotation::parse(s.sendKeysOnce, &m_interaction));
+        ensureTarget(target, true);
+        press(KeyNotation::parse(KeyNotation::escape(text), &m_interaction));
+        press(KeyNotation::parse(s.sendKeysSonra, &m_interaction));
+        pause(s.sendKeysBekleme);
+        return;
+    }
+    ensureTarget(target, false);
+    if (!m_desktop.setText(target.window, path, text))
+        qCDebug(lcTransfer) << "Control" << path.toString() << "did not take its text";
+}
+
+void TransferDriver::deliverListPosition(const Target& target, const ControlPath& path,
+                                         const QString& box, const QString& text,
+                                         const Flags& flags) {
+    const int position = TransferValues(m_store).listPosition(box, text);
+    if (position < 0)
+        return;
+    ensureTarget(target, true);
+    m_desktop.focus(target.window, path);
+    QList<KeyStroke> keys{named(NamedKey::Delete)};
+    for (int i = 0; i < position; ++i)
+        keys << named(NamedKey::Down);
+    if (flags.siraNoTab)
+        keys << named(NamedKey::Tab);
+    if (flags.siraNoEnter)
+        keys << named(NamedKey::Enter);
+    press(keys);
+}
+
+void TransferDriver::ensureTarget(const Target& target, bool typing) {
+    if (!m_desktop.windowExists(target.window))
+        RaiseUserError(QStringLiteral("Aktarım durduruldu: ") + target.label +
+                       QStringLiteral(" penceresi artık açık değil."));
+    if (typing && m_desktop.activeWindow() != target.window)
+        RaiseUserError(QStringLiteral("Aktarım durduruldu: ") + target.label +
+                       QStringLiteral(" penceresi artık etkin değil; başka bir pencereye "
+                                      "yazılmadı."));
+}
+
+void TransferDriver::press(const QList<KeyStroke>& keys) {
+    if (keys.isEmpty())
+        return;
+    if (!m_desktop.pressKeys(keys))
+        RaiseUserError(QStringLiteral("Aktarım durduruldu: klavye kullanılamıyor."));
+}
+
+void TransferDriver::pause(int ms) {
+    if (ms <= 0)
+        return;
+    if (m_pause) {
+        m_pause(ms);
+        return;
+    }
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        // On the window's thread the wait keeps the window's events going.
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    QThread::msleep(ulong(ms));
+}

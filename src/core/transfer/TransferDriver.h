@@ -1,0 +1,93 @@
+#pragma once
+
+#include "transfer/Desktop.h"
+#include "transfer/MappingTable.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class DocumentWorkspace;
+class Interaction;
+class SettingsStore;
+class TransferRecord;
+class TransferValues;
+struct Settings;
+
+// Moves the fields of the document on screen into the front-office program:
+// finds its window, sends the values by key template or into the mapped
+// controls, and counts the transfer in the record. It may run on a worker
+// thread (the window hands it to the reading thread so the pauses never freeze
+// the window); the workspace, the record store and the clerk are reached in
+// their own thread through thread-safe calls. One transfer at a time.
+class TransferDriver : public QObject {
+    Q_OBJECT
+public:
+    TransferDriver(DocumentWorkspace& workspace, const SettingsStore& store,
+                   const Settings& settings, Desktop& desktop, TransferRecord& record,
+                   Interaction& interaction, QObject* parent = nullptr);
+
+    // The transfer. True when it completed (the status line names the target and
+    // the record's counter went up); false when it found nothing to send to,
+    // was refused or ended with an error shown to the clerk.
+    bool transfer();
+
+    // The active mapping table (a copy; the transfer may be changing it).
+    MappingTable mapping() const;
+    // Loads the active mapping table from `path` when that file exists (start-up,
+    // after the mapping editor); an unreadable file is logged and the table kept.
+    void reloadMapping(const QString& path);
+
+    // How the pause after a value in key-string delivery is spent; by default
+    // the thread sleeps, or waits with its events going when it is the
+    // application's main thread.
+    void setPause(std::function<void(int ms)> pause) { m_pause = std::move(pause); }
+
+    static QString noTargetText();
+    static QString webNotYetText();
+
+signals:
+    // The active mapping table was loaded anew.
+    void mappingChanged();
+
+private:
+    struct Target {
+        WindowId window = 0;
+        QString label;
+    };
+    struct Flags {
+        bool comboSiraNo = false;
+        bool siraNoTab = false;
+        bool siraNoEnter = false;
+        bool fold = false;
+    };
+
+    bool run();
+    Target findTarget(const QString& caption, const QString& className) const;
+    void loadMappingOrRaise(const QString& path);
+    void keyTemplateTransfer(const Target& target, const Flags& flags);
+    bool mappedTransfer(const Target& target, const Flags& flags);
+    [[noreturn]] void webFormTransfer(const Target& target);
+    void openGuestList();
+
+    void deliver(const Target& target, const ControlPath& path, const QString& text);
+    void deliverListPosition(const Target& target, const ControlPath& path, const QString& box,
+                             const QString& text, const Flags& flags);
+    // Before anything goes to the target: it must still exist and, when keys are
+    // about to be typed, have the keyboard focus. Raises EException otherwise.
+    void ensureTarget(const Target& target, bool typing);
+    void press(const QList<KeyStroke>& keys);
+    void pause(int ms);
+
+    DocumentWorkspace& m_workspace;
+    const SettingsStore& m_store;
+    const Settings& m_settings;
+    Desktop& m_desktop;
+    TransferRecord& m_record;
+    Interaction& m_interaction;
+    std::function<void(int)> m_pause;
+    mutable QMutex m_mappingLock;
+    MappingTable m_mapping;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "transfer/KeyTemplate.h"
+
+// What the transfer needs of the record store: the stored identity record the
+// field panel belongs to, saving the panel into it, and its transfer counter.
+// Calls may come from the transfer's thread; an implementation does its
+// database work in the thread that owns the connection.
+class TransferRecord {
+public:
+    virtual ~TransferRecord() = default;
+
+    // Saves the field panel into its record when the panel holds text the
+    // stored record lacks (the clerk's corrections, or a panel never saved).
+    virtual void saveUnsavedPanel() = 0;
+    // The current record's columns in table order with their texts; empty when
+    // there is no current record.
+    virtual QList<KeyTemplate::ColumnText> storedColumns() = 0;
+    // Adds one to the current record's AKTARILDI (empty counts as 0) and saves it.
+    virtual void countTransfer() = 0;
+};

@@ -1,0 +1,5 @@
+#include "transfer/UnavailableDesktop.h"
+
+QString UnavailableDesktop::unavailableReason() {
+    return QStringLiteral("Bu masaüstünde aktarım yapılamıyor.");
+}
