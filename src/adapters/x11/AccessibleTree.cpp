@@ -4,6 +4,7 @@
 #include <dbus/dbus.h>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -162,6 +163,10 @@ void AccessibleTree::forget(WindowId id) {
 }
 
 AtspiAccessible* AccessibleTree::frameOf(WindowId id, const AccessibleWindow& window) {
+    // Our own windows would have to answer this thread's questions while it
+    // waits for the answers; they count as windows without controls.
+    if (window.pid != 0 && window.pid == quint32(::getpid()))
+        return nullptr;
     ensureInitialised();
     if (AtspiAccessible* cached = m_frames.value(id)) {
         // A program that ended leaves a frame that no longer answers.
