@@ -22,6 +22,16 @@ struct DesktopWindow {
     QString caption;   // the title the window shows
     QString className; // the window class the settings name it by
     QRect frame;       // on screen, in pixels
+    // Another name the class goes by where the platform gives one (X11:
+    // WM_CLASS's instance part, className being its class part); else empty.
+    QString instanceName;
+
+    // Whether the settings' class names this window: either name, letter case
+    // ignored (X11 programs differ in which part they fill as expected).
+    bool hasClass(const QString& name) const {
+        return !name.isEmpty() && (className.compare(name, Qt::CaseInsensitive) == 0 ||
+                                   instanceName.compare(name, Qt::CaseInsensitive) == 0);
+    }
 };
 
 // The way from a top-level window down to one of its controls: the 1-based
