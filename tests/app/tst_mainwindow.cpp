@@ -12,11 +12,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -157,6 +159,7 @@ private slots:
     void viewCommandsCropTurnAndFit();
     void badImageShowsAnErrorAndTheWindowStaysUsable();
     void closingQuestionKeepsEverythingOnNo();
+    void f4PreviewsTheCardAndDesignOpensTheDesignerOnce();
 };
 
 void TestMainWindow::opensWithCaptionTabsAndStartState() {
@@ -412,6 +415,30 @@ void TestMainWindow::closingQuestionKeepsEverythingOnNo() {
     // The engine is still there.
     QVERIFY(desk.readPath(kData + "passport-1.png"));
     QCOMPARE(desk.edit("EDIT_PASS_NO")->text(), QStringLiteral("JE8419895"));
+}
+
+void TestMainWindow::f4PreviewsTheCardAndDesignOpensTheDesignerOnce() {
+    Desk desk;
+    desk.app->records().insert({QStringLiteral("ADI")}, {QStringLiteral("Ayşe")});
+    QStringList shown;
+    auto closeNext = [&shown] {
+        whenDialog([&shown](QWidget* dialog) {
+            shown << dialog->objectName();
+            QVERIFY(dialog->objectName() != QLatin1String("CardPreview") ||
+                    qobject_cast<QPrintPreviewDialog*>(dialog));
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+    };
+    closeNext();
+    desk.key(Qt::Key_F4);
+    QTRY_COMPARE(shown.size(), 1);
+    closeNext();
+    desk.window->action(QStringLiteral("SBYazdirDesign"))->trigger();
+    QTRY_COMPARE(shown.size(), 2);
+    closeNext();
+    desk.key(Qt::Key_F4);
+    QTRY_COMPARE(shown, QStringList({"CardPreview", "CardDesigner", "CardPreview"}));
+    QVERIFY(QFileInfo::exists(desk.home.filePath(QStringLiteral("Forms/RegCard.frx"))));
 }
 
 QTEST_MAIN(TestMainWindow)

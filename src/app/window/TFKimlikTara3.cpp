@@ -1,6 +1,7 @@
 #include "window/TFKimlikTara3.h"
 
 #include "AppContext.h"
+#include "window/CardPreview.h"
 #include "window/FieldPanelView.h"
 #include "window/ImageView.h"
 #include "window/RibbonGroup.h"
@@ -8,6 +9,7 @@
 #include "window/ZenotraRibbon.h"
 
 #include "acquire/ImageAcquisition.h"
+#include "printing/RegistrationCard.h"
 #include "reading/ReadRunner.h"
 #include "records/RecordBinding.h"
 #include "records/RecordTable.h"
@@ -52,7 +54,8 @@ int holderKey(ImageHolder holder) {
 } // namespace
 
 TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QWidget* parent)
-    : QMainWindow(parent), m_app(app), m_interaction(interaction) {
+    : QMainWindow(parent), m_app(app), m_interaction(interaction),
+      m_cardPreview(std::make_unique<CardPreview>(this)) {
     setObjectName(QStringLiteral("TFKimlikTara3"));
     setWindowTitle(caption());
     m_interaction.setWindow(this);
@@ -156,7 +159,8 @@ void TFKimlikTara3::buildRibbon() {
     a = addMissing(QStringLiteral("LBAktar"), QStringLiteral("Aktar"), kNotYet);
     a->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
     tarama->addLargeButton(QStringLiteral("LBAktar"), a);
-    a = addMissing(QStringLiteral("SBAra"), QStringLiteral("Yazdır"), kNotYet);
+    a = addCommand(QStringLiteral("SBAra"), QStringLiteral("Yazdır"), Qt::Key_F4,
+                   [this] { printCard(false); });
     a->setIcon(s->standardIcon(QStyle::SP_FileIcon));
     tarama->addLargeButton(QStringLiteral("SBAra"), a);
     a = addCommand(QStringLiteral("LBTemizle"), QStringLiteral("Temizle"), Qt::Key_F5,
@@ -211,7 +215,10 @@ void TFKimlikTara3::buildRibbon() {
         {QStringLiteral("sbOtelBaglanti"), QStringLiteral("Otel DB Bağlantısı")},
         {QStringLiteral("sbGonderilecekForm"), QStringLiteral("Gönderilecek Form")}};
     for (const auto& [name, text] : definitions) {
-        a = addMissing(name, text, kNotYet);
+        if (name == QStringLiteral("SBYazdirDesign"))
+            a = addCommand(name, text, {}, [this] { printCard(true); });
+        else
+            a = addMissing(name, text, kNotYet);
         a->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
         tanimlar->addLargeButton(name, a);
     }
@@ -445,6 +452,13 @@ void TFKimlikTara3::showSelectedRecord(int row) {
         m_app.records().recordList().setCurrentRow(row);
         m_app.recordBinding().ShowRecord();
     });
+}
+
+void TFKimlikTara3::printCard(bool design) {
+    RegistrationCard& card = m_app.registrationCard();
+    if (design)
+        card.setDesignFlag(true);
+    card.PrintRegistrationCard(*m_cardPreview);
 }
 
 void TFKimlikTara3::guarded(const std::function<void()>& command) {
