@@ -60,8 +60,9 @@ void TestCardLayout::missingFileGetsTheBuiltInLayout() {
     QCOMPARE(written.margins, QMarginsF(10, 10, 10, 10));
     const CardBand& title = written.bands.first();
     QCOMPARE(title.height, 264.7);
-    // A heading, the record number, 40 labelled rows, two paths and two pictures.
-    QCOMPARE(title.items.size(), 2 + 80 + 4);
+    // A heading, the record number, 40 labelled rows, the signature's caption
+    // and line, two paths and two pictures.
+    QCOMPARE(title.items.size(), 2 + 80 + 2 + 4);
     int pictures = 0;
     for (const CardItem& item : title.items)
         pictures += item.kind == CardItem::Kind::Picture;

@@ -16,7 +16,7 @@ namespace {
 const QString kData = QStringLiteral(ZENOTRA_TEST_DATA "/generated/");
 constexpr double kMargin = 10;
 constexpr double kInset = 0.5;     // text from the side of its box
-constexpr double kRowHeight = 4.8; // the built-in label and value rows
+constexpr double kRowHeight = 4.4; // the built-in label and value rows
 
 // A Turkish identity card record with a Turkish letter in most fields.
 qint64 insertTurkishRecord(RecordTestEnv& env, const QString& front, const QString& back) {
@@ -71,7 +71,7 @@ void TestCardPrint::builtInCardPrintsEachTextInPlace_data() {
     QTest::addColumn<double>("left");   // mm from the page's left edge to the text
     QTest::addColumn<double>("middle"); // mm from the page's top to the line's middle
     QTest::addColumn<int>("align");
-    // Labels at 1 mm and values at 42.5 mm from the margin, rows 4.8 mm high.
+    // Labels at 1 mm and values at 42.5 mm from the margin, rows 4.4 mm high.
     auto row = [](const char* name, const QString& text, double x, double top) {
         QTest::newRow(name) << text << kMargin + x + kInset << kMargin + top + kRowHeight / 2
                             << int(Qt::AlignLeft);

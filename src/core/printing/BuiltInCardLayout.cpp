@@ -57,7 +57,7 @@ const std::array<Row, 40> kRows = {{
     {235.2, "Pass National ID", "PASS_NATIONALID"},
 }};
 
-constexpr double kRowHeight = 4.8;
+constexpr double kRowHeight = 4.4;
 constexpr double kLabelLeft = 1;
 constexpr double kLabelWidth = 36.5;
 constexpr double kValueLeft = 42.5;
@@ -136,6 +136,11 @@ CardLayout layout() {
         const double valueWidth = field == QLatin1String("MEDENIHALI") ? 12.7 : wide ? 60 : 47;
         title.items << fieldItem(QRectF(kValueLeft, row.top, valueWidth, kRowHeight), field, 13);
     }
+
+    // Room for the guest's signature under the rows.
+    title.items << textItem(QRectF(kLabelLeft, 250, kLabelWidth, 6),
+                            QStringLiteral("Misafir İmzası"), 11, true);
+    title.items << lineItem(QRectF(kValueLeft, 256, 47, 0), 0.2);
 
     CardItem front = fieldItem(QRectF(94.7, 19.4, 95.3, 5), QStringLiteral("ONYUZ"), 11);
     front.frame = CardItem::Frame::Bottom;
