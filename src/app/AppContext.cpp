@@ -5,6 +5,7 @@
 
 #include "acquire/ImageAcquisition.h"
 #include "acquire/Scanner.h"
+#include "printing/RegistrationCard.h"
 #include "reading/CardReader.h"
 #include "reading/FieldValidators.h"
 #include "reading/ReadRunner.h"
@@ -42,6 +43,8 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     m_records = std::make_unique<RecordTable>(*m_recordDatabase, m_workspace, m_interaction);
     m_recordBinding = std::make_unique<RecordBinding>(*m_records, m_workspace, m_interaction,
                                                       m_dataModule.settings());
+    m_registrationCard = std::make_unique<RegistrationCard>(
+        m_store.programFolder(), *m_records, *m_recordBinding, m_dataModule.settings());
 #ifdef HAVE_ZENOTRA_SQLITE
     m_databaseCopier = std::make_unique<SqliteOnlineBackup>();
     m_backup = std::make_unique<DatabaseBackup>(m_store, *m_recordDatabase, m_workspace,

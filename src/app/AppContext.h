@@ -26,6 +26,7 @@ class ReadingServices;
 class RecordBinding;
 class RecordDatabase;
 class RecordTable;
+class RegistrationCard;
 class Scanner;
 
 // The composition root: builds the core objects, chooses the backends and plugs
@@ -57,6 +58,8 @@ public:
     RecordDatabase& recordDatabase() { return *m_recordDatabase; }
     RecordTable& records() { return *m_records; }
     RecordBinding& recordBinding() { return *m_recordBinding; }
+    // The registration card: its layout file, design flag, preview and PDF.
+    RegistrationCard& registrationCard() { return *m_registrationCard; }
     // True when a scanner backend is built in and reports at least one source.
     bool scannerAvailable();
     // Scanning, image files, the image steps of a read and the archive.
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<RecordDatabase> m_recordDatabase;
     std::unique_ptr<RecordTable> m_records;
     std::unique_ptr<RecordBinding> m_recordBinding;
+    std::unique_ptr<RegistrationCard> m_registrationCard;
     std::unique_ptr<DatabaseCopier> m_databaseCopier;
     std::unique_ptr<DatabaseBackup> m_backup;
     std::unique_ptr<Scanner> m_scanner; // null when built without a scanner backend

@@ -6,7 +6,8 @@ namespace {
 
 const QStringList kCommands = {QStringLiteral("check"),    QStringLiteral("read"),
                                QStringLiteral("ocr"),      QStringLiteral("types"),
-                               QStringLiteral("password"), QStringLiteral("help")};
+                               QStringLiteral("password"), QStringLiteral("card"),
+                               QStringLiteral("help")};
 
 } // namespace
 
@@ -56,6 +57,10 @@ CommandLine CommandLine::parse(const QStringList& args) {
             valueOf(line.type);
         else if (name == QStringLiteral("--back"))
             valueOf(line.back);
+        else if (name == QStringLiteral("--record"))
+            valueOf(line.record);
+        else if (name == QStringLiteral("--pdf"))
+            valueOf(line.pdf);
         else if (name == QStringLiteral("--yes"))
             flag(line.yes);
         else if (name == QStringLiteral("--json"))
@@ -83,6 +88,7 @@ QString CommandLine::usage() {
         "         zenotra [--home KLASÖR] ocr [--json] RESİM\n"
         "         zenotra [--home KLASÖR] types\n"
         "         zenotra [--home KLASÖR] password\n"
+        "         zenotra [--home KLASÖR] card --record NO --pdf DOSYA\n"
         "         zenotra help | --help | -h\n"
         "\n"
         "Komutlar:\n"
@@ -94,11 +100,15 @@ QString CommandLine::usage() {
         "  types       --type için geçerli belge türlerini listeler\n"
         "  password    yetkili şifresini ([Common] \"Admin Sifre\") ayarlar; şifre iki kez\n"
         "              standart girdiden okunur, boş şifre kilidi kaldırır\n"
+        "  card        NO numaralı kaydın kayıt kartını Forms/RegCard.frx dizaynıyla PDF\n"
+        "              dosyasına yazar (dizayn yoksa yerleşik dizayn yazılır)\n"
         "\n"
         "Seçenekler (--ad DEĞER ya da --ad=DEĞER):\n"
         "  --home KLASÖR  program klasörü (ayarlar, Config/, Archive/, db/)\n"
         "  --type TÜR     belge türü sorulursa verilecek cevap (bkz. zenotra types)\n"
         "  --back RESİM   aynı kaydın arka yüzü\n"
+        "  --record NO    kayıt numarası (KIMLIKID)\n"
+        "  --pdf DOSYA    yazılacak PDF dosyası\n"
         "  --save-only    okumadan sonra aktarmadan yalnız kaydet\n"
         "  --yes          her soruya Evet de\n"
         "  --json         çıktıyı JSON olarak yaz\n"

@@ -6,13 +6,16 @@
 // The parsed command line: options may stand before or after the command, as
 // "--name VALUE" or "--name=VALUE"; after "--" every word is an argument.
 struct CommandLine {
-    QString command;       // "check", "read", "ocr", "types", "password", "help"; empty: window
+    QString command;       // "check", "read", "ocr", "types", "password", "card", "help";
+                           // empty: window
     QString home;          // --home DIR
     bool yes = false;      // --yes: answer every question Yes
     bool json = false;     // --json
     QString type;          // --type NAME
     bool saveOnly = false; // --save-only
     QString back;          // --back IMAGE
+    QString record;        // --record N
+    QString pdf;           // --pdf FILE
     QStringList arguments; // the rest, in order
     QString error;         // a Turkish text when the line is malformed
 

@@ -1,5 +1,4 @@
 #include "ReadCommand.h"
-#include "workspace/FieldBoxNames.h"
 
 #include "AppContext.h"
 #include "CommandLine.h"
@@ -7,6 +6,7 @@
 #include "reading/ReadRunner.h"
 #include "reading/ReadingDriver.h"
 #include "workspace/DocumentWorkspace.h"
+#include "workspace/FieldBoxNames.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

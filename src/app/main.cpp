@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "CardCommand.h"
 #include "CommandLine.h"
 #include "ConsoleInteraction.h"
 #include "PasswordCommand.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,9 +166,15 @@ int main(int argc, char** argv) {
     }
     // The window needs the widget application; the commands run headless.
     std::unique_ptr<QCoreApplication> qapp;
-    if (line.command.isEmpty())
+    if (line.command.isEmpty()) {
         qapp = std::make_unique<QApplication>(argc, argv);
-    else
+    } else if (line.command == QStringLiteral("card")) {
+        // The card is painted with fonts, which need the GUI application, but
+        // nothing is shown: no display is needed.
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qapp = std::make_unique<QGuiApplication>(argc, argv);
+    } else
         qapp = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zenotra"));
     const QString folder =
@@ -194,6 +202,8 @@ int main(int argc, char** argv) {
         return runTypes(app);
     if (line.command == QStringLiteral("password"))
         return runPasswordCommand(app);
+    if (line.command == QStringLiteral("card"))
+        return runCardCommand(app, line);
     err << CommandLine::usage();
     return ExitCode::Usage;
 }

@@ -8,16 +8,19 @@
 #include "records/RecordTable.h"
 #include "settings/DataModule.h"
 #include "settings/SettingsStore.h"
+#include "transfer/Desktop.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -162,6 +165,7 @@ private slots:
     void f3SaysWhyNothingWasSent_data();
     void f3SaysWhyNothingWasSent();
     void mappingEditorOpensInPlaceOfTheWindow();
+    void f4PreviewsTheCardAndDesignOpensTheDesignerOnce();
 };
 
 void TestMainWindow::f3SaysWhyNothingWasSent_data() {
@@ -169,17 +173,26 @@ void TestMainWindow::f3SaysWhyNothingWasSent_data() {
     QTest::addColumn<QString>("status");
     QTest::newRow("no target set") << ""
                                    << "Aktarılamadı ; Form veya Veritabanı Tanımlanmamış !";
+    // Without a display the desktop says why it cannot be driven.
     QTest::newRow("desktop cannot be driven") << "FrontOffice"
-                                              << "Bu masaüstünde aktarım yapılamıyor.";
+                                              << "";
 }
 
 void TestMainWindow::f3SaysWhyNothingWasSent() {
     QFETCH(QString, formClass);
     QFETCH(QString, status);
     Desk desk;
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    if (status.isEmpty())
+        status = desk.app->desktop().unavailableReason();
+    QVERIFY(!status.isEmpty());
     desk.app->store().write("Aktarim", "Aktarilacak Form Class", formClass);
     desk.app->dataModule().reloadTransferTargets();
     QVERIFY(!desk.pressAndWait(Qt::Key_F3));
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
     QCOMPARE(desk.app->workspace().status(), status);
 }
 
@@ -459,6 +472,30 @@ void TestMainWindow::closingQuestionKeepsEverythingOnNo() {
     // The engine is still there.
     QVERIFY(desk.readPath(kData + "passport-1.png"));
     QCOMPARE(desk.edit("EDIT_PASS_NO")->text(), QStringLiteral("JE8419895"));
+}
+
+void TestMainWindow::f4PreviewsTheCardAndDesignOpensTheDesignerOnce() {
+    Desk desk;
+    desk.app->records().insert({QStringLiteral("ADI")}, {QStringLiteral("Ayşe")});
+    QStringList shown;
+    auto closeNext = [&shown] {
+        whenDialog([&shown](QWidget* dialog) {
+            shown << dialog->objectName();
+            QVERIFY(dialog->objectName() != QLatin1String("CardPreview") ||
+                    qobject_cast<QPrintPreviewDialog*>(dialog));
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+    };
+    closeNext();
+    desk.key(Qt::Key_F4);
+    QTRY_COMPARE(shown.size(), 1);
+    closeNext();
+    desk.window->action(QStringLiteral("SBYazdirDesign"))->trigger();
+    QTRY_COMPARE(shown.size(), 2);
+    closeNext();
+    desk.key(Qt::Key_F4);
+    QTRY_COMPARE(shown, QStringList({"CardPreview", "CardDesigner", "CardPreview"}));
+    QVERIFY(QFileInfo::exists(desk.home.filePath(QStringLiteral("Forms/RegCard.frx"))));
 }
 
 QTEST_MAIN(TestMainWindow)

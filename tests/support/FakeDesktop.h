@@ -29,7 +29,7 @@ public:
     QList<WindowId> highlighted;
 
     WindowId addWindow(WindowId id, const QString& caption, const QString& className) {
-        windows << DesktopWindow{id, caption, className, QRect(0, 0, 400, 300)};
+        windows << DesktopWindow{id, caption, className, QRect(0, 0, 400, 300), QString()};
         return id;
     }
     void addControl(WindowId window, const QString& path, const QList<ControlStep>& steps) {

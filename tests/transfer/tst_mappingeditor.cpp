@@ -30,7 +30,7 @@ struct Env {
     void drop(WindowId window, const QString& path, const QString& caption = "Misafir Kartı",
               const QString& className = "FrontOffice") {
         PickedControl picked;
-        picked.window = DesktopWindow{window, caption, className, QRect()};
+        picked.window = DesktopWindow{window, caption, className, QRect(), QString()};
         picked.path = ControlPath::parse(path);
         picked.control.steps = {{"filler", ""}, {"combo box", "Uyruğu"}};
         desktop.picked = picked;
@@ -92,7 +92,7 @@ void TestMappingEditor::dragHighlightsAndPairs() {
                                         " Eşleştirmek için hedefi sürükleyip bırakınız");
 
     PickedControl over;
-    over.window = DesktopWindow{kOther, "Not Defteri", "Editor", QRect()};
+    over.window = DesktopWindow{kOther, "Not Defteri", "Editor", QRect(), QString()};
     env.desktop.picked = over;
     env.editor->dragStart();
     env.editor->dragMove(QPoint(1, 1));
@@ -146,7 +146,7 @@ void TestMappingEditor::dropsThatPairNothing() {
     env.editor->start();
     const MappingTable before = env.editor->table();
     PickedControl picked;
-    picked.window = DesktopWindow{WindowId(window), "x", className, QRect()};
+    picked.window = DesktopWindow{WindowId(window), "x", className, QRect(), QString()};
     if (!path.isEmpty())
         picked.path = ControlPath::parse(path);
     picked.control.steps = {{"text", ""}};

@@ -1,4 +1,5 @@
 #include "window/FieldPanelView.h"
+
 #include "workspace/FieldBoxNames.h"
 
 #include <QGridLayout>

@@ -1,15 +1,17 @@
 #include "window/TFKimlikTara3.h"
-#include "workspace/FieldBoxNames.h"
 
 #include "AppContext.h"
+#include "window/CardPreview.h"
 #include "window/FieldPanelView.h"
 #include "window/ImageView.h"
 #include "window/RibbonGroup.h"
 #include "window/TFFormAyar.h"
 #include "window/WindowInteraction.h"
 #include "window/ZenotraRibbon.h"
+#include "workspace/FieldBoxNames.h"
 
 #include "acquire/ImageAcquisition.h"
+#include "printing/RegistrationCard.h"
 #include "reading/ReadRunner.h"
 #include "records/RecordBinding.h"
 #include "records/RecordTable.h"
@@ -56,7 +58,8 @@ int holderKey(ImageHolder holder) {
 } // namespace
 
 TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QWidget* parent)
-    : QMainWindow(parent), m_app(app), m_interaction(interaction) {
+    : QMainWindow(parent), m_app(app), m_interaction(interaction),
+      m_cardPreview(std::make_unique<CardPreview>(this)) {
     setObjectName(QStringLiteral("TFKimlikTara3"));
     setWindowTitle(caption());
     m_interaction.setWindow(this);
@@ -161,7 +164,8 @@ void TFKimlikTara3::buildRibbon() {
                    [this] { m_app.startTransfer(); });
     a->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
     tarama->addLargeButton(QStringLiteral("LBAktar"), a);
-    a = addMissing(QStringLiteral("SBAra"), QStringLiteral("Yazdır"), kNotYet);
+    a = addCommand(QStringLiteral("SBAra"), QStringLiteral("Yazdır"), Qt::Key_F4,
+                   [this] { printCard(false); });
     a->setIcon(s->standardIcon(QStyle::SP_FileIcon));
     tarama->addLargeButton(QStringLiteral("SBAra"), a);
     a = addCommand(QStringLiteral("LBTemizle"), QStringLiteral("Temizle"), Qt::Key_F5,
@@ -216,9 +220,12 @@ void TFKimlikTara3::buildRibbon() {
         {QStringLiteral("sbOtelBaglanti"), QStringLiteral("Otel DB Bağlantısı")},
         {QStringLiteral("sbGonderilecekForm"), QStringLiteral("Gönderilecek Form")}};
     for (const auto& [name, text] : definitions) {
-        a = name == QStringLiteral("sbGonderilecekForm")
-                ? addCommand(name, text, {}, [this] { openMappingEditor(); })
-                : addMissing(name, text, kNotYet);
+        if (name == QStringLiteral("sbGonderilecekForm"))
+            a = addCommand(name, text, {}, [this] { openMappingEditor(); });
+        else if (name == QStringLiteral("SBYazdirDesign"))
+            a = addCommand(name, text, {}, [this] { printCard(true); });
+        else
+            a = addMissing(name, text, kNotYet);
         a->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
         tanimlar->addLargeButton(name, a);
     }
@@ -454,6 +461,13 @@ void TFKimlikTara3::showSelectedRecord(int row) {
         m_app.records().recordList().setCurrentRow(row);
         m_app.recordBinding().ShowRecord();
     });
+}
+
+void TFKimlikTara3::printCard(bool design) {
+    RegistrationCard& card = m_app.registrationCard();
+    if (design)
+        card.setDesignFlag(true);
+    card.PrintRegistrationCard(*m_cardPreview);
 }
 
 void TFKimlikTara3::guarded(const std::function<void()>& command) {

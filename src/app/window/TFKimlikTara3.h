@@ -4,8 +4,10 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class AppContext;
+class CardPreview;
 class FieldPanelView;
 class ImageView;
 class QAction;
@@ -75,6 +77,8 @@ private:
     void openMappingEditor();
     void showSelectedRecord(int row);
     void applyPageVisibility();
+    // PrintRegistrationCard; `design` sets the design flag first.
+    void printCard(bool design);
 
     AppContext& m_app;
     WindowInteraction& m_interaction;
@@ -90,5 +94,6 @@ private:
     QProgressBar* m_busy = nullptr;
     QComboBox* m_profile = nullptr;
     QHash<QString, QAction*> m_actions;
+    std::unique_ptr<CardPreview> m_cardPreview;
     bool m_closing = false;
 };

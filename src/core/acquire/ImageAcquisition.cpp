@@ -1,5 +1,4 @@
 #include "acquire/ImageAcquisition.h"
-#include "workspace/FieldBoxNames.h"
 
 #include "acquire/ArchiveName.h"
 #include "acquire/ImageFile.h"
@@ -10,6 +9,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "workspace/EException.h"
+#include "workspace/FieldBoxNames.h"
 #include "workspace/Interaction.h"
 
 #include <QDir>

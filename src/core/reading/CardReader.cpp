@@ -1,5 +1,4 @@
 #include "reading/CardReader.h"
-#include "workspace/FieldBoxNames.h"
 
 #include "reading/Aligner.h"
 #include "reading/ReadPage.h"
@@ -7,6 +6,7 @@
 #include "reading/TextRoutines.h"
 #include "settings/Settings.h"
 #include "workspace/DocumentWorkspace.h"
+#include "workspace/FieldBoxNames.h"
 
 #include <QStringList>
 

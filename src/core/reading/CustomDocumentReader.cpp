@@ -1,5 +1,4 @@
 #include "reading/CustomDocumentReader.h"
-#include "workspace/FieldBoxNames.h"
 
 #include "reading/ReadingServices.h"
 #include "settings/IniFile.h"
@@ -7,6 +6,7 @@
 #include "settings/SettingsStore.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/EException.h"
+#include "workspace/FieldBoxNames.h"
 #include "workspace/Interaction.h"
 
 #include <QRect>

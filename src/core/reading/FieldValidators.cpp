@@ -1,9 +1,9 @@
 #include "reading/FieldValidators.h"
-#include "workspace/FieldBoxNames.h"
 
 #include "reading/TextRoutines.h"
 #include "settings/Settings.h"
 #include "workspace/DocumentWorkspace.h"
+#include "workspace/FieldBoxNames.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "reading/ReadPage.h"
-#include "workspace/FieldBoxNames.h"
 
 #include "reading/ReaderContext.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "workspace/DocumentWorkspace.h"
+#include "workspace/FieldBoxNames.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "reading/ReadingDriver.h"
-#include "workspace/FieldBoxNames.h"
 
 #include "logging/LogCategories.h"
 #include "reading/CustomDocumentReader.h"
@@ -11,6 +10,7 @@
 #include "settings/ShortDate.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/EException.h"
+#include "workspace/FieldBoxNames.h"
 #include "workspace/Interaction.h"
 
 #include <QFileInfo>

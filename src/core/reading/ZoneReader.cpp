@@ -1,5 +1,4 @@
 #include "reading/ZoneReader.h"
-#include "workspace/FieldBoxNames.h"
 
 #include "reading/ReadPage.h"
 #include "reading/ReaderContext.h"
@@ -9,6 +8,7 @@
 #include "settings/SettingsStore.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/EException.h"
+#include "workspace/FieldBoxNames.h"
 
 #include <algorithm>
 

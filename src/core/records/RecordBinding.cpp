@@ -1,4 +1,5 @@
 #include "records/RecordBinding.h"
+
 #include "workspace/FieldBoxNames.h"
 
 #include <QLocale>

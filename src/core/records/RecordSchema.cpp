@@ -1,4 +1,5 @@
 #include "records/RecordSchema.h"
+
 #include "workspace/FieldBoxNames.h"
 
 QString RecordColumn::displayLabel() const {

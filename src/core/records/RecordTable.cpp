@@ -62,18 +62,19 @@ void RecordTable::disconnect() {
     m_database.disconnect();
 }
 
-RecordListModel::Row RecordTable::readRecord(qint64 id) {
+RecordListModel::Row RecordTable::record(qint64 id) {
+    return readRecord(id, QStringLiteral("Kimlik kaydı okunamadı: "));
+}
+
+RecordListModel::Row RecordTable::readRecord(qint64 id, const QString& failure) {
     QSqlQuery q(QSqlDatabase::database(m_database.connect(), false));
     q.setForwardOnly(true);
     q.prepare(RecordSql::selectByIdStatement());
     q.addBindValue(id);
     if (!q.exec())
-        RaiseUserError(QStringLiteral("Kaydedilen kimlik kaydı okunamadı: ") +
-                       RecordErrors::explain(q.lastError()));
+        RaiseUserError(failure + RecordErrors::explain(q.lastError()));
     if (!q.next())
-        RaiseUserError(QStringLiteral("Kaydedilen kimlik kaydı okunamadı: %1 numaralı kayıt "
-                                      "veritabanında yok.")
-                           .arg(id));
+        RaiseUserError(failure + QStringLiteral("%1 numaralı kayıt veritabanında yok.").arg(id));
     return RecordListModel::rowFromRecord(q.record());
 }
 

@@ -47,6 +47,9 @@ public:
     qint64 insert(const QStringList& columns, const QVariantList& values);
     // `values` into `columns` of the current record `id`.
     void update(qint64 id, const QStringList& columns, const QVariantList& values);
+    // The values of record `id` (its KIMLIKID); raises EException when the
+    // record cannot be read or does not exist.
+    RecordListModel::Row record(qint64 id);
     // Sets the deleted flag of record `id`, then refreshes the list.
     void setDeleted(qint64 id, bool deleted);
 
@@ -56,7 +59,9 @@ public:
 
 private:
     void openList();
-    RecordListModel::Row readRecord(qint64 id);
+    RecordListModel::Row
+    readRecord(qint64 id,
+               const QString& failure = QStringLiteral("Kaydedilen kimlik kaydı okunamadı: "));
 
     RecordDatabase& m_database;
     DocumentWorkspace& m_workspace;

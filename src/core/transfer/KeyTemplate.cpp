@@ -14,7 +14,7 @@ QString expand(const QString& keyTemplate, const QList<ColumnText>& columns,
         const QString box = TransferBoxes::prefix() + column;
         if (!text.isEmpty() && TransferBoxes::isListBox(box))
             text = values.replacement(box, text);
-        if (cleanBirthDate && box == TransferBoxes::dogumTarihi())
+        if (cleanBirthDate && box == Box::EDIT_DOGUMTARIHI)
             text = TransferValues::cleanBirthDate(text);
         text = KeyNotation::escape(text);
         const QString placeholder = u'[' + column + u']';

@@ -110,7 +110,7 @@ void MappingEditor::dragRelease(QPoint screenPoint) {
     const WindowId root = picked->window.id;
     if (root == 0 || root == m_ownWindow || root == m_desktop.activeWindow())
         return;
-    if (!m_class.isEmpty() && m_class != picked->window.className) {
+    if (!m_class.isEmpty() && !picked->window.hasClass(m_class)) {
         m_interaction.showError(QStringLiteral("Farklı pencere seçtiniz."));
         return;
     }

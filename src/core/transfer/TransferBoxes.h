@@ -1,38 +1,24 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "workspace/FieldBoxNames.h"
 
-// The field panel boxes the transfer treats in a way of their own. Their names
-// are written here only.
+#include <QString>
+
+// What the transfer knows of the field panel's names beyond the boxes it
+// names directly.
 namespace TransferBoxes {
 
-inline QString adi() {
-    return QStringLiteral("EDIT_ADI");
-}
-inline QString soyadi() {
-    return QStringLiteral("EDIT_SOYADI");
-}
-inline QString dogumTarihi() {
-    return QStringLiteral("EDIT_DOGUMTARIHI");
-}
-inline QString dogumYeri() {
-    return QStringLiteral("EDIT_DOGUMYERI");
-}
-inline QString uyruk() {
-    return QStringLiteral("EDIT_PASS_UYRUK");
-}
 // The prefix that turns a column or mapping row name into its box name.
 inline QString prefix() {
     return QStringLiteral("EDIT_");
 }
-// The list-valued boxes: they have replacement tables and list positions.
-inline QStringList listBoxes() {
-    return {QStringLiteral("EDIT_BELGETIPI"), QStringLiteral("EDIT_PASS_UYRUK"),
-            QStringLiteral("EDIT_PASS_CINSIYET")};
-}
+// The list-valued boxes have replacement tables and list positions.
 inline bool isListBox(const QString& box) {
-    return listBoxes().contains(box, Qt::CaseInsensitive);
+    for (QLatin1String listBox :
+         {Box::EDIT_BELGETIPI, Box::EDIT_PASS_UYRUK, Box::EDIT_PASS_CINSIYET})
+        if (box.compare(listBox, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 } // namespace TransferBoxes

@@ -109,13 +109,13 @@ TransferDriver::Target TransferDriver::findTarget(const QString& caption,
     // Topmost first, as a search of the desktop's windows meets them.
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
         const DesktopWindow& w = windows.at(i);
-        if (w.className.compare(className, Qt::CaseInsensitive) == 0 &&
+        if (w.hasClass(className) &&
             (caption.isEmpty() || w.caption.compare(caption, Qt::CaseInsensitive) == 0))
             return {w.id, w.caption + u':' + w.className};
     }
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
         const DesktopWindow& w = windows.at(i);
-        if (w.className.compare(className, Qt::CaseInsensitive) == 0)
+        if (w.hasClass(className))
             return {w.id, w.className};
     }
     return {};
@@ -152,10 +152,10 @@ bool TransferDriver::run() {
 
     FieldPanel& panel = m_workspace.panel();
     if (s.uyrukDogumYerine) {
-        const QString uyruk = panel.text(TransferBoxes::uyruk());
-        if (!uyruk.isEmpty() && panel.text(TransferBoxes::dogumYeri()).isEmpty())
-            panel.setText(TransferBoxes::dogumYeri(),
-                          TransferValues(m_store).replacement(TransferBoxes::uyruk(), uyruk));
+        const QString uyruk = panel.text(Box::EDIT_PASS_UYRUK);
+        if (!uyruk.isEmpty() && panel.text(Box::EDIT_DOGUMYERI).isEmpty())
+            panel.setText(Box::EDIT_DOGUMYERI,
+                          TransferValues(m_store).replacement(Box::EDIT_PASS_UYRUK, uyruk));
     }
 
     if (!target.window) {
@@ -171,9 +171,9 @@ bool TransferDriver::run() {
     else if (!mappedTransfer(target, flags))
         return false;
 
-    m_workspace.ShowStatus(panel.text(TransferBoxes::adi()) + u' ' +
-                           panel.text(TransferBoxes::soyadi()) + QStringLiteral(" a ait kayıt ") +
-                           target.label + QStringLiteral(" formuna  gönderildi."));
+    m_workspace.ShowStatus(panel.text(Box::EDIT_ADI) + u' ' + panel.text(Box::EDIT_SOYADI) +
+                           QStringLiteral(" a ait kayıt ") + target.label +
+                           QStringLiteral(" formuna  gönderildi."));
     m_record.countTransfer();
     return true;
 }
@@ -253,8 +253,8 @@ bool TransferDriver::mappedTransfer(const Target& target, const Flags& flags) {
         items << Item{box->name, path};
     }
 
-    const MappingRow* adiRow = table.row(MappingTable::rowName(TransferBoxes::adi()));
-    const MappingRow* soyadiRow = table.row(MappingTable::rowName(TransferBoxes::soyadi()));
+    const MappingRow* adiRow = table.row(MappingTable::rowName(Box::EDIT_ADI));
+    const MappingRow* soyadiRow = table.row(MappingTable::rowName(Box::EDIT_SOYADI));
     const bool mergeNames = adiRow && soyadiRow && adiRow->cell == soyadiRow->cell;
     const TransferValues values(m_store);
     const QHash<QString, QString> texts = callInOwnerThread(&panel, [&panel] {
@@ -266,11 +266,11 @@ bool TransferDriver::mappedTransfer(const Target& target, const Flags& flags) {
 
     for (const Item& item : std::as_const(items)) {
         QString text = texts.value(item.box);
-        if (mergeNames && item.box == TransferBoxes::adi())
-            text = texts.value(TransferBoxes::adi()) + u' ' + texts.value(TransferBoxes::soyadi());
-        else if (mergeNames && item.box == TransferBoxes::soyadi())
+        if (mergeNames && item.box == Box::EDIT_ADI)
+            text = texts.value(Box::EDIT_ADI) + u' ' + texts.value(Box::EDIT_SOYADI);
+        else if (mergeNames && item.box == Box::EDIT_SOYADI)
             text.clear();
-        if (item.box == TransferBoxes::dogumTarihi() && m_settings.dogumTarihiAyiracGonderme)
+        if (item.box == Box::EDIT_DOGUMTARIHI && m_settings.dogumTarihiAyiracGonderme)
             text = TransferValues::cleanBirthDate(text);
         if (text.isEmpty())
             continue;

@@ -1,0 +1,63 @@
+#include "printing/RegistrationCard.h"
+
+#include "printing/CardDesigner.h"
+#include "printing/CardExport.h"
+#include "printing/CardLayoutFile.h"
+#include "printing/CardPresenter.h"
+#include "records/RecordBinding.h"
+#include "records/RecordTable.h"
+#include "settings/Settings.h"
+#include "settings/ShortDate.h"
+#include "workspace/EException.h"
+
+RegistrationCard::RegistrationCard(const QString& programFolder, RecordTable& table,
+                                   const RecordBinding& binding, const Settings& settings,
+                                   Clock now)
+    : m_folder(programFolder), m_table(table), m_binding(binding), m_settings(settings),
+      m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); })) {}
+
+QString RegistrationCard::layoutPath() const {
+    return CardLayoutFile::path(m_folder);
+}
+
+void RegistrationCard::PrintRegistrationCard(CardPresenter& presenter) {
+    const CardLayout layout = CardLayoutFile::ensureAndLoad(m_folder);
+    if (m_designFlag) {
+        CardDesigner designer(layout, layoutPath());
+        m_designFlag = false;
+        presenter.showDesigner(designer);
+        return;
+    }
+    CardValues values = currentValues();
+    values.loadPictures(layout);
+    presenter.showPreview(layout, values, pageNow());
+}
+
+void RegistrationCard::writePdf(qint64 id, const QString& filePath) {
+    const CardLayout layout = CardLayoutFile::ensureAndLoad(m_folder);
+    CardValues values = valuesOf(id);
+    values.loadPictures(layout);
+    CardExport::writePdf(layout, values, pageNow(), filePath);
+}
+
+CardValues RegistrationCard::currentValues() {
+    const RecordListModel& list = m_table.recordList();
+    if (!list.isOpen() || list.currentRow() < 0)
+        RaiseUserError(
+            QStringLiteral("Yazdırılacak kayıt yok: kayıt listesinden bir kayıt seçin."));
+    return CardValues::fromRecord(
+        list.currentValues(),
+        [this](const QString& c, const QVariant& v) { return m_binding.boxText(c, v); });
+}
+
+CardValues RegistrationCard::valuesOf(qint64 id) {
+    return CardValues::fromRecord(m_table.record(id), [this](const QString& c, const QVariant& v) {
+        return m_binding.boxText(c, v);
+    });
+}
+
+CardPage RegistrationCard::pageNow() const {
+    const QDateTime now = m_now();
+    return CardPage{1, ShortDate::text(now.date(), m_settings.dateSeparator),
+                    now.time().toString(QStringLiteral("HH:mm:ss"))};
+}
