@@ -53,7 +53,7 @@ int holderKey(ImageHolder holder) {
 
 TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QWidget* parent)
     : QMainWindow(parent), m_app(app), m_interaction(interaction) {
-    setObjectName(QStringLiteral("TFKimlikTara3"));
+    setObjectName(windowClass());
     setWindowTitle(caption());
     m_interaction.setWindow(this);
 
@@ -519,5 +519,6 @@ void TFKimlikTara3::closeEvent(QCloseEvent* event) {
     m_closing = true;
     // A read that is running ends first; its questions still reach the clerk.
     m_app.reader().waitForFinished();
+    emit closingConfirmed();
     event->accept();
 }

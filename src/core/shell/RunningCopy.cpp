@@ -1,0 +1,58 @@
+#include "shell/RunningCopy.h"
+
+#include "logging/LogCategories.h"
+#include "settings/Settings.h"
+#include "workspace/FieldPanel.h"
+
+RunningCopy::RunningCopy(FieldPanel& panel, const Settings& settings, Window window)
+    : m_panel(panel), m_settings(settings), m_window(std::move(window)) {}
+
+void RunningCopy::handOffReceived(const QString& path,
+                                  std::function<void(HandOffPayload::Answer)> answer) {
+    m_window.restore();
+    m_waiting = Waiting::HandOff;
+    m_answer = std::move(answer);
+    if (!m_window.startRead(path)) {
+        qCInfo(lcApp) << "hand-off refused: a read is running";
+        m_waiting = Waiting::Nothing;
+        auto refused = std::exchange(m_answer, {});
+        refused(HandOffPayload::Answer::Busy);
+        return;
+    }
+    qCInfo(lcApp) << "hand-off: read started";
+    qCDebug(lcApp) << "hand-off path:" << path;
+}
+
+void RunningCopy::hotkeyPressed() {
+    m_window.restore();
+    m_window.bringToFront();
+    m_waiting = Waiting::Hotkey;
+    if (!m_window.startRead(QString())) {
+        qCInfo(lcApp) << "hotkey refused: a read is running";
+        m_waiting = Waiting::Nothing;
+        return;
+    }
+    qCInfo(lcApp) << "hotkey: read started";
+}
+
+void RunningCopy::readFinished(bool ok) {
+    const Waiting waiting = std::exchange(m_waiting, Waiting::Nothing);
+    if (waiting == Waiting::HandOff) {
+        m_window.bringToFront();
+        qCInfo(lcApp) << "hand-off: read ended, ok:" << ok;
+        if (auto answer = std::exchange(m_answer, {}))
+            answer(HandOffPayload::Answer::Read);
+        return;
+    }
+    if (waiting != Waiting::Hotkey || !ok)
+        return; // a read that failed leaves the previous document's type in the panel
+    const QString type = m_panel.text(QStringLiteral("EDIT_BELGETIPI"));
+    if (type.isEmpty() || !m_settings.otomatikAktarilacak.contains(type))
+        return;
+    // The driver has already transferred the read when its own automatic
+    // transfer is on; a second transfer would enter the guest twice.
+    if (!m_settings.otomatikFormaGonder)
+        m_window.transfer();
+    qCInfo(lcApp) << "hotkey: listed type transferred, window minimised";
+    m_window.minimise();
+}

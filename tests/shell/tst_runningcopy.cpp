@@ -1,0 +1,123 @@
+#include "settings/Settings.h"
+#include "shell/RunningCopy.h"
+#include "workspace/FieldPanel.h"
+
+#include <QTest>
+
+namespace {
+
+using HandOffPayload::Answer;
+
+// The window around the running copy, recording what was asked of it in order.
+struct FakeWindow {
+    QStringList calls;
+    bool refuseReads = false;
+    // What the read puts into the type box when it ends.
+    QString typeRead;
+
+    RunningCopy::Window hooks() {
+        RunningCopy::Window w;
+        w.startRead = [this](const QString& path) {
+            calls << (refuseReads ? QStringLiteral("refused ") : QStringLiteral("read ")) + path;
+            return !refuseReads;
+        };
+        w.restore = [this] { calls << QStringLiteral("restore"); };
+        w.bringToFront = [this] { calls << QStringLiteral("front"); };
+        w.minimise = [this] { calls << QStringLiteral("minimise"); };
+        w.transfer = [this] { calls << QStringLiteral("transfer"); };
+        return w;
+    }
+};
+
+struct Desk {
+    FieldPanel panel;
+    Settings settings;
+    FakeWindow window;
+    RunningCopy copy{panel, settings, window.hooks()};
+    QList<Answer> answers;
+
+    auto answerSink() {
+        return [this](Answer a) { answers << a; };
+    }
+    void finishRead(bool ok, const QString& type) {
+        panel.setText(QStringLiteral("EDIT_BELGETIPI"), type);
+        copy.readFinished(ok);
+    }
+};
+
+} // namespace
+
+class TestRunningCopy : public QObject {
+    Q_OBJECT
+private slots:
+    void handOffAnswersOnlyWhenTheReadEnded();
+    void duringAReadNothingNewStarts();
+    void hotkeyTransfersListedTypesOnce_data();
+    void hotkeyTransfersListedTypesOnce();
+};
+
+void TestRunningCopy::handOffAnswersOnlyWhenTheReadEnded() {
+    Desk desk;
+    desk.copy.handOffReceived(QStringLiteral("/tmp/p.png"), desk.answerSink());
+    QCOMPARE(desk.window.calls, QStringList({"restore", "read /tmp/p.png"}));
+    QVERIFY(desk.answers.isEmpty());
+    desk.finishRead(true, QStringLiteral("PASAPORT"));
+    QCOMPARE(desk.answers, QList<Answer>{Answer::Read});
+    // A hand-off is never transferred, whatever its type.
+    QCOMPARE(desk.window.calls, QStringList({"restore", "read /tmp/p.png", "front"}));
+    // The next read (F2) is none of the hand-off's business.
+    desk.finishRead(true, QStringLiteral("PASAPORT"));
+    QCOMPARE(desk.answers.size(), 1);
+    QCOMPARE(desk.window.calls.size(), 3);
+}
+
+void TestRunningCopy::duringAReadNothingNewStarts() {
+    Desk desk;
+    desk.window.refuseReads = true;
+    desk.copy.handOffReceived(QStringLiteral("/tmp/p.png"), desk.answerSink());
+    QCOMPARE(desk.answers, QList<Answer>{Answer::Busy});
+    desk.copy.hotkeyPressed();
+    // The running read (an F2 one) ends: neither refused start carries on.
+    desk.finishRead(true, QStringLiteral("PASAPORT"));
+    QCOMPARE(desk.answers.size(), 1);
+    QCOMPARE(desk.window.calls,
+             QStringList({"restore", "refused /tmp/p.png", "restore", "front", "refused "}));
+}
+
+void TestRunningCopy::hotkeyTransfersListedTypesOnce_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("driverTransfers"); // [Tarama Sonrası] "Otomatik Forma Gonder"
+    QTest::addColumn<bool>("readOk");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("after"); // what follows the read
+    const QStringList both{"transfer", "minimise"};
+    QTest::newRow("passport, default list") << "PASAPORT" << false << true << "PASAPORT" << both;
+    QTest::newRow("Turkish card, default list")
+        << "PASAPORT" << false << true << "T.C. KİMLİK KARTI" << QStringList();
+    QTest::newRow("type as a part of the list")
+        << "PASAPORT;ALMAN KIMLIK" << false << true << "ALMAN KIMLIK" << both;
+    QTest::newRow("driver already transferred: minimised only")
+        << "PASAPORT" << true << true << "PASAPORT" << QStringList{"minimise"};
+    QTest::newRow("nothing read: the old type counts not")
+        << "PASAPORT" << false << false << "PASAPORT" << QStringList();
+    QTest::newRow("no type") << "PASAPORT" << false << true << "" << QStringList();
+}
+
+void TestRunningCopy::hotkeyTransfersListedTypesOnce() {
+    QFETCH(QString, list);
+    QFETCH(bool, driverTransfers);
+    QFETCH(bool, readOk);
+    QFETCH(QString, type);
+    QFETCH(QStringList, after);
+    Desk desk;
+    desk.settings.otomatikAktarilacak = list;
+    desk.settings.otomatikFormaGonder = driverTransfers;
+    desk.copy.hotkeyPressed();
+    const QStringList started{"restore", "front", "read "};
+    QCOMPARE(desk.window.calls, started);
+    desk.finishRead(readOk, type);
+    QCOMPARE(desk.window.calls, started + after);
+}
+
+QTEST_GUILESS_MAIN(TestRunningCopy)
+#include "tst_runningcopy.moc"
