@@ -148,7 +148,7 @@ void TestHandOff::secondStartRetriesUntilTakenOrLimit_data() {
         << QList<bool>{} << QList<int>{none} << 120000 << SingleInstance::Outcome::GaveUp << 1;
     QTest::newRow("busy all along")
         << QList<bool>{} << QList<int>(3000, busy) << 0 << SingleInstance::Outcome::GaveUp
-        << 120000 / SingleInstance::retryMs;
+        << 120000 / SingleInstance::busyRetryMs;
 }
 
 void TestHandOff::secondStartRetriesUntilTakenOrLimit() {
@@ -170,7 +170,7 @@ void TestHandOff::secondStartRetriesUntilTakenOrLimit() {
         [&now](int ms) { now += ms; });
     QCOMPARE(single.start(QStringLiteral("/tmp/a.png")), outcome);
     QCOMPARE(channel.sent.size(), sends);
-    QVERIFY(now <= SingleInstance::defaultLimitMs + SingleInstance::retryMs);
+    QVERIFY(now <= SingleInstance::defaultLimitMs + SingleInstance::busyRetryMs);
     if (!channel.sent.isEmpty())
         QCOMPARE(channel.sent.first(), QStringLiteral("/tmp/a.png"));
 }

@@ -73,15 +73,21 @@ void TestRunningCopy::handOffAnswersOnlyWhenTheReadEnded() {
 
 void TestRunningCopy::duringAReadNothingNewStarts() {
     Desk desk;
-    desk.window.refuseReads = true;
-    desk.copy.handOffReceived(QStringLiteral("/tmp/p.png"), desk.answerSink());
-    QCOMPARE(desk.answers, QList<Answer>{Answer::Busy});
+    desk.copy.handOffReceived(QStringLiteral("/tmp/a.png"), desk.answerSink());
+    desk.window.refuseReads = true; // a.png is being read
+    QList<Answer> second;
+    desk.copy.handOffReceived(QStringLiteral("/tmp/b.png"), [&second](Answer a) { second << a; });
+    QCOMPARE(second, QList<Answer>{Answer::Busy});
     desk.copy.hotkeyPressed();
-    // The running read (an F2 one) ends: neither refused start carries on.
+    QVERIFY(desk.answers.isEmpty());
+    // The running read ends: it answers the hand-off that started it, and the
+    // refused hotkey does not carry on with a transfer.
     desk.finishRead(true, QStringLiteral("PASAPORT"));
-    QCOMPARE(desk.answers.size(), 1);
+    QCOMPARE(desk.answers, QList<Answer>{Answer::Read});
+    QCOMPARE(second.size(), 1);
     QCOMPARE(desk.window.calls,
-             QStringList({"restore", "refused /tmp/p.png", "restore", "front", "refused "}));
+             QStringList({"restore", "read /tmp/a.png", "restore", "refused /tmp/b.png", "restore",
+                          "front", "refused ", "front"}));
 }
 
 void TestRunningCopy::hotkeyTransfersListedTypesOnce_data() {

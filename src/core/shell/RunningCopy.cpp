@@ -10,15 +10,14 @@ RunningCopy::RunningCopy(FieldPanel& panel, const Settings& settings, Window win
 void RunningCopy::handOffReceived(const QString& path,
                                   std::function<void(HandOffPayload::Answer)> answer) {
     m_window.restore();
-    m_waiting = Waiting::HandOff;
-    m_answer = std::move(answer);
+    // A refused start leaves the read that runs, and whoever waits for it, alone.
     if (!m_window.startRead(path)) {
         qCInfo(lcApp) << "hand-off refused: a read is running";
-        m_waiting = Waiting::Nothing;
-        auto refused = std::exchange(m_answer, {});
-        refused(HandOffPayload::Answer::Busy);
+        answer(HandOffPayload::Answer::Busy);
         return;
     }
+    m_waiting = Waiting::HandOff;
+    m_answer = std::move(answer);
     qCInfo(lcApp) << "hand-off: read started";
     qCDebug(lcApp) << "hand-off path:" << path;
 }
@@ -26,12 +25,11 @@ void RunningCopy::handOffReceived(const QString& path,
 void RunningCopy::hotkeyPressed() {
     m_window.restore();
     m_window.bringToFront();
-    m_waiting = Waiting::Hotkey;
     if (!m_window.startRead(QString())) {
         qCInfo(lcApp) << "hotkey refused: a read is running";
-        m_waiting = Waiting::Nothing;
         return;
     }
+    m_waiting = Waiting::Hotkey;
     qCInfo(lcApp) << "hotkey: read started";
 }
 

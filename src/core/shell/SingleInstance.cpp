@@ -39,11 +39,12 @@ SingleInstance::Outcome SingleInstance::start(const QString& path) {
         }
         // Busy with another read, or the holder of the lock does not listen yet
         // (it is still starting, or it died and the lock is about to be free).
-        if (answer == HandOffPayload::Answer::Busy)
+        const bool busy = answer == HandOffPayload::Answer::Busy;
+        if (busy)
             ++busyAnswers;
         if (m_clock() - begin >= m_limitMs)
             break;
-        m_pause(retryMs);
+        m_pause(busy ? busyRetryMs : retryMs);
     }
     qCWarning(lcApp) << "the running copy did not answer in" << m_limitMs << "ms";
     return Outcome::GaveUp;

@@ -23,7 +23,10 @@ public:
     using Pause = std::function<void(int ms)>;
 
     static constexpr int defaultLimitMs = 120 * 1000;
+    // Pauses before the next attempt: while the holder of the lock does not
+    // listen yet, and while it is busy with another read.
     static constexpr int retryMs = 50;
+    static constexpr int busyRetryMs = 200;
 
     explicit SingleInstance(InstanceChannel& channel, int limitMs = defaultLimitMs,
                             Clock clock = {}, Pause pause = {});
