@@ -146,6 +146,7 @@ private slots:
     void killedCopyLeavesNoLockThatBlocks();
     void hotkeyStartsARead_data();
     void hotkeyStartsARead();
+    void keyHeldByAnotherProgramLeavesNoHotkey();
 };
 
 void TestSingleInstance::secondStartEndsAfterTheRunningCopysRead_data() {
@@ -257,31 +258,55 @@ void TestSingleInstance::killedCopyLeavesNoLockThatBlocks() {
 void TestSingleInstance::hotkeyStartsARead_data() {
     QTest::addColumn<int>("setting");
     QTest::addColumn<QStringList>("keys");
-    QTest::addColumn<int>("presses"); // presses that reach the program, repeats included
-    QTest::newRow("0: Print") << 0 << QStringList{"Print"} << 1;
-    QTest::newRow("1: Ctrl+Alt+T") << 1 << QStringList{"Control_L", "Alt_L", "t"} << 1;
-    QTest::newRow("2: Ctrl+W") << 2 << QStringList{"Control_L", "w"} << 1;
-    QTest::newRow("3: Ctrl+S") << 3 << QStringList{"Control_L", "s"} << 1;
-    QTest::newRow("3 with Num Lock") << 3 << QStringList{"Num_Lock", "Control_L", "s"} << 1;
-    QTest::newRow("negative: none") << -1 << QStringList{"Print"} << 0;
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<int>("presses"); // presses that reach the program; -1: more than one
+    QTest::newRow("0: Print") << 0 << QStringList{"Print"} << 100 << 1;
+    QTest::newRow("1: Ctrl+Alt+T") << 1 << QStringList{"Control_L", "Alt_L", "t"} << 100 << 1;
+    QTest::newRow("1 held: no repeat") << 1 << QStringList{"Control_L", "Alt_L", "t"} << 1500 << 1;
+    QTest::newRow("2: Ctrl+W") << 2 << QStringList{"Control_L", "w"} << 100 << 1;
+    QTest::newRow("2 held: repeats") << 2 << QStringList{"Control_L", "w"} << 1500 << -1;
+    QTest::newRow("3: Ctrl+S") << 3 << QStringList{"Control_L", "s"} << 100 << 1;
+    QTest::newRow("3 with Num Lock") << 3 << QStringList{"Num_Lock", "Control_L", "s"} << 100 << 1;
+    QTest::newRow("negative: none") << -1 << QStringList{"Print"} << 100 << 0;
 }
 
 void TestSingleInstance::hotkeyStartsARead() {
     QFETCH(int, setting);
     QFETCH(QStringList, keys);
+    QFETCH(int, holdMs);
     QFETCH(int, presses);
     Desk desk(setting);
     QVERIFY(desk.first());
-    QCOMPARE(desk.count("grabbed"), presses);
-    pressKeys(keys, 100);
+    QCOMPARE(desk.count("grabbed"), presses == 0 ? 0 : 1);
+    pressKeys(keys, holdMs);
     if (keys.first() == QStringLiteral("Num_Lock"))
         pressKeys({"Num_Lock"}, 10); // Num Lock off again for the next rows
-    if (presses == 0) {
-        QTest::qWait(1000);
-        QCOMPARE(desk.count("hotkey: read started"), 0);
-        return;
-    }
-    QVERIFY(desk.waitFor("hotkey: read started", presses, 20000));
+    if (presses != 0)
+        QVERIFY(desk.waitFor("hotkey: read started", 1, 20000));
+    QTest::qWait(500);
+    // A press while the first read runs is refused, never a read inside it.
+    const int seen = desk.count("hotkey: read started") + desk.count("hotkey refused");
+    if (presses < 0)
+        QVERIFY2(seen > 1, qPrintable(QString::number(seen)));
+    else
+        QCOMPARE(seen, presses);
+}
+
+void TestSingleInstance::keyHeldByAnotherProgramLeavesNoHotkey() {
+    // Another program (as desktop screenshot tools do) holds Print.
+    Display* other = XOpenDisplay(xserver->display.toLatin1().constData());
+    QVERIFY(other);
+    XGrabKey(other, XKeysymToKeycode(other, XStringToKeysym("Print")), 0, DefaultRootWindow(other),
+             True, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+    Desk desk(0);
+    QVERIFY(desk.first());
+    QCOMPARE(desk.count("hotkey \"Print\" not taken"), 1);
+    QCOMPARE(desk.count("grabbed"), 0);
+    pressKeys({"Print"}, 50);
+    QTest::qWait(500);
+    QCOMPARE(desk.count("hotkey: read started"), 0);
+    XCloseDisplay(other);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
