@@ -167,9 +167,9 @@ void TestSingleInstance::secondStartEndsAfterTheRunningCopysRead() {
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
     // The read was over before the second start ended.
-    QCOMPARE(desk.count("hand-off: read ended"), 1);
+    QCOMPARE(desk.count("hand-off: read ended, ok: true"), reads);
     QCOMPARE(desk.count(kRead), reads);
-    QCOMPARE(desk.count("hand-off path: \"" + path + '"'), 1);
+    QCOMPARE(desk.count("hand-off of a missing file"), 1 - reads);
     QCOMPARE(first->state(), QProcess::Running);
 }
 

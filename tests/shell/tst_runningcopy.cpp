@@ -8,6 +8,9 @@ namespace {
 
 using HandOffPayload::Answer;
 
+// Any file that exists stands for an image here: the reads are the window's.
+const QString kImage = QStringLiteral(ZENOTRA_TEST_DATA "/generated/passport-1.png");
+
 // The window around the running copy, recording what was asked of it in order.
 struct FakeWindow {
     QStringList calls;
@@ -52,19 +55,20 @@ class TestRunningCopy : public QObject {
 private slots:
     void handOffAnswersOnlyWhenTheReadEnded();
     void duringAReadNothingNewStarts();
+    void missingFileIsAnsweredWithoutARead();
     void hotkeyTransfersListedTypesOnce_data();
     void hotkeyTransfersListedTypesOnce();
 };
 
 void TestRunningCopy::handOffAnswersOnlyWhenTheReadEnded() {
     Desk desk;
-    desk.copy.handOffReceived(QStringLiteral("/tmp/p.png"), desk.answerSink());
-    QCOMPARE(desk.window.calls, QStringList({"restore", "read /tmp/p.png"}));
+    desk.copy.handOffReceived(kImage, desk.answerSink());
+    QCOMPARE(desk.window.calls, QStringList({"restore", "read " + kImage}));
     QVERIFY(desk.answers.isEmpty());
     desk.finishRead(true, QStringLiteral("PASAPORT"));
     QCOMPARE(desk.answers, QList<Answer>{Answer::Read});
     // A hand-off is never transferred, whatever its type.
-    QCOMPARE(desk.window.calls, QStringList({"restore", "read /tmp/p.png", "front"}));
+    QCOMPARE(desk.window.calls, QStringList({"restore", "read " + kImage, "front"}));
     // The next read (F2) is none of the hand-off's business.
     desk.finishRead(true, QStringLiteral("PASAPORT"));
     QCOMPARE(desk.answers.size(), 1);
@@ -73,10 +77,10 @@ void TestRunningCopy::handOffAnswersOnlyWhenTheReadEnded() {
 
 void TestRunningCopy::duringAReadNothingNewStarts() {
     Desk desk;
-    desk.copy.handOffReceived(QStringLiteral("/tmp/a.png"), desk.answerSink());
+    desk.copy.handOffReceived(kImage, desk.answerSink());
     desk.window.refuseReads = true; // a.png is being read
     QList<Answer> second;
-    desk.copy.handOffReceived(QStringLiteral("/tmp/b.png"), [&second](Answer a) { second << a; });
+    desk.copy.handOffReceived(kImage, [&second](Answer a) { second << a; });
     QCOMPARE(second, QList<Answer>{Answer::Busy});
     desk.copy.hotkeyPressed();
     QVERIFY(desk.answers.isEmpty());
@@ -86,8 +90,15 @@ void TestRunningCopy::duringAReadNothingNewStarts() {
     QCOMPARE(desk.answers, QList<Answer>{Answer::Read});
     QCOMPARE(second.size(), 1);
     QCOMPARE(desk.window.calls,
-             QStringList({"restore", "read /tmp/a.png", "restore", "refused /tmp/b.png", "restore",
+             QStringList({"restore", "read " + kImage, "restore", "refused " + kImage, "restore",
                           "front", "refused ", "front"}));
+}
+
+void TestRunningCopy::missingFileIsAnsweredWithoutARead() {
+    Desk desk;
+    desk.copy.handOffReceived(QStringLiteral("/yok/kimlik.png"), desk.answerSink());
+    QCOMPARE(desk.answers, QList<Answer>{Answer::Read});
+    QCOMPARE(desk.window.calls, QStringList({"restore", "front"}));
 }
 
 void TestRunningCopy::hotkeyTransfersListedTypesOnce_data() {

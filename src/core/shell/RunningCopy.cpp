@@ -4,12 +4,22 @@
 #include "settings/Settings.h"
 #include "workspace/FieldPanel.h"
 
+#include <QFileInfo>
+
 RunningCopy::RunningCopy(FieldPanel& panel, const Settings& settings, Window window)
     : m_panel(panel), m_settings(settings), m_window(std::move(window)) {}
 
 void RunningCopy::handOffReceived(const QString& path,
                                   std::function<void(HandOffPayload::Answer)> answer) {
     m_window.restore();
+    // A path to no file reads nothing and shows nothing, as the read itself would
+    // end at once; the window does not even go busy for it.
+    if (!path.isEmpty() && !QFileInfo::exists(path)) {
+        qCInfo(lcApp) << "hand-off of a missing file: nothing read";
+        m_window.bringToFront();
+        answer(HandOffPayload::Answer::Read);
+        return;
+    }
     // A refused start leaves the read that runs, and whoever waits for it, alone.
     if (!m_window.startRead(path)) {
         qCInfo(lcApp) << "hand-off refused: a read is running";
