@@ -53,6 +53,7 @@ struct Desk {
 class TestRunningCopy : public QObject {
     Q_OBJECT
 private slots:
+    void handOffAnswersOnlyWhenTheReadEnded_data();
     void handOffAnswersOnlyWhenTheReadEnded();
     void duringAReadNothingNewStarts();
     void missingFileIsAnsweredWithoutARead();
@@ -60,15 +61,23 @@ private slots:
     void hotkeyTransfersListedTypesOnce();
 };
 
+void TestRunningCopy::handOffAnswersOnlyWhenTheReadEnded_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("image") << kImage;
+    QTest::newRow("no path: a scan") << QString();
+}
+
 void TestRunningCopy::handOffAnswersOnlyWhenTheReadEnded() {
+    QFETCH(QString, path);
     Desk desk;
-    desk.copy.handOffReceived(kImage, desk.answerSink());
-    QCOMPARE(desk.window.calls, QStringList({"restore", "read " + kImage}));
+    desk.copy.handOffReceived(path, desk.answerSink());
+    const QStringList started{"restore", "read " + path};
+    QCOMPARE(desk.window.calls, started);
     QVERIFY(desk.answers.isEmpty());
     desk.finishRead(true, QStringLiteral("PASAPORT"));
     QCOMPARE(desk.answers, QList<Answer>{Answer::Read});
     // A hand-off is never transferred, whatever its type.
-    QCOMPARE(desk.window.calls, QStringList({"restore", "read " + kImage, "front"}));
+    QCOMPARE(desk.window.calls, started + QStringList{"front"});
     // The next read (F2) is none of the hand-off's business.
     desk.finishRead(true, QStringLiteral("PASAPORT"));
     QCOMPARE(desk.answers.size(), 1);
