@@ -16,13 +16,24 @@
 #include "records/RecordDatabase.h"
 #include "records/RecordTable.h"
 #include "settings/IniFile.h"
+#include "shell/GlobalHotkey.h"
+#include "shell/InstanceChannel.h"
 #include "transfer/Desktop.h"
 #include "transfer/StoredTransferRecord.h"
 #include "transfer/TransferDriver.h"
+#include "workspace/EException.h"
 #include "workspace/Interaction.h"
+
+#include <QGuiApplication>
 
 #ifdef HAVE_ZENOTRA_SQLITE
 #include "SqliteOnlineBackup.h"
+#endif
+#ifdef HAVE_ZENOTRA_LOCALSOCKET
+#include "LocalSocketChannel.h"
+#endif
+#ifdef HAVE_ZENOTRA_XCB
+#include "XcbHotkey.h"
 #endif
 #ifdef HAVE_ZENOTRA_SANE
 #include "SaneScanner.h"
@@ -110,6 +121,33 @@ bool AppContext::scannerAvailable() {
 
 bool AppContext::FormCloseQuery() {
     return m_interaction.ShowQuestion(QStringLiteral("Program kapatılacak ; Emin misiniz ?"));
+}
+
+void AppContext::releaseEngine() {
+    try {
+        m_engineLoader->UnloadEngine();
+    } catch (const EException& e) {
+        m_interaction.showMessage(e.message());
+    } catch (const std::exception& e) {
+        m_interaction.showMessage(QString::fromUtf8(e.what()));
+    }
+}
+
+std::unique_ptr<InstanceChannel> AppContext::makeInstanceChannel(const QString& windowClass) {
+#ifdef HAVE_ZENOTRA_LOCALSOCKET
+    return std::make_unique<LocalSocketChannel>(windowClass);
+#else
+    Q_UNUSED(windowClass);
+    return nullptr;
+#endif
+}
+
+std::unique_ptr<GlobalHotkey> AppContext::makeHotkey() {
+#ifdef HAVE_ZENOTRA_XCB
+    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
+        return std::make_unique<XcbHotkey>();
+#endif
+    return nullptr;
 }
 
 QString AppContext::recordDatabaseSummary() const {

@@ -17,7 +17,9 @@ class Desktop;
 class StoredTransferRecord;
 class TransferDriver;
 class DatabaseCopier;
+class GlobalHotkey;
 class ImageAcquisition;
+class InstanceChannel;
 class Interaction;
 class OcrEngine;
 class ReadingDriver;
@@ -49,6 +51,13 @@ public:
 
     // The closing question; true when the clerk let the program close.
     bool FormCloseQuery();
+    // Unloads the OCR engine at closing; its error goes to a message box.
+    void releaseEngine();
+    // The one-copy lock and hand-off channel of this user's starts, named after
+    // the main window's class, and the global hotkey (each null where the
+    // platform offers none).
+    static std::unique_ptr<InstanceChannel> makeInstanceChannel(const QString& windowClass);
+    static std::unique_ptr<GlobalHotkey> makeHotkey();
 
     // One line each for the summary of `zenotra check`.
     QString recordDatabaseSummary() const;

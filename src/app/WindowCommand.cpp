@@ -1,17 +1,58 @@
 #include "WindowCommand.h"
 
+#include "AppContext.h"
 #include "CommandLine.h"
 #include "window/WindowSession.h"
 
+#include "logging/LogCategories.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "shell/InstanceChannel.h"
+#include "shell/SingleInstance.h"
+
 #include <QApplication>
+#include <QFileInfo>
+#include <QTextStream>
 #include <QTimer>
 
 int runWindow(const QString& programFolder, const CommandLine& line) {
+    // The date separator is read before anything else, by every start; its
+    // default is written back when the key is missing.
+    const SettingsStore store(programFolder, nullptr);
+    const QString separator =
+        store.ReadSetting(store.settingsFile(), Keys::TarihAyiraci.sectionName(),
+                          Keys::TarihAyiraci.keyName(), Keys::TarihAyiraci.defaultText());
+    qCDebug(lcApp) << "date separator" << separator;
+
+    QString path = line.arguments.value(0);
+    // The running copy may work in another folder than this start.
+    if (!path.isEmpty())
+        path = QFileInfo(path).absoluteFilePath();
+    std::unique_ptr<InstanceChannel> channel =
+        AppContext::makeInstanceChannel(TFKimlikTara3::windowClass());
+    if (channel) {
+        switch (SingleInstance(*channel).start(path)) {
+        case SingleInstance::Outcome::HandedOff:
+            return ExitCode::Ok;
+        case SingleInstance::Outcome::GaveUp:
+            QTextStream(stderr) << SingleInstance::gaveUpText() << Qt::endl;
+            return ExitCode::Failed;
+        case SingleInstance::Outcome::First:
+            break;
+        }
+    }
+
     QApplication::setApplicationDisplayName(applicationTitle());
     WindowSession session(programFolder);
     // Shown from the event loop, so that a read of the given image starts with
-    // the window already on the screen.
-    QTimer::singleShot(0, &session.window(),
-                       [&session, path = line.arguments.value(0)] { session.show(QSize(), path); });
-    return QApplication::exec();
+    // the window already on the screen; hand-offs are taken from then on.
+    QTimer::singleShot(0, &session.window(), [&session, &channel, path] {
+        session.show(QSize(), path);
+        if (channel)
+            session.listen(*channel);
+    });
+    const int code = QApplication::exec();
+    if (channel)
+        channel->close();
+    return code;
 }

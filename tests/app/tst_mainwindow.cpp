@@ -8,10 +8,13 @@
 #include "records/RecordTable.h"
 #include "settings/DataModule.h"
 #include "settings/SettingsStore.h"
+#include "shell/HandOffPayload.h"
+#include "shell/InstanceChannel.h"
 #include "transfer/Desktop.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,9 +22,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
@@ -104,7 +109,9 @@ struct Desk {
         QVERIFY(QTest::qWaitForWindowActive(window));
     }
     ~Desk() {
-        // Leave without the closing question.
+        // Leave without the closing question (unless the test closed already).
+        if (!window->isVisible())
+            return;
         answerMessageBox(QMessageBox::Yes);
         window->close();
     }
@@ -166,6 +173,8 @@ private slots:
     void f3SaysWhyNothingWasSent();
     void mappingEditorOpensInPlaceOfTheWindow();
     void f4PreviewsTheCardAndDesignOpensTheDesignerOnce();
+    void closingOnYesOnlyReleasesEngineSocketAndLock_data();
+    void closingOnYesOnlyReleasesEngineSocketAndLock();
 };
 
 void TestMainWindow::f3SaysWhyNothingWasSent_data() {
@@ -496,6 +505,54 @@ void TestMainWindow::f4PreviewsTheCardAndDesignOpensTheDesignerOnce() {
     desk.key(Qt::Key_F4);
     QTRY_COMPARE(shown, QStringList({"CardPreview", "CardDesigner", "CardPreview"}));
     QVERIFY(QFileInfo::exists(desk.home.filePath(QStringLiteral("Forms/RegCard.frx"))));
+}
+
+void TestMainWindow::closingOnYesOnlyReleasesEngineSocketAndLock_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("button");
+    QTest::newRow("No") << QMessageBox::No;
+    QTest::newRow("Cancel") << QMessageBox::Cancel;
+    QTest::newRow("Yes") << QMessageBox::Yes;
+}
+
+void TestMainWindow::closingOnYesOnlyReleasesEngineSocketAndLock() {
+    QFETCH(QMessageBox::StandardButton, button);
+    const bool closes = button == QMessageBox::Yes;
+    QTemporaryDir tmp;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    // Outlives the window, as in the program.
+    std::unique_ptr<InstanceChannel> channel =
+        AppContext::makeInstanceChannel(TFKimlikTara3::windowClass());
+    Desk desk;
+    QVERIFY(channel->tryBecomeFirst());
+    desk.session->listen(*channel);
+    auto files = [&tmp] {
+        return QDir(tmp.path()).entryList({"TFKimlikTara3-*"}, QDir::System | QDir::Files).size();
+    };
+    QCOMPARE(files(), 2); // the socket and the lock
+    QVERIFY(desk.app->engineLoader().loaded());
+
+    QString question;
+    answerMessageBox(button, &question);
+    desk.key(Qt::Key_F11);
+    QTRY_COMPARE(question, QStringLiteral("Program kapatılacak ; Emin misiniz ?"));
+    QTRY_COMPARE(desk.window->isVisible(), !closes);
+    QCOMPARE(files(), closes ? 0 : 2);
+    QCOMPARE(desk.app->engineLoader().loaded(), !closes);
+    if (!closes) {
+        // Hand-offs still come through.
+        QLocalSocket socket;
+        QByteArray answer;
+        connect(&socket, &QLocalSocket::readyRead, this, [&] { answer += socket.readAll(); });
+        socket.connectToServer(tmp.path() + "/" +
+                               QDir(tmp.path())
+                                   .entryList({"TFKimlikTara3-*"}, QDir::System)
+                                   .filter(QRegularExpression("-[^.]*$"))
+                                   .value(0));
+        socket.write(HandOffPayload::encode(tmp.path() + "/yok.png"));
+        QTRY_COMPARE(answer, QByteArray("R"));
+    }
+    qputenv("TMPDIR", oldTmp);
 }
 
 QTEST_MAIN(TestMainWindow)

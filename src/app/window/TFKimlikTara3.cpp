@@ -60,7 +60,7 @@ int holderKey(ImageHolder holder) {
 TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QWidget* parent)
     : QMainWindow(parent), m_app(app), m_interaction(interaction),
       m_cardPreview(std::make_unique<CardPreview>(this)) {
-    setObjectName(QStringLiteral("TFKimlikTara3"));
+    setObjectName(windowClass());
     setWindowTitle(caption());
     m_interaction.setWindow(this);
 
@@ -569,5 +569,6 @@ void TFKimlikTara3::closeEvent(QCloseEvent* event) {
     m_closing = true;
     // A read that is running ends first; its questions still reach the clerk.
     m_app.reader().waitForFinished();
+    emit closingConfirmed();
     event->accept();
 }

@@ -46,6 +46,13 @@ public:
     FieldPanelView* fieldView(int page) const;
 
     static QString caption() { return QStringLiteral("Zenotra V2.2.1"); }
+    // The name further starts find the running copy by.
+    static QString windowClass() { return QStringLiteral("TFKimlikTara3"); }
+
+signals:
+    // The clerk said Yes to the closing question and the running read has
+    // ended; the window closes next.
+    void closingConfirmed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,14 +6,22 @@
 
 #include <QString>
 
+#include <memory>
+
+class GlobalHotkey;
+class InstanceChannel;
+class RunningCopy;
+
 // One running program with its window: the window's Interaction, the
 // composition root and the main window, built in the order they need one
-// another, and created (`initialize`: the start-up sequence) but not yet shown.
+// another, and created (`initialize`: the start-up sequence, then the global
+// hotkey) but not yet shown.
 // The application, the screenshots, the window benchmark and the window tests
 // all start the program this way.
 class WindowSession {
 public:
     explicit WindowSession(const QString& programFolder);
+    ~WindowSession();
 
     AppContext& app() { return m_app; }
     TFKimlikTara3& window() { return m_window; }
@@ -22,9 +30,18 @@ public:
     // Shows the window at `size` (its settings' size when invalid) and runs the
     // first display, which reads `path` when one is given.
     void show(QSize size = QSize(), const QString& path = QString());
+    // From now on further starts hand their paths to this window through
+    // `channel`, which the session closes when the clerk closes the program.
+    void listen(InstanceChannel& channel);
 
 private:
+    void registerHotkey();
+
     WindowInteraction m_interaction;
     AppContext m_app;
     TFKimlikTara3 m_window;
+    std::unique_ptr<RunningCopy> m_runningCopy;
+    std::unique_ptr<GlobalHotkey> m_hotkey;
+    QString m_hotkeyFailure; // for the status line once the window shows
+    InstanceChannel* m_channel = nullptr;
 };

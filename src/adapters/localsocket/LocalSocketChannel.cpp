@@ -1,0 +1,144 @@
+#include "LocalSocketChannel.h"
+
+#include "logging/LogCategories.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+
+#include <unistd.h>
+
+namespace {
+
+QString userName() {
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = QString::number(getuid());
+    // The name becomes part of a file name.
+    for (QChar& c : user) {
+        if (!c.isLetterOrNumber() && c != u'_' && c != u'-' && c != u'.')
+            c = u'_';
+    }
+    return user;
+}
+
+void writeAnswer(QLocalSocket* socket, HandOffPayload::Answer answer) {
+    const char byte = static_cast<char>(answer);
+    socket->write(&byte, 1);
+    socket->flush();
+    socket->disconnectFromServer();
+}
+
+} // namespace
+
+LocalSocketChannel::LocalSocketChannel(const QString& windowClass)
+    : m_name(windowClass + u'-' + userName()) {}
+
+LocalSocketChannel::~LocalSocketChannel() {
+    close();
+}
+
+QString LocalSocketChannel::lockFilePath() const {
+    return QDir::temp().filePath(m_name + QStringLiteral(".lock"));
+}
+
+bool LocalSocketChannel::tryBecomeFirst() {
+    if (m_lock && m_lock->isLocked())
+        return true;
+    if (!m_lock) {
+        m_lock = std::make_unique<QLockFile>(lockFilePath());
+        // A running copy holds its lock for days: only a dead holder makes it stale.
+        m_lock->setStaleLockTime(0);
+    }
+    if (m_lock->tryLock(0))
+        return true;
+    if (m_lock->error() == QLockFile::PermissionError || m_lock->error() == QLockFile::UnknownError)
+        qCWarning(lcApp) << "lock file" << lockFilePath() << "cannot be taken:" << m_lock->error();
+    return false;
+}
+
+bool LocalSocketChannel::listen(Receiver receiver) {
+    m_receiver = std::move(receiver);
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // The lock is ours, so a socket of that name was left by a copy that died.
+    QLocalServer::removeServer(m_name);
+    if (!m_server->listen(m_name)) {
+        qCWarning(lcApp) << "hand-off socket" << m_name
+                         << "cannot listen:" << m_server->errorString();
+        m_server.reset();
+        return false;
+    }
+    QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(),
+                     [this] { accept(); });
+    qCInfo(lcApp) << "listening for hand-offs at" << m_server->fullServerName();
+    return true;
+}
+
+void LocalSocketChannel::accept() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        auto received = std::make_shared<QByteArray>();
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, received] {
+            if (socket->property("handled").toBool())
+                return; // one block per connection; anything after it is ignored
+            received->append(socket->readAll());
+            QString path;
+            switch (HandOffPayload::decode(*received, &path)) {
+            case HandOffPayload::Check::Incomplete:
+                return;
+            case HandOffPayload::Check::Invalid:
+                qCWarning(lcApp) << "malformed hand-off of" << received->size() << "bytes refused";
+                socket->setProperty("handled", true);
+                writeAnswer(socket, HandOffPayload::Answer::Refused);
+                return;
+            case HandOffPayload::Check::Complete:
+                break;
+            }
+            socket->setProperty("handled", true);
+            received->clear();
+            // The answer may come after the sender gave up and the socket is gone.
+            QPointer<QLocalSocket> alive(socket);
+            m_receiver(path, [alive](HandOffPayload::Answer answer) {
+                if (alive && alive->state() == QLocalSocket::ConnectedState)
+                    writeAnswer(alive, answer);
+            });
+        });
+    }
+}
+
+std::optional<HandOffPayload::Answer> LocalSocketChannel::send(const QString& path, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(m_name);
+    if (!socket.waitForConnected(qMin(timeoutMs, 2000)))
+        return std::nullopt;
+    const QByteArray block = HandOffPayload::encode(path);
+    socket.write(block);
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return std::nullopt;
+    if (!socket.waitForReadyRead(timeoutMs))
+        return std::nullopt;
+    const QByteArray answer = socket.read(1);
+    if (answer.size() != 1)
+        return std::nullopt;
+    switch (static_cast<HandOffPayload::Answer>(answer.at(0))) {
+    case HandOffPayload::Answer::Read:
+        return HandOffPayload::Answer::Read;
+    case HandOffPayload::Answer::Busy:
+        return HandOffPayload::Answer::Busy;
+    case HandOffPayload::Answer::Refused:
+        return HandOffPayload::Answer::Refused;
+    }
+    return std::nullopt;
+}
+
+void LocalSocketChannel::close() {
+    if (m_server) {
+        m_server->close(); // removes the socket file
+        m_server.reset();
+    }
+    if (m_lock && m_lock->isLocked())
+        m_lock->unlock(); // removes the lock file
+}
