@@ -17,6 +17,7 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolButton;
+class RecordGrid;
 class RibbonGroup;
 struct Toggles;
 class WindowInteraction;
@@ -41,6 +42,7 @@ public:
     QAction* action(const QString& name) const { return m_actions.value(name); }
     ZenotraRibbon* ribbon() const { return m_ribbon; }
     ImageView* view(int holder) const;
+    RecordGrid* recordGrid() const { return m_recordGrid; }
     FieldPanelView* fieldView(int page) const;
 
     static QString caption() { return QStringLiteral("Zenotra V2.2.1"); }
@@ -69,7 +71,7 @@ private:
     void guarded(const std::function<void()>& command);
     void readStateChanged(bool busy);
     void readFinished();
-    void showSelectedRecord(int row);
+    void showSelectedRecord();
     void applyPageVisibility();
 
     AppContext& m_app;
@@ -81,6 +83,7 @@ private:
     QPlainTextEdit* m_memo = nullptr;
     QPlainTextEdit* m_plainText = nullptr;
     QTableWidget* m_mapping = nullptr;
+    RecordGrid* m_recordGrid = nullptr;
     QTableView* m_records = nullptr;
     QLabel* m_statusLine = nullptr;
     QProgressBar* m_busy = nullptr;
