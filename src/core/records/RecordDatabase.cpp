@@ -106,8 +106,6 @@ QString RecordDatabase::connect() {
     m_description = c.describe();
     m_hasSearchFunction = c.engine == RecordEngine::Sqlite && m_searchFunctions &&
                           m_searchFunctions->install(m_connectionName);
-    if (c.engine == RecordEngine::Sqlite && !m_hasSearchFunction)
-        qCWarning(lcRecords) << "no search function: the list's search folds ASCII letters only";
     m_declaredSizes.clear();
     try {
         ensureTable();
