@@ -1,9 +1,14 @@
-// Prints SaveRecord per second on the embedded database, and the time and peak
-// memory to open the record list on 100,000 and 1,000,000 stored records.
-// Each open runs in a child process so that its peak memory is its own.
+// Prints SaveRecord per second on the embedded database, the time and peak
+// memory to open the record list on 100,000 and 1,000,000 stored records, and
+// on 1,000,000 records the list as the window uses it: the open with the day
+// filter, each keystroke of a search, scrolling to the end, and the process's
+// peak memory, each beside its aim. Each open runs in a child process so that
+// its peak memory is its own.
 #include "FakeInteraction.h"
+#include "SqliteSearchFunctions.h"
 #include "records/RecordBinding.h"
 #include "records/RecordDatabase.h"
+#include "records/RecordListColumns.h"
 #include "records/RecordTable.h"
 #include "settings/SecretStore.h"
 #include "settings/Settings.h"
@@ -24,6 +29,8 @@
 
 namespace {
 
+const QDate kDay(2026, 12, 16);
+
 // Peak and current resident memory of this process in KiB.
 qint64 statusKiB(const char* field) {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -40,7 +47,10 @@ struct Station {
     explicit Station(const QString& folder)
         : store(folder, &interaction), secrets(folder + QStringLiteral("keys")),
           database(store, secrets, interaction), records(database, workspace, interaction),
-          binding(records, workspace, interaction, settings) {}
+          binding(records, workspace, interaction, settings) {
+        database.setSearchFunctions(&functions);
+    }
+    SqliteSearchFunctions functions;
     FakeInteraction interaction;
     SettingsStore store;
     SecretStore secrets;
@@ -73,12 +83,26 @@ void fillTo(const QString& folder, qint64 total) {
     db.transaction();
     q.prepare(QStringLiteral(
         "INSERT INTO KIMLIK (ADI, SOYADI, TCNO, BELGETIPI, PASS_UYRUK, DOGUMYERI, DOGUMTARIHI, "
-        "KAYITZAMANI, TARIH, SAAT, SILINDI, AKTARILDI) VALUES (?, 'YILMAZ', ?, 'NUFUS CUZDANI', "
+        "KAYITZAMANI, TARIH, SAAT, SILINDI, AKTARILDI) VALUES (?, ?, ?, 'NUFUS CUZDANI', "
         "'TUR', 'ANKARA', '1990-02-01 00:00:00.000', '2026-12-16 10:00:00.000', "
-        "'2026-12-16 00:00:00.000', '1899-12-30 10:00:00.000', ?, 0)"));
+        "?, '1899-12-30 10:00:00.000', ?, 0)"));
+    // A thousand records a day, the last day being kDay.
+    static const QStringList surnames = {
+        QStringLiteral("YILMAZ"),   QStringLiteral("KAYA"),   QStringLiteral("DEMİR"),
+        QStringLiteral("ŞAHİN"),    QStringLiteral("ÇELİK"),  QStringLiteral("YILDIZ"),
+        QStringLiteral("YILDIRIM"), QStringLiteral("ÖZTÜRK"), QStringLiteral("AYDIN"),
+        QStringLiteral("ÖZDEMİR"),  QStringLiteral("ARSLAN"), QStringLiteral("DOĞAN"),
+        QStringLiteral("KILIÇ"),    QStringLiteral("ASLAN"),  QStringLiteral("ÇETİN"),
+        QStringLiteral("KARA"),     QStringLiteral("KOÇ"),    QStringLiteral("KURT"),
+        QStringLiteral("ÖZKAN"),    QStringLiteral("ŞİMŞEK"), QStringLiteral("SMITH"),
+        QStringLiteral("MÜLLER"),   QStringLiteral("IŞIK"),   QStringLiteral("POLAT")};
     for (; have < total; ++have) {
         q.addBindValue(QStringLiteral("AD %1").arg(have));
+        q.addBindValue(surnames.at(int(have % surnames.size())));
         q.addBindValue(QString::number(10000000000LL + have));
+        q.addBindValue(kDay.addDays(-(total - 1 - have) / 1000)
+                           .startOfDay()
+                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
         q.addBindValue(have % 50 == 0);
         if (!q.exec()) {
             std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
@@ -113,6 +137,79 @@ int openChild(const QString& folder) {
     return 0;
 }
 
+// What the grid reads to show the list: the rows around the current one and
+// the count in the footer.
+void showRows(RecordListModel& list) {
+    const int current = qMax(0, list.currentRow());
+    for (int row = qMax(0, current - 39); row <= current && row < list.rowCount(); ++row)
+        for (int col = 0; col < list.columnCount(); ++col)
+            list.data(list.index(row, col));
+    (void)list.rowCount();
+}
+
+double ms(const QElapsedTimer& t) {
+    return t.nsecsElapsed() / 1e6;
+}
+
+// Child: the list as the window uses it on 1,000,000 records.
+int listChild(const QString& folder) {
+    Station s(folder);
+    RecordTable records(s.database, s.workspace, s.interaction,
+                        [] { return QDateTime(kDay, QTime(12, 0)); });
+    s.database.connect();
+    QElapsedTimer t;
+    t.start();
+    records.openRecords();
+    records.filterToday();
+    RecordListModel& list = records.recordList();
+    showRows(list);
+    const double openMs = ms(t);
+    std::printf("  open with the day filter: %.0f ms (%d of %lld listed) [aim <= 300 ms]\n", openMs,
+                list.rowCount(), list.totalCount());
+
+    // The clerk clears the day and searches the whole list.
+    list.setFilter(RecordListFilter());
+    const QStringList columns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
+    double worst = 0;
+    for (const QString& typed :
+         {QStringLiteral("y"), QStringLiteral("yı"), QStringLiteral("yıl"), QStringLiteral("d"),
+          QStringLiteral("dı"), QStringLiteral("dır"), QStringLiteral("dırı")}) {
+        RecordListFilter f;
+        f.searchText = typed;
+        f.searchColumns = columns;
+        t.restart();
+        list.setFilter(f);
+        showRows(list);
+        const double keyMs = ms(t);
+        worst = qMax(worst, keyMs);
+        std::printf("  search \"%s\": %.0f ms, %d rows\n", qPrintable(typed), keyMs,
+                    list.rowCount());
+    }
+    std::printf("  slowest keystroke: %.0f ms [aim <= 150 ms]\n", worst);
+
+    list.setFilter(RecordListFilter());
+    double worstPage = 0;
+    const int screen = 40;
+    // From the top, a screen at a time, then a jump to the end.
+    for (int first = 0; first < 20 * screen; first += screen) {
+        t.restart();
+        for (int row = first; row < first + screen; ++row)
+            for (int col = 0; col < list.columnCount(); ++col)
+                list.data(list.index(row, col));
+        worstPage = qMax(worstPage, ms(t));
+    }
+    t.restart();
+    for (int row = list.rowCount() - screen; row < list.rowCount(); ++row)
+        for (int col = 0; col < list.columnCount(); ++col)
+            list.data(list.index(row, col));
+    const double endMs = ms(t);
+    std::printf("  scrolling: slowest page %.1f ms, jump to the end %.1f ms [aim <= 100 ms per "
+                "page]\n",
+                worstPage, endMs);
+    std::printf("  peak memory: %.1f MiB [aim <= 150 MiB]\n", statusKiB("VmHWM:") / 1024.0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +217,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("--open"))
         return openChild(args.at(2));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--list"))
+        return listChild(args.at(2));
 
     QTemporaryDir dir;
     const QString folder = dir.path() + u'/';
@@ -161,5 +260,11 @@ int main(int argc, char** argv) {
                     total, f.at(3).constData(), f.at(0).constData(), f.at(1).toDouble() / 1024,
                     f.at(2).toDouble() / 1024, f.at(4).constData(), fill.elapsed() / 1000.0);
     }
-    return 0;
+    std::printf("record list on 1,000,000 records, as the window uses it:\n");
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--list"), folder});
+    child.waitForFinished(-1);
+    return child.exitCode();
 }

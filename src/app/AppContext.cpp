@@ -15,6 +15,7 @@
 #include "records/RecordBinding.h"
 #include "records/RecordDatabase.h"
 #include "records/RecordTable.h"
+#include "records/SearchFunctions.h"
 #include "settings/IniFile.h"
 #include "shell/GlobalHotkey.h"
 #include "shell/InstanceChannel.h"
@@ -28,6 +29,7 @@
 
 #ifdef HAVE_ZENOTRA_SQLITE
 #include "SqliteOnlineBackup.h"
+#include "SqliteSearchFunctions.h"
 #endif
 #ifdef HAVE_ZENOTRA_LOCALSOCKET
 #include "LocalSocketChannel.h"
@@ -58,6 +60,8 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
         m_store.programFolder(), *m_records, *m_recordBinding, m_dataModule.settings());
 #ifdef HAVE_ZENOTRA_SQLITE
     m_databaseCopier = std::make_unique<SqliteOnlineBackup>();
+    m_searchFunctions = std::make_unique<SqliteSearchFunctions>();
+    m_recordDatabase->setSearchFunctions(m_searchFunctions.get());
     m_backup = std::make_unique<DatabaseBackup>(m_store, *m_recordDatabase, m_workspace,
                                                 m_interaction, *m_databaseCopier);
 #endif

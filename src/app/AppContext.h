@@ -30,6 +30,7 @@ class RecordDatabase;
 class RecordTable;
 class RegistrationCard;
 class Scanner;
+class SearchFunctions;
 
 // The composition root: builds the core objects, chooses the backends and plugs
 // their start-up steps into the data module. The window and every command of
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<RecordBinding> m_recordBinding;
     std::unique_ptr<RegistrationCard> m_registrationCard;
     std::unique_ptr<DatabaseCopier> m_databaseCopier;
+    std::unique_ptr<SearchFunctions> m_searchFunctions;
     std::unique_ptr<DatabaseBackup> m_backup;
     std::unique_ptr<Scanner> m_scanner; // null when built without a scanner backend
     std::unique_ptr<ImageAcquisition> m_acquisition;

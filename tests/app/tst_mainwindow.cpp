@@ -5,12 +5,14 @@
 
 #include "reading/ReadRunner.h"
 #include "reading/ReadingDriver.h"
+#include "records/RecordDatabase.h"
 #include "records/RecordTable.h"
 #include "settings/DataModule.h"
 #include "settings/SettingsStore.h"
 #include "shell/HandOffPayload.h"
 #include "shell/InstanceChannel.h"
 #include "transfer/Desktop.h"
+#include "window/RecordGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +30,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
@@ -175,6 +179,8 @@ private slots:
     void f4PreviewsTheCardAndDesignOpensTheDesignerOnce();
     void closingOnYesOnlyReleasesEngineSocketAndLock_data();
     void closingOnYesOnlyReleasesEngineSocketAndLock();
+    void recordListStartsOnTheDaySearchesAndColours();
+    void heldArrowKeysShowTheRecordOnceTheyRest();
 };
 
 void TestMainWindow::f3SaysWhyNothingWasSent_data() {
@@ -553,6 +559,88 @@ void TestMainWindow::closingOnYesOnlyReleasesEngineSocketAndLock() {
         QTRY_COMPARE(answer, QByteArray("R"));
     }
     qputenv("TMPDIR", oldTmp);
+}
+
+namespace {
+
+// Stores `surnames` as today's records; the first `yesterday` of them are
+// moved to the day before. Leaves the list refreshed.
+void storeRecords(Desk& desk, const QStringList& surnames, int yesterday = 0) {
+    RecordTable& records = desk.app->records();
+    for (const QString& s : surnames)
+        records.insert({QStringLiteral("ADI"), QStringLiteral("SOYADI")},
+                       {QStringLiteral("AD"), s});
+    QSqlQuery q(QSqlDatabase::database(desk.app->recordDatabase().connect(), false));
+    q.prepare(QStringLiteral("UPDATE KIMLIK SET TARIH = ? WHERE KIMLIKID <= ?"));
+    q.addBindValue(QDate::currentDate().addDays(-1).startOfDay().toString(
+        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    q.addBindValue(yesterday);
+    QVERIFY(q.exec());
+    records.RefreshRecordList();
+}
+
+} // namespace
+
+void TestMainWindow::recordListStartsOnTheDaySearchesAndColours() {
+    Desk desk;
+    RecordGrid* grid = desk.window->recordGrid();
+    QVERIFY(grid);
+    QCOMPARE(grid->table()->objectName(), QStringLiteral("DBGx"));
+    QCOMPARE(grid->searchRow()->placeholderText(),
+             QStringLiteral("Arama yapmak için buraya yazınız"));
+    QVERIFY(grid->isColumnShown("SOYADI"));
+    QVERIFY(!grid->isColumnShown("SERI"));
+    storeRecords(desk, {"ESKİ", "IŞIK", "ŞAHİN", "YILDIZ"}, 1);
+    const RecordListModel& list = desk.app->records().recordList();
+    QCOMPARE(list.rowCount(), 3); // the day filter of the first show holds
+    auto* status = desk.window->findChild<QLabel*>("StatusPanel1");
+
+    // Typed letter by letter (the test's key table knows ASCII only).
+    for (const QChar c : QStringLiteral("ışı"))
+        grid->searchRow()->insert(c);
+    QTRY_COMPARE(list.rowCount(), 1);
+    QCOMPARE(grid->footer()->text(), QStringLiteral("1"));
+    QVERIFY(status->text().endsWith(QStringLiteral("Kayıt Sayısı:4 Listelenen :1")));
+    QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("IŞIK"));
+
+    // Yesterday's record is found once the heading filter on TARIH is cleared.
+    grid->searchRow()->clear();
+    QTest::keyClicks(grid->searchRow(), "esk");
+    QTRY_COMPARE(grid->footer()->text(), QStringLiteral("0"));
+    QWidget* popup = grid->openFilter("TARIH");
+    QVERIFY(popup);
+    QTest::mouseClick(popup->findChild<QPushButton*>("DBGxFilterClear"), Qt::LeftButton);
+    QCOMPARE(list.rowCount(), 1);
+    QVERIFY(status->text().endsWith(QStringLiteral("Kayıt Sayısı:4 Listelenen :1")));
+
+    // Fresh records are never sent: yellow once the toggle is down.
+    const QModelIndex cell = list.index(0, 0);
+    QVERIFY(!list.data(cell, Qt::BackgroundRole).isValid());
+    desk.toggle("bbAktarRenkli", true);
+    QCOMPARE(list.data(list.index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+}
+
+void TestMainWindow::heldArrowKeysShowTheRecordOnceTheyRest() {
+    Desk desk;
+    storeRecords(desk, {"BİR", "İKİ", "ÜÇ", "DÖRT", "BEŞ"});
+    QTableView* table = desk.window->recordGrid()->table();
+    table->setFocus();
+    table->selectRow(4);
+    QSignalSpy shown(&desk.app->workspace(), &DocumentWorkspace::fitRequested);
+    // A held key: repeated presses and releases marked as repeats, then the
+    // real release.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), i > 0);
+        QApplication::sendEvent(table, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(table, &release);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(table, &release);
+    QCOMPARE(shown.count(), 0);
+    QTRY_COMPARE(desk.panel().text("EDIT_SOYADI"), QStringLiteral("İKİ"));
+    QTest::qWait(2 * RecordGrid::kKeySettleMs);
+    QCOMPARE(shown.count(), 2); // one record shown: each of the two views fitted once
 }
 
 QTEST_MAIN(TestMainWindow)

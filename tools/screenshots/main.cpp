@@ -4,12 +4,15 @@
 // Each picture is taken at 1366x768 and at 1920x1080.
 
 #include "window/TFKimlikSec.h"
+#include "window/TFKimlikTara3.h"
 #include "window/TFSifreSor.h"
 #include "window/WindowSession.h"
 
 #include "reading/ReadRunner.h"
+#include "records/RecordTable.h"
 #include "workspace/DocumentWorkspace.h"
 
+#include <QAction>
 #include <QApplication>
 
 #ifdef HAVE_ZENOTRA_TESSERACT
@@ -36,6 +39,28 @@ bool shoot(QWidget& widget, const QString& file) {
 }
 
 } // namespace
+
+// A day's list with a deleted record (red) and records never sent (yellow).
+void showColouredList(AppContext& app, TFKimlikTara3& window) {
+    RecordTable& records = app.records();
+    const QStringList columns = {QStringLiteral("ADI"), QStringLiteral("SOYADI"),
+                                 QStringLiteral("BELGETIPI"), QStringLiteral("PASS_UYRUK"),
+                                 QStringLiteral("DOGUMYERI")};
+    records.insert(columns, {QStringLiteral("ÇİĞDEM"), QStringLiteral("ÖZTÜRK"),
+                             QStringLiteral("NUFUS CUZDANI"), QStringLiteral("TUR"),
+                             QStringLiteral("İSKENDERUN")});
+    const qint64 sent = records.insert(columns, {QStringLiteral("ŞÜKRÜ"), QStringLiteral("IŞIK"),
+                                                 QStringLiteral("NUFUS CUZDANI"),
+                                                 QStringLiteral("TUR"), QStringLiteral("MUĞLA")});
+    const qint64 deleted = records.insert(
+        columns, {QStringLiteral("GÜLŞEN"), QStringLiteral("YILDIRIM"),
+                  QStringLiteral("NUFUS CUZDANI"), QStringLiteral("TUR"), QStringLiteral("AĞRI")});
+    records.update(sent, {QStringLiteral("AKTARILDI")}, {1});
+    records.setDeleted(deleted, true);
+    for (const char* toggle : {"bbSilinenler", "bbAktarRenkli"})
+        window.action(QString::fromLatin1(toggle))->setChecked(true);
+    settle();
+}
 
 int main(int argc, char** argv) {
 #ifdef HAVE_ZENOTRA_TESSERACT
@@ -69,6 +94,8 @@ int main(int argc, char** argv) {
         ok &= shoot(window, out.filePath(QStringLiteral("card-front") + suffix));
         read(QStringLiteral("tr-id-back-1.png"), SidePage::Back);
         ok &= shoot(window, out.filePath(QStringLiteral("card-back") + suffix));
+        showColouredList(app, window);
+        ok &= shoot(window, out.filePath(QStringLiteral("record-list") + suffix));
         if (size == kSizes.first()) {
             TFKimlikSec chooser({QStringLiteral("TC Nüfus Cüzdanı-Ön Yüz"),
                                  QStringLiteral("TC Nüfus Cüzdanı-Arka Yüz"),

@@ -4,6 +4,7 @@
 #include "window/CardPreview.h"
 #include "window/FieldPanelView.h"
 #include "window/ImageView.h"
+#include "window/RecordGrid.h"
 #include "window/RibbonGroup.h"
 #include "window/TFFormAyar.h"
 #include "window/WindowInteraction.h"
@@ -16,7 +17,9 @@
 #include "records/RecordBinding.h"
 #include "records/RecordTable.h"
 #include "settings/AuthorityPassword.h"
+#include "settings/SettingKeys.h"
 #include "settings/Settings.h"
+#include "settings/SettingsStore.h"
 #include "transfer/MappingEditor.h"
 #include "transfer/TransferDriver.h"
 #include "workspace/DocumentWorkspace.h"
@@ -76,16 +79,14 @@ TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QW
     auto* splitter = new QSplitter(Qt::Vertical, central);
     splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->addWidget(buildPages());
-    m_records = new QTableView(splitter);
-    m_records->setObjectName(QStringLiteral("DBGx"));
-    m_records->setModel(&m_app.records().recordList());
-    m_records->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_records->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_records->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_records->verticalHeader()->setDefaultSectionSize(22);
-    m_records->verticalHeader()->hide();
-    m_records->horizontalHeader()->setHighlightSections(false);
-    splitter->addWidget(m_records);
+    m_recordGrid = new RecordGrid(
+        m_app.records().recordList(), m_app.store(),
+        [this](const std::function<void()>& command) { guarded(command); },
+        m_app.store().flag(Keys::ListedeYonTuslari.sectionName(), Keys::ListedeYonTuslari.keyName(),
+                           true),
+        splitter);
+    m_records = m_recordGrid->table();
+    splitter->addWidget(m_recordGrid);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
     splitter->setCollapsible(0, false);
@@ -445,20 +446,23 @@ void TFKimlikTara3::bindWorkspace() {
     connect(&m_app.transferDriver(), &TransferDriver::mappingChanged, this,
             &TFKimlikTara3::showMapping, Qt::QueuedConnection);
 
-    RecordListModel& list = m_app.records().recordList();
-    connect(m_records, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& index) { showSelectedRecord(index.row()); });
-    connect(&list, &RecordListModel::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && m_records->currentIndex().row() != row)
-            m_records->selectRow(row);
+    connect(m_recordGrid, &RecordGrid::showRecordRequested, this,
+            &TFKimlikTara3::showSelectedRecord);
+    connect(m_recordGrid, &RecordGrid::deleteRequested, this, [this] {
+        if (!m_app.reader().isBusy())
+            guarded([this] { m_app.recordBinding().KayitSilveyaGeriAl(); });
     });
+    connect(m_recordGrid, &RecordGrid::refreshRequested, this,
+            [this] { guarded([this] { m_app.records().RefreshRecordList(); }); });
 }
 
-void TFKimlikTara3::showSelectedRecord(int row) {
+void TFKimlikTara3::showSelectedRecord() {
     if (m_app.reader().isBusy())
         return;
     guarded([&] {
-        m_app.records().recordList().setCurrentRow(row);
+        const QModelIndex current = m_records->currentIndex();
+        if (current.isValid())
+            m_app.records().recordList().setCurrentRow(current.row());
         m_app.recordBinding().ShowRecord();
     });
 }
@@ -557,6 +561,8 @@ void TFKimlikTara3::initialize() {
 
 void TFKimlikTara3::FormShow(const QString& path) {
     guarded([this] { m_app.recordBinding().ClearPanel(); });
+    // The list starts on the day's records.
+    guarded([this] { m_app.records().filterToday(); });
     if (!path.isEmpty())
         m_app.reader().startRead(path);
 }

@@ -19,6 +19,7 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolButton;
+class RecordGrid;
 class RibbonGroup;
 struct Toggles;
 class WindowInteraction;
@@ -43,6 +44,7 @@ public:
     QAction* action(const QString& name) const { return m_actions.value(name); }
     ZenotraRibbon* ribbon() const { return m_ribbon; }
     ImageView* view(int holder) const;
+    RecordGrid* recordGrid() const { return m_recordGrid; }
     FieldPanelView* fieldView(int page) const;
 
     static QString caption() { return QStringLiteral("Zenotra V2.2.1"); }
@@ -82,7 +84,7 @@ private:
     void showMapping();
     // "Gönderilecek Form": the mapping editor, the main window hidden meanwhile.
     void openMappingEditor();
-    void showSelectedRecord(int row);
+    void showSelectedRecord();
     void applyPageVisibility();
     // PrintRegistrationCard; `design` sets the design flag first.
     void printCard(bool design);
@@ -96,6 +98,7 @@ private:
     QPlainTextEdit* m_memo = nullptr;
     QPlainTextEdit* m_plainText = nullptr;
     QTableWidget* m_mapping = nullptr;
+    RecordGrid* m_recordGrid = nullptr;
     QTableView* m_records = nullptr;
     QLabel* m_statusLine = nullptr;
     QProgressBar* m_busy = nullptr;

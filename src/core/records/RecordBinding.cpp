@@ -17,7 +17,14 @@
 
 RecordBinding::RecordBinding(RecordTable& table, DocumentWorkspace& workspace,
                              Interaction& interaction, const Settings& settings)
-    : m_table(table), m_workspace(workspace), m_interaction(interaction), m_settings(settings) {}
+    : m_table(table), m_workspace(workspace), m_interaction(interaction), m_settings(settings) {
+    m_filterShown = QObject::connect(&m_table.recordList(), &RecordListModel::filterChanged,
+                                     [this] { m_workspace.ShowStatus(scannerStatusText()); });
+}
+
+RecordBinding::~RecordBinding() {
+    QObject::disconnect(m_filterShown);
+}
 
 QString RecordBinding::dateTimeText(const QDateTime& value) const {
     if (!value.isValid())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QMetaObject>
 #include <QString>
 #include <QVariant>
 
@@ -14,10 +15,14 @@ struct Settings;
 // Binds identity records to the field panel: the panel saved into the record
 // it belongs to (or a new one), the current record shown in the panel and the
 // views, the panel cleared with the scanner status, and the deletion question.
+// Whenever the list's own filter changes, the status line shows the counts.
 class RecordBinding {
 public:
     RecordBinding(RecordTable& table, DocumentWorkspace& workspace, Interaction& interaction,
                   const Settings& settings);
+    ~RecordBinding();
+    RecordBinding(const RecordBinding&) = delete;
+    RecordBinding& operator=(const RecordBinding&) = delete;
 
     // Returns a warning naming the boxes whose text did not fit its column
     // and was stored cut (those boxes turn the warning colour and the status
@@ -51,4 +56,5 @@ private:
     const Settings& m_settings;
     std::function<int()> m_listedCounter;
     std::function<void()> m_focusRecordList;
+    QMetaObject::Connection m_filterShown;
 };

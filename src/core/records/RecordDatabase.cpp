@@ -5,6 +5,7 @@
 #include "records/RecordErrors.h"
 #include "records/RecordSchema.h"
 #include "records/RecordSql.h"
+#include "records/SearchFunctions.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -103,6 +104,8 @@ QString RecordDatabase::connect() {
     }
     m_engine = c.engine;
     m_description = c.describe();
+    m_hasSearchFunction = c.engine == RecordEngine::Sqlite && m_searchFunctions &&
+                          m_searchFunctions->install(m_connectionName);
     m_declaredSizes.clear();
     try {
         ensureTable();
@@ -133,9 +136,13 @@ void RecordDatabase::ensureTable() {
     // Lets SQLite count and page the default list (deleted rows hidden) from a
     // small index instead of the whole table. Best effort: a read-only file
     // works without it.
-    if (m_engine == RecordEngine::Sqlite &&
-        !q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS KIMLIK_SILINDI ON KIMLIK (SILINDI)")))
+    if (m_engine != RecordEngine::Sqlite)
+        return;
+    if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS KIMLIK_SILINDI ON KIMLIK (SILINDI)")))
         qCInfo(lcRecords) << "no index on SILINDI:" << q.lastError().text();
+    // The list starts on the day's records: the day filter reads them from here.
+    if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS KIMLIK_TARIH ON KIMLIK (TARIH)")))
+        qCInfo(lcRecords) << "no index on TARIH:" << q.lastError().text();
 }
 
 void RecordDatabase::disconnect() {

@@ -7,6 +7,7 @@
 #include <QString>
 
 class Interaction;
+class SearchFunctions;
 class SecretStore;
 class SettingsStore;
 struct RecordColumn;
@@ -52,6 +53,12 @@ public:
     // where the engine enforces none (SQLite).
     int textRoom(const RecordColumn& column);
 
+    // The backend that installs the list's search function on every SQLite
+    // connection (none: the list searches with SQLite's ASCII-only LIKE).
+    void setSearchFunctions(SearchFunctions* functions) { m_searchFunctions = functions; }
+    // Whether the live connection has the search function.
+    bool hasSearchFunction() const { return m_hasSearchFunction; }
+
     // Engine and database for the summary of `zenotra check`.
     QString summary();
 
@@ -69,4 +76,6 @@ private:
     RecordEngine m_engine = RecordEngine::Sqlite;
     QString m_description;
     QHash<QString, int> m_declaredSizes; // text columns of the table in force
+    SearchFunctions* m_searchFunctions = nullptr;
+    bool m_hasSearchFunction = false;
 };

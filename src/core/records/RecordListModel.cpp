@@ -2,8 +2,12 @@
 
 #include "records/RecordSchema.h"
 #include "records/RecordSql.h"
+#include "records/RecordValues.h"
 #include "workspace/EException.h"
 
+#include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -71,21 +75,113 @@ RecordListModel::Row RecordListModel::rowFromRecord(const QSqlRecord& record) {
 void RecordListModel::open(const QString& connectionName, RecordEngine engine,
                            const QString& where) {
     close();
-    QSqlQuery q(QSqlDatabase::database(connectionName, false));
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     ++m_queries;
     if (!q.exec(RecordSql::countStatement(where)) || !q.next())
         RaiseUserError(QStringLiteral("Kimlik listesi açılamadı: ") + q.lastError().text());
+    const qint64 total = q.value(0).toLongLong();
+    const qint64 maxId = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
+    QVariantList binds;
+    const QString filterSql = RecordSql::filterCondition(engine, m_searchFunction, m_filter, binds);
+    qint64 listed = total;
+    if (!filterSql.isEmpty()) {
+        QSqlQuery f(db);
+        f.setForwardOnly(true);
+        ++m_queries;
+        bool ok = f.prepare(RecordSql::countStatement(where + filterSql) +
+                            QStringLiteral(" AND KIMLIKID <= ?"));
+        for (const QVariant& b : std::as_const(binds))
+            f.addBindValue(b);
+        f.addBindValue(maxId);
+        if (!ok || !f.exec() || !f.next())
+            RaiseUserError(QStringLiteral("Kimlik listesi süzülemedi: ") + f.lastError().text());
+        listed = f.value(0).toLongLong();
+    }
     beginResetModel();
     m_connection = connectionName;
     m_engine = engine;
     m_where = where;
-    m_snapshotCount = q.value(0).toLongLong();
-    m_maxId = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
+    m_filterSql = filterSql;
+    m_filterBinds = binds;
+    m_totalCount = total;
+    m_snapshotCount = listed;
+    m_maxId = maxId;
     m_open = true;
     m_current = m_snapshotCount > 0 ? int(m_snapshotCount - 1) : -1;
     endResetModel();
     emit currentRowChanged(m_current);
+}
+
+void RecordListModel::setFilter(const RecordListFilter& filter) {
+    m_filter = filter;
+    if (m_open) {
+        const QString connection = m_connection;
+        const QString where = m_where;
+        open(connection, m_engine, where);
+    }
+    emit filterChanged();
+}
+
+qint64 RecordListModel::totalCount() const {
+    return m_open ? m_totalCount + m_appended.size() : 0;
+}
+
+void RecordListModel::setHighlightPending(bool on) {
+    if (on == m_highlightPending)
+        return;
+    m_highlightPending = on;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+RecordListModel::Mark RecordListModel::mark(int row) const {
+    static const int silindi = RecordSchema::indexOf(QStringLiteral("SILINDI"));
+    static const int aktarildi = RecordSchema::indexOf(QStringLiteral("AKTARILDI"));
+    const Row values = rowValues(row);
+    if (values.at(silindi).toBool())
+        return Mark::Deleted;
+    const QVariant sent = values.at(aktarildi);
+    if (m_highlightPending && !sent.isNull() && sent.toLongLong() == 0)
+        return Mark::Pending;
+    return Mark::Plain;
+}
+
+QString RecordListModel::displayText(int column, const QVariant& v) {
+    if (v.metaType().id() != QMetaType::QDateTime)
+        return v.toString();
+    const QString name = RecordSchema::columns().at(column).columnName();
+    if (name == QLatin1String("SAAT"))
+        return v.toDateTime().toString(QStringLiteral("HH:mm"));
+    if (name == QLatin1String("TARIH"))
+        return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
+    // Other dates as the clerk writes them, with the time only when it has one.
+    const QDateTime when = v.toDateTime();
+    return when.time() == QTime(0, 0) ? when.toString(QStringLiteral("dd.MM.yyyy"))
+                                      : when.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QList<QPair<QVariant, QString>> RecordListModel::distinctValues(const QString& column,
+                                                                int limit) const {
+    QList<QPair<QVariant, QString>> values;
+    const int at = RecordSchema::indexOf(column);
+    if (!m_open || at < 0)
+        return values;
+    const RecordColumn& c = RecordSchema::columns().at(at);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    ++m_queries;
+    if (!q.exec(RecordSql::distinctStatement(m_where, c.columnName())))
+        RaiseUserError(QStringLiteral("Sütunun değerleri okunamadı: ") + q.lastError().text());
+    while (q.next() && values.size() < limit) {
+        const QVariant v = typed(q.value(0), c.kind);
+        const QVariant stored = c.kind == ColumnKind::DateTime
+                                    ? RecordValues::bindDateTime(m_engine, v.toDateTime())
+                                    : q.value(0);
+        values.append({stored, displayText(at, v)});
+    }
+    return values;
 }
 
 void RecordListModel::close() {
@@ -93,6 +189,7 @@ void RecordListModel::close() {
         return;
     beginResetModel();
     m_open = false;
+    m_totalCount = 0;
     m_snapshotCount = 0;
     m_maxId = 0;
     m_current = -1;
@@ -114,23 +211,42 @@ int RecordListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
     try {
-        QVariant v = rowValues(index.row()).at(index.column());
-        if (role == Qt::DisplayRole && v.metaType().id() == QMetaType::QDateTime) {
-            const QString name = RecordSchema::columns().at(index.column()).columnName();
-            if (name == QLatin1String("SAAT"))
-                return v.toDateTime().toString(QStringLiteral("HH:mm"));
-            if (name == QLatin1String("TARIH"))
-                return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy"));
-            // Other dates as the clerk writes them, with the time only when it has one.
-            const QDateTime when = v.toDateTime();
-            return when.time() == QTime(0, 0) ? when.toString(QStringLiteral("dd.MM.yyyy"))
-                                              : when.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+        switch (role) {
+        case Qt::DisplayRole:
+            return displayText(index.column(), rowValues(index.row()).at(index.column()));
+        case Qt::EditRole:
+            return rowValues(index.row()).at(index.column());
+        case StoredValueRole: {
+            const QVariant v = rowValues(index.row()).at(index.column());
+            return v.metaType().id() == QMetaType::QDateTime
+                       ? RecordValues::bindDateTime(m_engine, v.toDateTime())
+                       : v;
         }
-        return v;
+        case MarkRole:
+            return int(mark(index.row()));
+        case Qt::BackgroundRole:
+            switch (mark(index.row())) {
+            case Mark::Deleted:
+                return QColor(Qt::red);
+            case Mark::Pending:
+                return QColor(Qt::yellow);
+            case Mark::Plain:
+                return QVariant();
+            }
+            return QVariant();
+        case Qt::ForegroundRole:
+            if (mark(index.row()) == Mark::Plain)
+                return QVariant();
+            // Text on a marked row keeps the window-text colour of the theme.
+            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+                return QGuiApplication::palette().color(QPalette::WindowText);
+            return QColor(Qt::black);
+        default:
+            return QVariant();
+        }
     } catch (const EException&) {
         return QVariant();
     }
@@ -220,9 +336,11 @@ QList<RecordListModel::Row> RecordListModel::runPage(const QString& extra,
     q.setForwardOnly(true);
     ++m_queries;
     const QString cap = QStringLiteral(" AND KIMLIKID <= ?");
-    if (!q.prepare(
-            RecordSql::pageStatement(m_engine, m_where, extra + cap, descending, limit, offset)))
+    if (!q.prepare(RecordSql::pageStatement(m_engine, m_where, m_filterSql + extra + cap,
+                                            descending, limit, offset)))
         RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + q.lastError().text());
+    for (const QVariant& b : m_filterBinds)
+        q.addBindValue(b);
     for (const QVariant& b : binds)
         q.addBindValue(b);
     q.addBindValue(m_maxId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/RecordConnection.h"
+#include "records/RecordListFilter.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
@@ -21,10 +22,21 @@ class QSqlRecord;
 // already held, else from whichever end is nearer) and only a bounded number of
 // pages is held, so a list of a million records costs a few pages of memory.
 // The rows come in KIMLIKID order; after an open the last row is current.
+//
+// The list's own filter (search row, heading filters) narrows the rows in the
+// database: rowCount() is what passes it, totalCount() what the data set
+// holds. Rows carry their mark as MarkRole and as background and text colours.
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using Row = QList<QVariant>; // one value per schema column, typed by its kind
+
+    // Deleted rows are red; with pending rows highlighted, rows never
+    // transferred (AKTARILDI 0, not empty) are yellow.
+    enum class Mark { Plain, Deleted, Pending };
+    static constexpr int MarkRole = Qt::UserRole + 1;
+    // A stored value as it travels back into a filter (the engine's binding).
+    static constexpr int StoredValueRole = Qt::UserRole + 2;
 
     explicit RecordListModel(QObject* parent = nullptr);
 
@@ -39,6 +51,24 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+
+    // The list's own filter; an open list reopens with it. Emits filterChanged.
+    // Raises EException when the database refuses the filtered query (the
+    // filter stays set).
+    void setFilter(const RecordListFilter& filter);
+    const RecordListFilter& filter() const { return m_filter; }
+    // Rows of the data set, the list's own filter aside (0 while closed).
+    qint64 totalCount() const;
+    // Whether ZENOTRA_CONTAINS is installed on the connection (SQLite).
+    void setSearchFunction(bool installed) { m_searchFunction = installed; }
+    void setHighlightPending(bool on);
+    Mark mark(int row) const;
+
+    // The distinct non-empty values of `column` in the data set, as stored
+    // (to put into a ColumnChoice) and as shown, at most `limit` of them.
+    QList<QPair<QVariant, QString>> distinctValues(const QString& column, int limit = 1000) const;
+    // `value` of the schema column `column` as the list shows it.
+    static QString displayText(int column, const QVariant& value);
 
     // -1 when the list is empty or closed.
     int currentRow() const { return m_current; }
@@ -67,6 +97,8 @@ public:
 
 signals:
     void currentRowChanged(int row);
+    // The list's own filter was set; counts are new.
+    void filterChanged();
 
 private:
     struct Page {
@@ -84,7 +116,13 @@ private:
     QString m_connection;
     RecordEngine m_engine = RecordEngine::Sqlite;
     QString m_where;
-    qint64 m_snapshotCount = 0; // rows found by the open
+    RecordListFilter m_filter;
+    QString m_filterSql;
+    QVariantList m_filterBinds;
+    bool m_searchFunction = false;
+    bool m_highlightPending = false;
+    qint64 m_totalCount = 0;    // rows of the data set found by the open
+    qint64 m_snapshotCount = 0; // rows passing the filter found by the open
     qint64 m_maxId = 0;
     int m_current = -1;
     int m_pageSize = 200;

@@ -1,5 +1,7 @@
 #include "records/RecordSql.h"
 
+#include "records/SearchFold.h"
+
 namespace RecordSql {
 
 QString listWhere(RecordEngine engine, bool silinenlerGorunsun, bool sadeceAktarilacaklar) {
@@ -157,6 +159,81 @@ QString pageStatement(RecordEngine engine, const QString& where, const QString& 
 
 QString countStatement(const QString& where) {
     return QStringLiteral("SELECT COUNT(*), MAX(KIMLIKID) FROM KIMLIK ") + where;
+}
+
+namespace {
+
+bool isText(const QString& column) {
+    const RecordColumn* c = RecordSchema::find(column);
+    return c && c->kind == ColumnKind::Text;
+}
+
+QString choiceCondition(const QString& column, const ColumnChoice& choice, QVariantList& binds) {
+    QStringList parts;
+    if (!choice.values.isEmpty()) {
+        QStringList marks;
+        for (const QVariant& v : choice.values) {
+            marks << QStringLiteral("?");
+            binds << v;
+        }
+        parts << column + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
+    }
+    if (choice.empty) {
+        parts << column + QStringLiteral(" IS NULL");
+        if (isText(column))
+            parts << column + QStringLiteral(" = ''");
+    }
+    if (parts.isEmpty())
+        return QStringLiteral(" AND 1=0");
+    return QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + u')';
+}
+
+} // namespace
+
+QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordListFilter& filter,
+                        QVariantList& binds) {
+    QString sql;
+    for (auto it = filter.choices.constBegin(); it != filter.choices.constEnd(); ++it) {
+        if (RecordSchema::find(it.key()))
+            sql += choiceCondition(RecordSchema::find(it.key())->columnName(), it.value(), binds);
+    }
+    const QString needle = SearchFold::fold(filter.searchText);
+    QStringList columns;
+    for (const QString& c : filter.searchColumns) {
+        if (isText(c))
+            columns << RecordSchema::find(c)->columnName();
+    }
+    if (needle.isEmpty())
+        return sql;
+    if (columns.isEmpty())
+        return sql + QStringLiteral(" AND 1=0");
+    if (engine == RecordEngine::Sqlite && sqliteFunction) {
+        binds << needle;
+        return sql + QStringLiteral(" AND ZENOTRA_CONTAINS(?, ") +
+               columns.join(QStringLiteral(", ")) + QStringLiteral(") = 1");
+    }
+    const QString pattern = SearchFold::containsPattern(needle);
+    QStringList parts;
+    for (const QString& c : std::as_const(columns)) {
+        binds << pattern;
+        if (engine == RecordEngine::Sqlite) {
+            parts << c + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        } else {
+            // Letters only: the tables hold no quote to escape.
+            const QString n = engine == RecordEngine::SqlServer ? QStringLiteral("N") : QString();
+            parts << QStringLiteral("TRANSLATE(%1, %2'%3', %2'%4') LIKE ? ESCAPE '\\'")
+                         .arg(c, n, SearchFold::translateFrom(), SearchFold::translateTo());
+        }
+    }
+    return sql + QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + u')';
+}
+
+QString distinctStatement(const QString& where, const QString& column) {
+    QString sql = QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM KIMLIK ") +
+                  where + QStringLiteral(" AND ") + column + QStringLiteral(" IS NOT NULL");
+    if (isText(column))
+        sql += QStringLiteral(" AND ") + column + QStringLiteral(" <> ''");
+    return sql + QStringLiteral(" ORDER BY ") + column;
 }
 
 } // namespace RecordSql

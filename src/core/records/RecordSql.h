@@ -1,10 +1,12 @@
 #pragma once
 
 #include "records/RecordConnection.h"
+#include "records/RecordListFilter.h"
 #include "records/RecordSchema.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // The statements of the record store for each engine. SQLite takes the embedded
 // (Jet) side wherever the two syntaxes differ, SQL Server the server side and
@@ -50,5 +52,16 @@ QString pageStatement(RecordEngine engine, const QString& where, const QString& 
                       bool descending, int limit, qint64 offset);
 // Row count and highest KIMLIKID of the list.
 QString countStatement(const QString& where);
+
+// " AND (...)" conditions of the list's own filter, to follow listWhere; the
+// values it needs are appended to `binds` in order. The search compares folded
+// texts (SearchFold): on SQLite through ZENOTRA_CONTAINS when `sqliteFunction`
+// says it is installed (else LIKE, which folds ASCII only), on the servers
+// through translate(). Empty when the filter is empty.
+QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordListFilter& filter,
+                        QVariantList& binds);
+// The distinct non-empty values of `column` in the list (`where` from
+// listWhere), in order.
+QString distinctStatement(const QString& where, const QString& column);
 
 } // namespace RecordSql

@@ -37,8 +37,19 @@ void RecordTable::openList() {
                        missing.join(QStringLiteral(", ")));
     const Toggles& t = m_workspace.toggles();
     const RecordEngine engine = m_database.engine();
+    m_list.setSearchFunction(m_database.hasSearchFunction());
+    m_list.setHighlightPending(t.aktarRenkli);
     m_list.open(m_database.connect(), engine,
                 RecordSql::listWhere(engine, t.silinenler, t.sadeceAktarilacaklar));
+}
+
+void RecordTable::filterToday() {
+    RecordListFilter filter = m_list.filter();
+    filter.choices.insert(
+        QStringLiteral("TARIH"),
+        ColumnChoice{{RecordValues::bindDateTime(m_database.engine(), m_now().date().startOfDay())},
+                     false});
+    m_list.setFilter(filter);
 }
 
 void RecordTable::openRecords() {

@@ -39,8 +39,12 @@ public:
     void disconnect();
 
     RecordListModel& recordList() { return m_list; }
-    // Rows of the record data set (0 while it is closed).
-    int recordCount() const { return m_list.rowCount(); }
+    // Rows of the record data set, the list's own filter aside (0 while it is
+    // closed).
+    int recordCount() const { return int(m_list.totalCount()); }
+    // Sets the list's own filter to the records created today (TARIH), the
+    // search and other heading filters left as they are.
+    void filterToday();
 
     // A new record with the new-record defaults and `values` for `columns`;
     // becomes the list's last and current row. Returns its KIMLIKID.

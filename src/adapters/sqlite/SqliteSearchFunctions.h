@@ -1,0 +1,10 @@
+#pragma once
+
+#include "records/SearchFunctions.h"
+
+// ZENOTRA_CONTAINS on SQLite connections of Qt's QSQLITE driver, registered
+// through the driver's sqlite3 handle.
+class SqliteSearchFunctions : public SearchFunctions {
+public:
+    bool install(const QString& connectionName) override;
+};

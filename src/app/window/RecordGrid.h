@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTableView;
+class RecordGridHeader;
+class RecordListModel;
+class SettingsStore;
+
+// The record list of the main window: the search row, the grid DBGx over the
+// paged record list (read-only, whole rows, columns sharing the width, a
+// filter button on every heading, columns shown or hidden from the heading's
+// menu), the footer with the row count under KIMLIKID, and the row menu. It
+// only shows the list; filtering and counting run in the list model.
+class RecordGrid : public QWidget {
+    Q_OBJECT
+public:
+    using Guard = std::function<void(const std::function<void()>&)>;
+
+    // `guard` runs a command and shows its error; `showOnKeys` is the
+    // setting that shows the record when a key is released in the grid.
+    RecordGrid(RecordListModel& list, const SettingsStore& store, Guard guard, bool showOnKeys,
+               QWidget* parent = nullptr);
+
+    QTableView* table() const { return m_table; }
+    QLineEdit* searchRow() const { return m_search; }
+    QLabel* footer() const { return m_footer; }
+
+    // The heading filter popup of `column` (a KIMLIK column name); returns it
+    // shown (tests reach it the same way the heading's button does).
+    QWidget* openFilter(const QString& column);
+    void setColumnShown(const QString& column, bool shown);
+    bool isColumnShown(const QString& column) const;
+
+    static QString searchHint() { return QStringLiteral("Arama yapmak için buraya yazınız"); }
+    // Pause after the last released key before the record shows.
+    static constexpr int kKeySettleMs = 150;
+
+signals:
+    void showRecordRequested();
+    void deleteRequested();
+    void refreshRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applySearch();
+    void applyColumns();
+    void storeColumns();
+    void placeFooter();
+    void updateCounts();
+    void showHeaderMenu(const QPoint& at);
+    void showRowMenu(const QPoint& at);
+    void applyChoice(int section, QListWidget* values, bool clear);
+
+    RecordListModel& m_list;
+    const SettingsStore& m_store;
+    Guard m_guard;
+    bool m_showOnKeys;
+    QLineEdit* m_search = nullptr;
+    QTableView* m_table = nullptr;
+    RecordGridHeader* m_header = nullptr;
+    QWidget* m_footerRow = nullptr;
+    QLabel* m_footer = nullptr;
+    QTimer m_searchTimer;
+    QTimer m_keyTimer;
+};

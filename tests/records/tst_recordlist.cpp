@@ -1,0 +1,292 @@
+#include "PostgresServer.h"
+#include "RecordTestEnv.h"
+
+#include "SqliteSearchFunctions.h"
+#include "records/RecordListColumns.h"
+#include "records/RecordListModel.h"
+#include "records/RecordSchema.h"
+
+#include <QColor>
+#include <QTest>
+
+// The record list's own filter (search row, heading filters, the day) and the
+// toggles' rows and marks, against a real SQLite file and a real PostgreSQL
+// server: every test runs once per engine.
+class TestRecordList : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase_data();
+    void initTestCase();
+    void cleanupTestCase();
+
+    void searchIgnoresCaseOfTurkishLetters_data();
+    void searchIgnoresCaseOfTurkishLetters();
+    void searchTakesWildcardsLiterally_data();
+    void searchTakesWildcardsLiterally();
+    void headingFilterAndSearchCombine();
+    void dayFilterAndCountsOnTheStatusLine();
+    void togglesChangeRowsAndMarks_data();
+    void togglesChangeRowsAndMarks();
+
+private:
+    std::unique_ptr<RecordTestEnv> makeEnv();
+    static void add(RecordTestEnv& env, const QString& adi, const QString& soyadi,
+                    const QString& belge = QString());
+    static int search(RecordTestEnv& env, const QString& text);
+
+    PostgresServer m_pg;
+    QString m_pgError;
+    SqliteSearchFunctions m_functions;
+};
+
+void TestRecordList::initTestCase_data() {
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    QTest::newRow("postgresql") << QStringLiteral("postgresql");
+}
+
+void TestRecordList::initTestCase() {
+    if (PostgresServer::available())
+        m_pgError = m_pg.start();
+}
+
+void TestRecordList::cleanupTestCase() {
+    m_pg.stop();
+}
+
+#define REQUIRE_ENGINE()                                                                           \
+    do {                                                                                           \
+        QFETCH_GLOBAL(QString, engine);                                                            \
+        if (engine == QLatin1String("postgresql")) {                                               \
+            if (!PostgresServer::available())                                                      \
+                QSKIP("PostgreSQL 15 binaries are not installed");                                 \
+            QVERIFY2(m_pgError.isEmpty(), qPrintable(m_pgError));                                  \
+        }                                                                                          \
+    } while (0)
+
+std::unique_ptr<RecordTestEnv> TestRecordList::makeEnv() {
+    QFETCH_GLOBAL(QString, engine);
+    std::unique_ptr<RecordTestEnv> env;
+    if (engine == QLatin1String("sqlite")) {
+        env = std::make_unique<RecordTestEnv>();
+    } else {
+        env = std::make_unique<RecordTestEnv>(m_pg.connectionString());
+        env->sql(QStringLiteral("DROP TABLE IF EXISTS KIMLIK"));
+        env->table->disconnect();
+    }
+    env->recordDatabase->setSearchFunctions(&m_functions);
+    env->table->openRecords();
+    return env;
+}
+
+void TestRecordList::add(RecordTestEnv& env, const QString& adi, const QString& soyadi,
+                         const QString& belge) {
+    QStringList columns{QStringLiteral("ADI"), QStringLiteral("SOYADI")};
+    QVariantList values{adi, soyadi};
+    if (!belge.isEmpty()) {
+        columns << QStringLiteral("BELGETIPI");
+        values << belge;
+    }
+    env.table->insert(columns, values);
+}
+
+// Rows listed after typing `text` into the search row over the columns shown
+// at first; reopens the list, as the window does.
+int TestRecordList::search(RecordTestEnv& env, const QString& text) {
+    RecordListModel& list = env.table->recordList();
+    RecordListFilter f = list.filter();
+    f.searchText = text;
+    f.searchColumns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
+    list.setFilter(f);
+    return list.rowCount();
+}
+
+void TestRecordList::searchIgnoresCaseOfTurkishLetters_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found");
+    // Stored: IŞIK, İNCE, ŞAHİN, çiğdem öztürk, SMITH.
+    QTest::newRow("dotless lower finds I") << "ışık"
+                                           << "IŞIK";
+    QTest::newRow("dotted upper finds i") << "İnCE"
+                                          << "İNCE";
+    QTest::newRow("lower finds Ş and İ") << "şahin"
+                                         << "ŞAHİN";
+    QTest::newRow("upper finds lower Ç Ğ") << "ÇİĞDEM"
+                                           << "çiğdem";
+    QTest::newRow("upper finds lower Ö Ü") << "ÖZTÜRK"
+                                           << "çiğdem";
+    QTest::newRow("Turkish keyboard finds ASCII I") << "smıth"
+                                                    << "SMITH";
+    QTest::newRow("substring") << "hİ"
+                               << "ŞAHİN";
+}
+
+void TestRecordList::searchIgnoresCaseOfTurkishLetters() {
+    REQUIRE_ENGINE();
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    auto env = makeEnv();
+    add(*env, "AHMET", "IŞIK");
+    add(*env, "ELİF", "İNCE");
+    add(*env, "MEHMET", "ŞAHİN");
+    add(*env, "çiğdem", "öztürk");
+    add(*env, "JOHN", "SMITH");
+    QCOMPARE(search(*env, typed), 1);
+    const RecordListModel::Row row = env->table->recordList().rowValues(0);
+    QVERIFY(row.contains(found));
+    QCOMPARE(search(*env, QString()), 5);
+}
+
+void TestRecordList::searchTakesWildcardsLiterally_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("rows");
+    // Stored: 100%_A, 1000XA, O'NEIL, C:\YOL, [AB].
+    QTest::newRow("percent and underscore") << "0%_a" << 1;
+    QTest::newRow("underscore is no wildcard") << "0_a" << 0;
+    QTest::newRow("percent is no wildcard") << "1%a" << 0;
+    QTest::newRow("quote") << "o'n" << 1;
+    QTest::newRow("backslash") << ":\\y" << 1;
+    QTest::newRow("bracket") << "[a" << 1;
+}
+
+void TestRecordList::searchTakesWildcardsLiterally() {
+    REQUIRE_ENGINE();
+    QFETCH(QString, typed);
+    QFETCH(int, rows);
+    auto env = makeEnv();
+    for (const char* name : {"100%_A", "1000XA", "O'NEIL", "C:\\YOL", "[AB]"})
+        add(*env, "X", QString::fromUtf8(name));
+    QCOMPARE(search(*env, typed), rows);
+}
+
+void TestRecordList::headingFilterAndSearchCombine() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    add(*env, "AYŞE", "YILMAZ", "PASAPORT");
+    add(*env, "AYHAN", "KAYA", "NUFUS CUZDANI");
+    add(*env, "CAN", "AYDIN", "PASAPORT");
+    add(*env, "ALİ", "DEMİR", "PASAPORT");
+    add(*env, "AYTEN", "KOÇ");
+    env->sql("UPDATE KIMLIK SET BELGETIPI = '' WHERE ADI = 'AYTEN'");
+    RecordListModel& list = env->table->recordList();
+
+    const QList<QPair<QVariant, QString>> values = list.distinctValues("BELGETIPI");
+    QCOMPARE(values.size(), 2); // NULL and '' are "(Boş)", not values
+    QCOMPARE(values.first().second, QStringLiteral("NUFUS CUZDANI"));
+
+    RecordListFilter f;
+    f.choices.insert("BELGETIPI", ColumnChoice{{values.last().first}, false});
+    list.setFilter(f);
+    QCOMPARE(list.rowCount(), 3);
+    QCOMPARE(search(*env, "ay"), 2); // AYŞE YILMAZ and CAN AYDIN
+    for (int row = 0; row < list.rowCount(); ++row)
+        QCOMPARE(list.rowValues(row).at(RecordSchema::indexOf("BELGETIPI")).toString(),
+                 QStringLiteral("PASAPORT"));
+
+    // "(Boş)" with a value: the empty and the NULL cells pass too.
+    f = list.filter();
+    f.choices["BELGETIPI"].empty = true;
+    list.setFilter(f);
+    QCOMPARE(list.rowCount(), 3); // the two above and AYTEN KOÇ (AYHAN has a type)
+    QCOMPARE(list.totalCount(), 5);
+}
+
+void TestRecordList::dayFilterAndCountsOnTheStatusLine() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    env->now = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+    add(*env, "DÜN", "BİR");
+    add(*env, "DÜN", "İKİ");
+    env->now = QDateTime(QDate(2026, 12, 16), QTime(10, 0));
+    add(*env, "BUGÜN", "ÜÇ");
+    add(*env, "BUGÜN", "DÖRT");
+    add(*env, "BUGÜN", "SİLİNDİ");
+    env->sql("UPDATE KIMLIK SET SILINDI = TRUE WHERE SOYADI = 'SİLİNDİ'");
+    env->table->RefreshRecordList();
+
+    env->table->filterToday();
+    RecordListModel& list = env->table->recordList();
+    QCOMPARE(list.rowCount(), 2);
+    const qint64 all = env->sql("SELECT COUNT(*) FROM KIMLIK WHERE SILINDI = FALSE").toLongLong();
+    const qint64 today = env->sql("SELECT COUNT(*) FROM KIMLIK WHERE SILINDI = FALSE AND "
+                                  "TARIH >= '2026-12-16' AND TARIH < '2026-12-17'")
+                             .toLongLong();
+    QCOMPARE(all, 4);
+    QVERIFY(env->workspace.status().endsWith(
+        QStringLiteral(" Kayıt Sayısı:%1 Listelenen :%2").arg(all).arg(today)));
+    QCOMPARE(search(*env, "dört"), 1);
+    QVERIFY(env->workspace.status().endsWith(QStringLiteral("Kayıt Sayısı:4 Listelenen :1")));
+
+    // Cleared, the filter lists every row of the data set again.
+    env->table->recordList().setFilter(RecordListFilter());
+    QCOMPARE(list.rowCount(), 4);
+    QVERIFY(env->workspace.status().endsWith(QStringLiteral("Kayıt Sayısı:4 Listelenen :4")));
+}
+
+void TestRecordList::togglesChangeRowsAndMarks_data() {
+    QTest::addColumn<bool>("silinenler");
+    QTest::addColumn<bool>("sadece");
+    QTest::addColumn<bool>("renkli");
+    // Per listed row in KIMLIKID order: - plain, D deleted, P pending. The
+    // servers count an empty AKTARILDI as not sent, the embedded engine not.
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QString>("serverMarks");
+    // Rows: sent once, never sent, deleted and never sent, AKTARILDI empty.
+    QTest::newRow("all up") << false << false << false << "---"
+                            << "---";
+    QTest::newRow("coloured") << false << false << true << "-P-"
+                              << "-P-";
+    QTest::newRow("deleted shown") << true << false << false << "--D-"
+                                   << "--D-";
+    QTest::newRow("deleted and coloured") << true << false << true << "-PD-"
+                                          << "-PD-";
+    QTest::newRow("only to send") << false << true << true << "P"
+                                  << "P-";
+}
+
+void TestRecordList::togglesChangeRowsAndMarks() {
+    REQUIRE_ENGINE();
+    QFETCH(bool, silinenler);
+    QFETCH(bool, sadece);
+    QFETCH(bool, renkli);
+    QFETCH(QString, marks);
+    QFETCH(QString, serverMarks);
+    QFETCH_GLOBAL(QString, engine);
+    auto env = makeEnv();
+    for (const char* name : {"GİTTİ", "BEKLER", "SİLİNDİ", "BOŞ"})
+        add(*env, "X", QString::fromUtf8(name));
+    env->sql("UPDATE KIMLIK SET AKTARILDI = 1 WHERE SOYADI = 'GİTTİ'");
+    env->sql("UPDATE KIMLIK SET SILINDI = TRUE WHERE SOYADI = 'SİLİNDİ'");
+    env->sql("UPDATE KIMLIK SET AKTARILDI = NULL WHERE SOYADI = 'BOŞ'");
+    Toggles& t = env->workspace.toggles();
+    t.silinenler = silinenler;
+    t.sadeceAktarilacaklar = sadece;
+    t.aktarRenkli = renkli;
+    env->table->RefreshRecordList();
+
+    const RecordListModel& list = env->table->recordList();
+    QString seen;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const QModelIndex cell = list.index(row, RecordSchema::indexOf("SOYADI"));
+        const auto mark = RecordListModel::Mark(list.data(cell, RecordListModel::MarkRole).toInt());
+        const QVariant background = list.data(cell, Qt::BackgroundRole);
+        switch (mark) {
+        case RecordListModel::Mark::Plain:
+            seen += u'-';
+            QVERIFY(!background.isValid());
+            break;
+        case RecordListModel::Mark::Deleted:
+            seen += u'D';
+            QCOMPARE(background.value<QColor>(), QColor(Qt::red));
+            break;
+        case RecordListModel::Mark::Pending:
+            seen += u'P';
+            QCOMPARE(background.value<QColor>(), QColor(Qt::yellow));
+            break;
+        }
+    }
+    QCOMPARE(seen, engine == QLatin1String("sqlite") ? marks : serverMarks);
+}
+
+QTEST_GUILESS_MAIN(TestRecordList)
+#include "tst_recordlist.moc"
