@@ -144,6 +144,15 @@ public:
         return nextLine(*m_standIn) == QLatin1String("shifted");
     }
 
+    // Saves a PNG of the stand-in's window into the file.
+    bool shootStandIn(const QString& file) {
+        if (!standInRuns())
+            return false;
+        m_standIn->readAllStandardOutput();
+        m_standIn->write("shot " + file.toUtf8() + '\n');
+        return nextLine(*m_standIn) == QLatin1String("shot");
+    }
+
     void stopStandIn() {
         if (!m_standIn)
             return;

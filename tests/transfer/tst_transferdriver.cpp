@@ -272,8 +272,8 @@ void TestTransferDriver::listPositionDelivery() {
     env.store.write("EDIT_PASS_UYRUK", "ALMANYA SiraNosu", "2");
     env.desktop.log.clear();
     QVERIFY(env.driver->transfer());
-    QCOMPARE(env.typing(),
-             (QStringList{"focus 7 4", "keys {DEL}{DOWN}{DOWN}{TAB}{ENTER}", "setText 7 1 Ayşe"}));
+    QCOMPARE(env.typing(), (QStringList{"focus 7 4", "keys {HOME}{DEL}{DOWN}{DOWN}{TAB}{ENTER}",
+                                        "setText 7 1 Ayşe"}));
     QCOMPARE(env.record.counter, 2);
 }
 

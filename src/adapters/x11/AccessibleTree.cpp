@@ -69,13 +69,40 @@ bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
     return result;
 }
 
+// The name of the control's label, empty when none labels it. A control that
+// shows a value (a combo box) is named after its value by some toolkits, so
+// that its own name changes with what the clerk chose; its label stays.
+QString labelOf(AtspiAccessible* accessible) {
+    GArray* relations = atspi_accessible_get_relation_set(accessible, nullptr);
+    if (!relations)
+        return QString();
+    QString label;
+    for (guint i = 0; i < relations->len && label.isEmpty(); ++i) {
+        AtspiRelation* relation = g_array_index(relations, AtspiRelation*, i);
+        if (atspi_relation_get_relation_type(relation) != ATSPI_RELATION_LABELLED_BY)
+            continue;
+        // Only a label of its own: the group round a control labels it too.
+        for (gint t = 0; t < atspi_relation_get_n_targets(relation) && label.isEmpty(); ++t) {
+            const Accessible target(atspi_relation_get_target(relation, t));
+            if (target && atspi_accessible_get_role(target.get(), nullptr) == ATSPI_ROLE_LABEL)
+                label = takeText(atspi_accessible_get_name(target.get(), nullptr));
+        }
+    }
+    for (guint i = 0; i < relations->len; ++i)
+        g_object_unref(g_array_index(relations, AtspiRelation*, i));
+    g_array_free(relations, TRUE);
+    return label;
+}
+
 ControlStep stepOf(AtspiAccessible* accessible) {
     Error error;
     ControlStep step;
     const AtspiRole role = atspi_accessible_get_role(accessible, error.out());
     if (!error)
         step.kind = takeText(atspi_role_get_name(role));
-    step.name = takeText(atspi_accessible_get_name(accessible, error.out()));
+    step.name = labelOf(accessible);
+    if (step.name.isEmpty())
+        step.name = takeText(atspi_accessible_get_name(accessible, error.out()));
     return step;
 }
 

@@ -327,7 +327,9 @@ void TransferDriver::deliverListPosition(const Target& target, const ControlPath
         return;
     ensureTarget(target, true);
     m_desktop.focus(target.window, path);
-    QList<KeyStroke> keys{named(NamedKey::Delete)};
+    // Home first: a drop-down list that shows an entry keeps it on Delete, so
+    // the Downs would count from wherever it stood instead of its first entry.
+    QList<KeyStroke> keys{named(NamedKey::Home), named(NamedKey::Delete)};
     for (int i = 0; i < position; ++i)
         keys << named(NamedKey::Down);
     if (flags.siraNoTab)

@@ -281,6 +281,10 @@ void TestX11Desktop::choosesComboEntryByKeys() {
     QVERIFY(m_desktop->pressKeys(QList<KeyStroke>{named(NamedKey::Home)} + secondEntry +
                                  secondEntry.mid(1)));
     QCOMPARE(m_session.standInValue(QStringLiteral("uyruk")), QStringLiteral("İNGİLTERE"));
+    // Named after its label, not after the entry it shows.
+    const auto control = m_desktop->control(window, ControlPath::parse(nationalityPath));
+    QVERIFY(control);
+    QCOMPARE(control->steps.last().name, QStringLiteral("Uyruğu"));
     QVERIFY(
         !m_desktop->setText(window, ControlPath::parse(nationalityPath), QStringLiteral("FRANSA")));
 }

@@ -3,6 +3,8 @@
 //   values  prints the fields as "name=value" lines and a line "."
 //   focus   prints the name of the field that has the focus
 //   shift   changes the form's layout (see StandInForm::shiftLayout)
+//   shot F  saves a PNG of the window as it is drawn into file F; prints
+//           "shot" or "failed"
 //   quit    closes the window and ends the program
 // It prints "ready" once the window is shown. "--caption TEXT" gives the
 // window another caption.
@@ -49,6 +51,9 @@ int main(int argc, char** argv) {
             } else if (command == "shift") {
                 form.shiftLayout();
                 std::printf("shifted\n");
+            } else if (command.startsWith("shot ")) {
+                const QString file = QString::fromUtf8(command.mid(5).trimmed());
+                std::printf("%s\n", form.grab().save(file, "PNG") ? "shot" : "failed");
             } else if (command == "quit") {
                 form.close();
                 QApplication::quit();
