@@ -218,8 +218,8 @@ void TestTransferDriver::deliveries_data() {
         << QList<int>{};
     QTest::newRow("keystroke: ASCII upper-cased only")
         << "keystroke" << false << false
-        << QStringList{"focus 7 1", "keys {DEL}AYşE",     "focus 7 2", "keys {DEL}YıLMAZ",
-                       "focus 7 3", "keys {DEL}01021980", "focus 7 4", "keys {DEL}DEU"}
+        << QStringList{"focus 7 1", "keys ^a{DEL}AYşE",     "focus 7 2", "keys ^a{DEL}YıLMAZ",
+                       "focus 7 3", "keys ^a{DEL}01021980", "focus 7 4", "keys ^a{DEL}DEU"}
         << QList<int>{};
     QTest::newRow("key string: before, value, after, pause")
         << "keystring" << false << true
@@ -302,9 +302,9 @@ void TestTransferDriver::targetGoneOrInactiveStopsTyping_data() {
     QTest::addColumn<QStringList>("typing");
     QTest::addColumn<QString>("error");
     QTest::newRow("keystroke, window closed")
-        << "keystroke" << true << QStringList{"focus 7 1", "keys {DEL}AYşE"} << "açık değil";
+        << "keystroke" << true << QStringList{"focus 7 1", "keys ^a{DEL}AYşE"} << "açık değil";
     QTest::newRow("keystroke, focus taken")
-        << "keystroke" << false << QStringList{"focus 7 1", "keys {DEL}AYşE"} << "etkin değil";
+        << "keystroke" << false << QStringList{"focus 7 1", "keys ^a{DEL}AYşE"} << "etkin değil";
     QTest::newRow("message, window closed")
         << "message" << true << QStringList{"setText 7 1 Ayşe"} << "açık değil";
     QTest::newRow("key template, focus taken")

@@ -149,7 +149,7 @@ bool X11Desktop::focus(WindowId window, const ControlPath& path) {
     // list; Escape closes it again and leaves the focus on the box.
     click(focus.frame.center());
     const auto settled = [&](auto condition) {
-        QDeadlineTimer deadline(1000);
+        QDeadlineTimer deadline(3000); // a loaded machine settles slowly
         while (!deadline.hasExpired()) {
             const AccessibleTree::FocusState state =
                 m_tree->focusState(window, found.accessible(), path);

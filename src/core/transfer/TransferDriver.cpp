@@ -293,7 +293,12 @@ void TransferDriver::deliver(const Target& target, const ControlPath& path, cons
     if (s.keyStrokeGonder) {
         ensureTarget(target, true);
         m_desktop.focus(target.window, path);
-        QList<KeyStroke> keys{named(NamedKey::Delete)};
+        // Focus alone selects nothing here, so the old text is selected
+        // before Delete, as moving the focus into a box does on Windows.
+        KeyStroke selectAll;
+        selectAll.character = U'a';
+        selectAll.control = true;
+        QList<KeyStroke> keys{selectAll, named(NamedKey::Delete)};
         for (const uint c : text.toUcs4()) {
             KeyStroke stroke;
             stroke.character = (s.buyukHarfeCevir && c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;

@@ -203,9 +203,8 @@ void TestX11Transfer::deliveriesFillThePairedBoxes() {
     QCOMPARE(m_settings.sendKeysSonra, QStringLiteral("~"));
     pair(
         {Box::EDIT_ADI, Box::EDIT_SOYADI, Box::EDIT_DOGUMYERI, Box::EDIT_PASS_NO, Box::Edit_ODANO});
-    // What the boxes held before is replaced, except where keys are typed one
-    // by one after a Delete: that delivery never selects, so it starts empty.
-    fillStandIn(mode == QLatin1String("keystroke") ? QString() : QStringLiteral("ESKİ"));
+    // What the boxes held before is replaced by every delivery.
+    fillStandIn(QStringLiteral("ESKİ"));
     fillPanel({{Box::EDIT_ADI, "ŞİĞÜÖÇ ışığ"},
                {Box::EDIT_SOYADI, "Yılmaz"},
                {Box::EDIT_DOGUMYERI, "İzmir/Çiğli"},
