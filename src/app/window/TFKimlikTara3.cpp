@@ -86,6 +86,9 @@ TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QW
                            true),
         splitter);
     m_records = m_recordGrid->table();
+    // The clerk sees a few records at once even on a 768-pixel screen.
+    m_records->setMinimumHeight(m_records->horizontalHeader()->sizeHint().height() +
+                                4 * m_records->verticalHeader()->defaultSectionSize() + 4);
     splitter->addWidget(m_recordGrid);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
