@@ -142,7 +142,7 @@ RecordListModel::Mark RecordListModel::mark(int row) const {
     const Row values = rowValues(row);
     if (values.at(silindi).toBool())
         return Mark::Deleted;
-    const QVariant sent = values.at(aktarildi);
+    const QVariant& sent = values.at(aktarildi);
     if (m_highlightPending && !sent.isNull() && sent.toLongLong() == 0)
         return Mark::Pending;
     return Mark::Plain;
