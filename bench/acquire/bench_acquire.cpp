@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace zenotra;
+
 namespace {
 
 // A light card background with a photo-like block and rows of small dark

@@ -15,6 +15,8 @@
 
 #include <cstdio>
 
+using namespace zenotra;
+
 namespace {
 
 const QString kData = QStringLiteral(ZENOTRA_TEST_DATA "/generated/");

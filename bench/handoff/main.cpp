@@ -16,6 +16,8 @@
 #include <QTextStream>
 #include <QThread>
 
+using namespace zenotra;
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int count = 10;

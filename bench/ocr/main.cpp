@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <ctime>
 
+using namespace zenotra;
+
 namespace {
 
 QTextStream out(stdout);

@@ -39,6 +39,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+using namespace zenotra;
+
 extern char** environ;
 
 namespace {

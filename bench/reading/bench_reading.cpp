@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace zenotra;
+
 namespace {
 
 const char* const kTexts[] = {"12345678950", "YILMAZ",   "MEHMET ALİ", "Soyadı",  "12.03.1985",

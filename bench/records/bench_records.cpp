@@ -27,6 +27,8 @@
 
 #include <cstdio>
 
+using namespace zenotra;
+
 namespace {
 
 const QDate kDay(2026, 12, 16);

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+using namespace zenotra;
+
 namespace {
 
 constexpr double kAimSeconds = 2.0;

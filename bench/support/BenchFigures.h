@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace zenotra {
+
 // The value at fraction p (0..1) of the sorted values; 0 for none.
 inline double percentile(QList<double> v, double p) {
     if (v.isEmpty())
@@ -22,3 +24,5 @@ inline QString share(int good, int all) {
         return QStringLiteral("-");
     return QStringLiteral("%1% (%2/%3)").arg(100.0 * good / all, 0, 'f', 1).arg(good).arg(all);
 }
+
+} // namespace zenotra

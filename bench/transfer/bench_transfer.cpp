@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+using namespace zenotra;
+
 namespace {
 
 constexpr double kAimFieldsMs = 300;

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+using namespace zenotra;
+
 int main(int argc, char** argv) {
 #ifdef HAVE_ZENOTRA_TESSERACT
     TesseractEngine::limitThreads(argc, argv); // as the program itself runs the engine

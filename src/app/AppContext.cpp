@@ -44,6 +44,8 @@
 #include "TesseractEngine.h"
 #endif
 
+namespace zenotra {
+
 AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     : m_interaction(interaction, &m_workspace), m_store(programFolder, &m_interaction),
       m_dataModule(m_store, m_workspace, m_interaction) {
@@ -161,3 +163,5 @@ QString AppContext::recordDatabaseSummary() const {
 QString AppContext::engineSummary() const {
     return m_engineLoader->summary();
 }
+
+} // namespace zenotra

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace zenotra {
+
 class CardTemplates;
 class DatabaseBackup;
 class Desktop;
@@ -112,3 +114,5 @@ private:
     std::unique_ptr<TransferDriver> m_transferDriver;
     std::unique_ptr<ReadRunner> m_reader;
 };
+
+} // namespace zenotra

@@ -12,6 +12,8 @@
 #include "workspace/EException.h"
 #include "workspace/OwnerThread.h"
 
+namespace zenotra {
+
 AppReadingServices::AppReadingServices(DocumentWorkspace& workspace, const SettingsStore& store,
                                        const Settings& settings, ImageAcquisition& acquisition,
                                        EngineLoader& engine, RecordBinding& records,
@@ -76,15 +78,15 @@ QString AppReadingServices::recognizeAreaText(const QImage& area) {
 }
 
 void AppReadingServices::ShowReadPage() {
-    ::ShowReadPage(m_readers);
+    zenotra::ShowReadPage(m_readers);
 }
 
 bool AppReadingServices::ReadPassportZone() {
-    return ::ReadPassportZone(m_readers);
+    return zenotra::ReadPassportZone(m_readers);
 }
 
 bool AppReadingServices::ReadZoneByDefinition() {
-    return ::ReadZoneByDefinition(m_readers);
+    return zenotra::ReadZoneByDefinition(m_readers);
 }
 
 double AppReadingServices::cardFrontScore() {
@@ -96,11 +98,11 @@ double AppReadingServices::cardBackScore() {
 }
 
 void AppReadingServices::ReadCardFront() {
-    ::ReadCardFront(m_readers, m_cardTemplates);
+    zenotra::ReadCardFront(m_readers, m_cardTemplates);
 }
 
 void AppReadingServices::ReadCardBack() {
-    ::ReadCardBack(m_readers, m_cardTemplates);
+    zenotra::ReadCardBack(m_readers, m_cardTemplates);
 }
 
 // The record database is used from the thread that opened it (Qt SQL connections
@@ -118,3 +120,5 @@ void AppReadingServices::transferPanel() {
     if (m_transfer)
         m_transfer();
 }
+
+} // namespace zenotra

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class CardTemplates;
 class EngineLoader;
 class ImageAcquisition;
@@ -54,3 +56,5 @@ private:
     ReaderContext m_readers;
     std::function<void()> m_transfer;
 };
+
+} // namespace zenotra

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QTextStream>
 
+namespace zenotra {
+
 int runCardCommand(AppContext& app, const CommandLine& line) {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -36,3 +38,5 @@ int runCardCommand(AppContext& app, const CommandLine& line) {
     out << "Kayıt kartı yazıldı: " << QDir::toNativeSeparators(line.pdf) << Qt::endl;
     return ExitCode::Ok;
 }
+
+} // namespace zenotra

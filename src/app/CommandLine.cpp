@@ -2,6 +2,8 @@
 
 #include <optional>
 
+namespace zenotra {
+
 namespace {
 
 const QStringList kCommands = {QStringLiteral("check"),    QStringLiteral("read"),
@@ -114,3 +116,5 @@ QString CommandLine::usage() {
         "  --json         çıktıyı JSON olarak yaz\n"
         "  --             sonrası seçenek değil, dosya adıdır\n");
 }
+
+} // namespace zenotra

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace zenotra {
+
 // The parsed command line: options may stand before or after the command, as
 // "--name VALUE" or "--name=VALUE"; after "--" every word is an argument.
 struct CommandLine {
@@ -30,3 +32,5 @@ inline constexpr int Failed = 1; // the command ran and failed (start-up problem
 inline constexpr int Usage = 2;  // malformed command line
 inline constexpr int NotRecognised = 3; // read: the page held no document anything could read
 } // namespace ExitCode
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace zenotra {
+
 ConsoleInteraction::ConsoleInteraction(bool answerYes, QString chosenItem)
     : m_answerYes(answerYes), m_chosenItem(std::move(chosenItem)), m_err(stderr) {}
 
@@ -42,3 +44,5 @@ std::optional<QString> ConsoleInteraction::chooseItem(const QString&, const QStr
     m_err << "Listede olmayan seçim: " << m_chosenItem << Qt::endl;
     return std::nullopt;
 }
+
+} // namespace zenotra

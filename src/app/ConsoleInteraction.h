@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+namespace zenotra {
+
 // The command line's answers: every question No (Yes with --yes), messages and
 // errors on stderr, no file choice, the chooser answered from --type.
 class ConsoleInteraction : public Interaction {
@@ -31,3 +33,5 @@ private:
     bool m_collecting = false;
     QStringList m_collected;
 };
+
+} // namespace zenotra

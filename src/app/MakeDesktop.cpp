@@ -6,6 +6,8 @@
 #include "X11Desktop.h"
 #endif
 
+namespace zenotra {
+
 std::unique_ptr<Desktop> makeDesktop() {
 #ifdef HAVE_ZENOTRA_X11
     return makeX11Desktop();
@@ -13,3 +15,5 @@ std::unique_ptr<Desktop> makeDesktop() {
     return std::make_unique<UnavailableDesktop>();
 #endif
 }
+
+} // namespace zenotra

@@ -2,7 +2,11 @@
 
 #include <memory>
 
+namespace zenotra {
+
 class Desktop;
 
 // The desktop the transfer drives, as this build has it.
 std::unique_ptr<Desktop> makeDesktop();
+
+} // namespace zenotra

@@ -12,6 +12,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace zenotra {
+
 namespace {
 
 // Turns the terminal's echo off for its lifetime when standard input is one.
@@ -75,3 +77,5 @@ int runPasswordCommand(AppContext& app) {
     QTextStream in(stdin);
     return runPasswordCommand(app, in);
 }
+
+} // namespace zenotra

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+namespace zenotra {
+
 namespace {
 
 // Boxes worth printing: every non-empty one but the hidden placeholder.
@@ -104,3 +106,5 @@ int runReadCommand(AppContext& app, const CommandLine& line) {
     recognised = recognised && app.readingDriver().documentRecognized();
     return recognised ? ExitCode::Ok : ExitCode::NotRecognised;
 }
+
+} // namespace zenotra

@@ -15,6 +15,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+namespace zenotra {
+
 int runWindow(const QString& programFolder, const CommandLine& line) {
     // The date separator is read before anything else, by every start; its
     // default is written back when the key is missing.
@@ -56,3 +58,5 @@ int runWindow(const QString& programFolder, const CommandLine& line) {
         channel->close();
     return code;
 }
+
+} // namespace zenotra

@@ -33,6 +33,8 @@
 #include "TesseractEngine.h"
 #endif
 
+using namespace zenotra;
+
 namespace {
 
 // Starts the program headless and tells whether the window could work. Every

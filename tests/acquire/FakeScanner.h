@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace zenotra {
+
 // A scripted scanner for the branches of the scan sequence: fixed sources,
 // offered resolutions and one prepared result; records what it was asked.
 class FakeScanner : public Scanner {
@@ -36,3 +38,5 @@ public:
         return nextResult;
     }
 };
+
+} // namespace zenotra

@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace zenotra;
+
 namespace {
 
 // The clerk of these tests; the settings editor "chooses" a scanner.

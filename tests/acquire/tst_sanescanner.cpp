@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace zenotra;
+
 // Drives SANE's "test" device through a private configuration folder: the
 // device offers 75..600 dpi in steps of 75 and, by default, scans a black and
 // white grid of 10 mm squares (white first) over an area 8 mm wide and 30 mm

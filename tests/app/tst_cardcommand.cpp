@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTest>
 
+using namespace zenotra;
+
 namespace {
 
 struct Run {
@@ -16,7 +18,7 @@ struct Run {
     QString err;
 };
 
-Run zenotra(const QString& home, const QStringList& args) {
+Run runZenotra(const QString& home, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home + "/xdg");
@@ -93,7 +95,7 @@ void TestCardCommand::writesTheCardOfARecord() {
     }
     const QString pdf = env.dir.filePath(QStringLiteral("kart.pdf"));
     args.replaceInStrings(QStringLiteral("FILE"), pdf);
-    const Run run = zenotra(env.folder(), args);
+    const Run run = runZenotra(env.folder(), args);
     QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
     QVERIFY2((run.out + run.err).contains(said), qPrintable(run.out + run.err));
     QCOMPARE(QFileInfo::exists(pdf), exitCode == ExitCode::Ok);

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+using namespace zenotra;
+
 namespace {
 
 CardLayout oneText() {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace zenotra;
+
 class TestCheckCommand : public QObject {
     Q_OBJECT
 private slots:
@@ -26,7 +28,7 @@ struct Result {
     QString err;
 };
 
-Result zenotra(const QString& home, const QStringList& args, const QByteArray& input = {}) {
+Result runZenotra(const QString& home, const QStringList& args, const QByteArray& input = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home + "/xdg");
@@ -168,7 +170,7 @@ void TestCheckCommand::startUpProblems() {
         QVERIFY(QDir().mkpath(dir.filePath(file)));
     else
         writeFile(dir.filePath(file), bytes);
-    const Result r = zenotra(dir.path(), {"check", "--home", dir.path()});
+    const Result r = runZenotra(dir.path(), {"check", "--home", dir.path()});
     const QString all = r.out + r.err;
     QVERIFY2(r.exitCode != 0, qPrintable(all));
     QVERIFY2(!all.contains("başlatılabilir"), qPrintable(all));
@@ -179,20 +181,22 @@ void TestCheckCommand::startUpProblems() {
 
 void TestCheckCommand::helpTypesAndPassword() {
     QTemporaryDir dir;
-    const Result help = zenotra(dir.path(), {"--help"});
+    const Result help = runZenotra(dir.path(), {"--help"});
     QCOMPARE(help.exitCode, 0);
     QVERIFY2(help.out.contains("types") && help.out.contains("password"), qPrintable(help.out));
 
     writeFile(dir.filePath("Config/KimlikTanim.cfg"), "[EHLIYET]\r\nRef=SURUCU\r\n");
-    const Result types = zenotra(dir.path(), {"types", "--home=" + dir.path()});
+    const Result types = runZenotra(dir.path(), {"types", "--home=" + dir.path()});
     QCOMPARE(types.exitCode, 0);
     QVERIFY2(types.out.split('\n').contains("PASAPORT") &&
                  types.out.split('\n').contains("EHLIYET"),
              qPrintable(types.out));
 
-    const Result mismatch = zenotra(dir.path(), {"password", "--home", dir.path()}, "abc\nabd\n");
+    const Result mismatch =
+        runZenotra(dir.path(), {"password", "--home", dir.path()}, "abc\nabd\n");
     QCOMPARE(mismatch.exitCode, 1);
-    const Result set = zenotra(dir.path(), {"password", "--home", dir.path()}, "gizli1\ngizli1\n");
+    const Result set =
+        runZenotra(dir.path(), {"password", "--home", dir.path()}, "gizli1\ngizli1\n");
     QCOMPARE(set.exitCode, 0);
     QFile ini(dir.filePath("Zenotra.Ini"));
     QVERIFY(ini.open(QIODevice::ReadOnly));
@@ -200,7 +204,7 @@ void TestCheckCommand::helpTypesAndPassword() {
     QVERIFY2(bytes.contains("Admin Sifre=$argon2id$"), bytes.constData());
     QVERIFY(!bytes.contains("gizli1"));
 
-    const Result noImage = zenotra(dir.path(), {"read", "--home", dir.path()});
+    const Result noImage = runZenotra(dir.path(), {"read", "--home", dir.path()});
     QVERIFY(noImage.exitCode != 0);
     QVERIFY2(noImage.err.contains("zenotra read RESİM"), qPrintable(noImage.err));
 }

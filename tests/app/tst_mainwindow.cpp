@@ -45,6 +45,8 @@
 #include <functional>
 #include <memory>
 
+using namespace zenotra;
+
 namespace {
 
 const QString kData = QStringLiteral(ZENOTRA_TEST_DATA "/generated/");

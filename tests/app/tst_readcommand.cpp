@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace zenotra;
+
 namespace {
 
 const QString kData = QStringLiteral(ZENOTRA_TEST_DATA "/generated/");
@@ -26,7 +28,7 @@ struct Run {
 };
 
 // Runs the real program in `home`; every read of one test goes to the same folder.
-Run zenotra(const QString& home, const QStringList& args) {
+Run runZenotra(const QString& home, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home + "/xdg");
@@ -113,7 +115,7 @@ void TestReadCommand::zoneDocuments() {
     QFETCH(QString, sample);
     QFETCH(QStringList, boxes);
     QTemporaryDir home;
-    const Run run = zenotra(home.path(), {"read", "--json", kData + sample + ".png"});
+    const Run run = runZenotra(home.path(), {"read", "--json", kData + sample + ".png"});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(run.sides.size(), 1);
     const QJsonObject fields = run.sides.first().value("fields").toObject();
@@ -127,8 +129,8 @@ void TestReadCommand::zoneDocuments() {
 
 void TestReadCommand::turkishCardSidesMakeOneRecord() {
     QTemporaryDir home;
-    const Run run = zenotra(home.path(), {"read", "--json", kData + "tr-id-front-1.png", "--back",
-                                          kData + "tr-id-back-1.png"});
+    const Run run = runZenotra(home.path(), {"read", "--json", kData + "tr-id-front-1.png",
+                                             "--back", kData + "tr-id-back-1.png"});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(run.sides.size(), 2);
     const QJsonObject front = run.sides.at(0).value("fields").toObject();
@@ -146,7 +148,7 @@ void TestReadCommand::turkishCardSidesMakeOneRecord() {
     QCOMPARE(back.value("EDIT_TCNO"), front.value("EDIT_TCNO"));
     QVERIFY(QFile::exists(back.value("EDIT_ARKAYUZ").toString()));
     QCOMPARE(back.value("EDIT_ONYUZ"), front.value("EDIT_ONYUZ"));
-    const Run check = zenotra(home.path(), {"check"});
+    const Run check = runZenotra(home.path(), {"check"});
     QVERIFY2(check.err.isEmpty() || !check.err.contains("Hata"), qPrintable(check.err));
 }
 
@@ -156,7 +158,7 @@ void TestReadCommand::customTypeDetectedByReferenceOnShiftedPage() {
     writeFile(home.filePath("Config/KimlikTanim.cfg"), kLayouts);
     writeFile(home.filePath("Zenotra.Ini"), "[Kimlik Ref Alanlari]\r\nEHLIYET-Ön Yüz=SURUCU\r\n");
     // Moved by 150 pixels: the areas as defined would miss the fields entirely.
-    const Run run = zenotra(home.path(), {"read", "--json", renderCustomPage(home.path(), 150)});
+    const Run run = runZenotra(home.path(), {"read", "--json", renderCustomPage(home.path(), 150)});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     const QJsonObject fields = run.sides.first().value("fields").toObject();
     QCOMPARE(fields.value("EDIT_SOYADI").toString(), QStringLiteral("DEMIR"));
@@ -172,14 +174,14 @@ void TestReadCommand::customTypeChosenByName() {
     writeFile(home.filePath("Config/KimlikTanim.cfg"), kLayouts);
     const QString page = renderCustomPage(home.path(), 0);
     // Nothing read: the record is saved, but the status and the exit code say so.
-    const Run cancelled = zenotra(home.path(), {"read", "--json", page});
+    const Run cancelled = runZenotra(home.path(), {"read", "--json", page});
     QVERIFY2(cancelled.exitCode == 3, qPrintable(cancelled.err));
     QVERIFY(cancelled.sides.first().value("fields").toObject().value("EDIT_SOYADI").isUndefined());
     QVERIFY(cancelled.sides.first().value("status").toString().startsWith("Belge tanınamadı."));
     QCOMPARE(cancelled.sides.first().value("fields").toObject().value("EDIT_KIMLIKID").toString(),
              QStringLiteral("1"));
 
-    const Run run = zenotra(home.path(), {"read", "--json", "--type", "EHLIYET-Ön Yüz", page});
+    const Run run = runZenotra(home.path(), {"read", "--json", "--type", "EHLIYET-Ön Yüz", page});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     const QJsonObject fields = run.sides.first().value("fields").toObject();
     QCOMPARE(fields.value("EDIT_SOYADI").toString(), QStringLiteral("DEMIR"));
@@ -228,11 +230,11 @@ void TestReadCommand::errorMidReadLeavesNoWordsAndNoRecord() {
 
 void TestReadCommand::badArguments() {
     QTemporaryDir home;
-    const Run missing = zenotra(home.path(), {"read", home.filePath("yok.png")});
+    const Run missing = runZenotra(home.path(), {"read", home.filePath("yok.png")});
     QCOMPARE(missing.exitCode, 1);
     QVERIFY(missing.err.contains("Resim bulunamadı"));
     writeFile(home.filePath("bozuk.jpg"), "bu bir resim değil");
-    const Run broken = zenotra(home.path(), {"read", home.filePath("bozuk.jpg")});
+    const Run broken = runZenotra(home.path(), {"read", home.filePath("bozuk.jpg")});
     QCOMPARE(broken.exitCode, 1);
     QVERIFY2(broken.err.contains("Hata:"), qPrintable(broken.err));
 }

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+using namespace zenotra;
+
 namespace {
 
 const QString kData = QStringLiteral(ZENOTRA_TEST_DATA "/generated/");

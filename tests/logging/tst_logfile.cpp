@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QThread>
 
+using namespace zenotra;
+
 class TestLogFile : public QObject {
     Q_OBJECT
 private slots:

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTransform>
 
+namespace zenotra {
+
 // Small pages drawn in the test itself: printed words in DejaVu Sans and zone
 // lines in OCR-B on the fixed 2.54 mm pitch. Needs a QGuiApplication.
 namespace SyntheticPage {
@@ -88,3 +90,5 @@ inline QImage passport(int dpi, const QStringList& zone = td3()) {
 }
 
 } // namespace SyntheticPage
+
+} // namespace zenotra

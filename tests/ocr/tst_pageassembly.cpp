@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace zenotra;
+
 namespace {
 
 PageLine line(const QStringList& words, int top, int bottom) {

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace zenotra;
+
 namespace {
 
 SWord w(const QString& text, int x1, int y1, int x2, int y2) {

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace zenotra;
+
 namespace {
 
 const QString kData = QStringLiteral("/usr/share/tesseract-ocr/5/tessdata/");

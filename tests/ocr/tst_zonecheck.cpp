@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+using namespace zenotra;
+
 namespace {
 const QString kTd3a = QStringLiteral("P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<");
 const QString kTd3b = QStringLiteral("L898902C36UTO7408122F1204159ZE184226B<<<<<10");

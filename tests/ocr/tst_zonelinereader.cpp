@@ -7,6 +7,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+using namespace zenotra;
+
 namespace {
 
 QString generated(const QString& name) {

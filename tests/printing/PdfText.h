@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace zenotra {
+
 // What poppler's tools see in a PDF file: the words with their boxes in
 // millimetres from the page's top-left corner, and the pictures placed.
 namespace PdfText {
@@ -90,3 +92,5 @@ inline QList<Picture> pictures(const QString& pdf) {
 }
 
 } // namespace PdfText
+
+} // namespace zenotra

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace zenotra;
+
 namespace {
 
 // A page with margins 10 mm, a title band holding a text at 20 / 30 mm and a

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace zenotra;
+
 namespace {
 
 // Records what printing showed.

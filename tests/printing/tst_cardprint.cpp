@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace zenotra;
+
 namespace {
 
 const QString kData = QStringLiteral(ZENOTRA_TEST_DATA "/generated/");

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 // Records every call the driver makes and answers from fields the test sets.
 class FakeReadingServices : public ReadingServices {
 public:
@@ -122,3 +124,5 @@ private:
     }
     DocumentWorkspace& m_ws;
 };
+
+} // namespace zenotra

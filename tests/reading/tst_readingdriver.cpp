@@ -19,6 +19,8 @@
 
 #include <atomic>
 
+using namespace zenotra;
+
 using namespace DocumentTypeDetection;
 
 namespace {

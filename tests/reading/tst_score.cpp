@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+using namespace zenotra;
+
 namespace {
 
 SWord word(const QString& text, int cx, int cy, int halfWidth = 20, int halfHeight = 8) {

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace zenotra;
+
 class TestTextRoutines : public QObject {
     Q_OBJECT
 private slots:

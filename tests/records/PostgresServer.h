@@ -13,6 +13,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace zenotra {
+
 // A throw-away PostgreSQL server for tests: Debian's postgresql 15 binaries,
 // a cluster in a temporary folder, listening on loopback with a free port and
 // a private socket folder, stopped and removed when the object goes. The
@@ -124,3 +126,5 @@ private:
     int m_port = 0;
     bool m_running = false;
 };
+
+} // namespace zenotra

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace zenotra {
+
 // A program folder with its settings file, a workspace and a record store on
 // the given connection string (the embedded default when empty): its
 // database, its records and their binding to the panel.
@@ -57,3 +59,5 @@ struct RecordTestEnv {
     std::unique_ptr<RecordTable> table;
     std::unique_ptr<RecordBinding> binding;
 };
+
+} // namespace zenotra

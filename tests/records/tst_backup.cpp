@@ -12,6 +12,8 @@
 
 #include <signal.h>
 
+using namespace zenotra;
+
 // The weekly backup of the embedded record database, with a real SQLite copy.
 class TestBackup : public QObject {
     Q_OBJECT

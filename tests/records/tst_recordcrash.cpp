@@ -10,6 +10,8 @@
 
 #include <signal.h>
 
+using namespace zenotra;
+
 // Two stations write into one embedded database file at once; both are killed
 // in the middle of their saves. Every record a station reported as saved must
 // be there afterwards, and the file must be sound.

@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QTest>
 
+using namespace zenotra;
+
 // The record list's own filter (search row, heading filters, the day) and the
 // toggles' rows and marks, against a real SQLite file and a real PostgreSQL
 // server: every test runs once per engine.

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+using namespace zenotra;
+
 // Connection strings choosing the engine, the box-to-column rule and the
 // statement texts of each engine (SQL Server's are checked as text only).
 class TestRecordSql : public QObject {

@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace zenotra;
+
 // The record store against a real SQLite file and a real PostgreSQL server:
 // every test runs once per engine.
 class TestRecordStore : public QObject {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace zenotra;
+
 class TestIniFile : public QObject {
     Q_OBJECT
 private slots:

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace zenotra;
+
 class TestSecretStore : public QObject {
     Q_OBJECT
 private slots:

@@ -18,6 +18,8 @@
 #include <atomic>
 #include <memory>
 
+using namespace zenotra;
+
 namespace {
 
 QByteArray readBytes(const QString& path) {

@@ -8,6 +8,8 @@
 
 #include <deque>
 
+using namespace zenotra;
+
 namespace {
 
 using HandOffPayload::Answer;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace zenotra {
+
 // A throw-away X11 desktop for the desktop backend's tests and benchmark:
 // Xvfb on a free display, a private D-Bus session bus, the accessibility bus
 // (at-spi-bus-launcher) and openbox, and the front-office stand-in started
@@ -256,3 +258,5 @@ private:
     std::unique_ptr<QProcess> m_standIn;
     std::vector<std::unique_ptr<QProcess>> m_others;
 };
+
+} // namespace zenotra

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 // A scripted desktop: windows and controls set up by the test, every call that
 // acts on them recorded in `log` ("activate 7", "setText 7 3;1 ADA", "focus 7
 // 3;1", "keys {DEL}ab"), texts set kept per window and path.
@@ -118,3 +120,5 @@ public:
     std::optional<PickedControl> pick(QPoint) override { return picked; }
     void highlight(WindowId window) override { highlighted << window; }
 };
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+namespace zenotra {
+
 // A scripted clerk: answers questions from a queue (No when it runs out) and
 // records everything shown.
 class FakeInteraction : public Interaction {
@@ -33,3 +35,5 @@ public:
         return itemToChoose;
     }
 };
+
+} // namespace zenotra

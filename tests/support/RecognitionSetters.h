@@ -2,6 +2,8 @@
 
 #include "workspace/DocumentWorkspace.h"
 
+namespace zenotra {
+
 // Puts recognised words and text into a workspace as a recognition would.
 inline void setWords(DocumentWorkspace& ws, const QList<SWord>& words) {
     RecognitionResult result = ws.recognition();
@@ -18,3 +20,5 @@ inline void setPlainText(DocumentWorkspace& ws, const QString& text) {
     result.plainText = text;
     ws.setRecognition(result);
 }
+
+} // namespace zenotra

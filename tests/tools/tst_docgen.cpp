@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+using namespace zenotra;
+
 namespace {
 
 DocumentSpec quickSpec(DocumentKind kind, std::uint64_t seed) {

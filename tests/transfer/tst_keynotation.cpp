@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+using namespace zenotra;
+
 class TestKeyNotation : public QObject {
     Q_OBJECT
 private slots:

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace zenotra;
+
 namespace {
 
 const WindowId kEditor = 1;

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace zenotra;
+
 class TestStoredTransferRecord : public QObject {
     Q_OBJECT
 private slots:

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace zenotra;
+
 namespace {
 
 // The record store as the driver sees it: the stored columns, and what was

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace zenotra;
+
 class TestTransferPrep : public QObject {
     Q_OBJECT
 private slots:

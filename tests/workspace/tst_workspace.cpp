@@ -8,6 +8,8 @@
 
 #include <thread>
 
+using namespace zenotra;
+
 class TestWorkspace : public QObject {
     Q_OBJECT
 private slots:

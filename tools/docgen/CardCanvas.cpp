@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace zenotra {
+
 namespace {
 constexpr double kZonePitchMm = 2.54;
 constexpr double kZoneCapHeightMm = 2.4;
@@ -161,3 +163,5 @@ QImage CardCanvas::finish() {
     m_image.setDotsPerMeterY(int(std::lround(m_dpi / 0.0254)));
     return m_image;
 }
+
+} // namespace zenotra

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QRectF>
 
+namespace zenotra {
+
 class SeededRandom;
 
 // A document face drawn at a resolution, addressed in millimetres from its
@@ -56,3 +58,5 @@ private:
     QImage m_image;
     QPainter m_painter;
 };
+
+} // namespace zenotra

@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QStringList>
 
+namespace zenotra {
+
 namespace {
 
 struct FaceFile {
@@ -64,3 +66,5 @@ bool DocgenFonts::load(QString* error) {
 QRawFont DocgenFonts::font(Face face, double pixelSize) {
     return QRawFont(g_files[face].data, pixelSize, QFont::PreferNoHinting);
 }
+
+} // namespace zenotra

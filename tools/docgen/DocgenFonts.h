@@ -3,6 +3,8 @@
 #include <QRawFont>
 #include <QString>
 
+namespace zenotra {
+
 // The faces documents are printed with, read straight from the Debian font files
 // (fonts-ocr-b, fonts-dejavu-core), so rendering does not depend on which faces
 // fontconfig offers under a family name. Needs a QGuiApplication.
@@ -15,3 +17,5 @@ public:
     // The face at a size in pixels of the image drawn on.
     static QRawFont font(Face face, double pixelSize);
 };
+
+} // namespace zenotra

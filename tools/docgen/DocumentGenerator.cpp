@@ -20,6 +20,8 @@
 
 #include <cmath>
 
+namespace zenotra {
+
 namespace {
 
 QJsonArray toArray(const QStringList& list) {
@@ -224,3 +226,5 @@ bool DocumentGenerator::save(const GeneratedDocument& document, const QString& f
     }
     return true;
 }
+
+} // namespace zenotra

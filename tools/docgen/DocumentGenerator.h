@@ -2,6 +2,8 @@
 
 #include "GeneratedDocument.h"
 
+namespace zenotra {
+
 // Renders synthetic identity documents with their ground truth.
 //
 // The generator draws text with QtGui, so the process needs a QGuiApplication
@@ -20,3 +22,5 @@ public:
     // rotation degrees: 1 (turn +90 to stand upright), 2 (turn -90), 3 (180), 0.
     static int orientationCodeFor(int rotation);
 };
+
+} // namespace zenotra

@@ -1,5 +1,7 @@
 #include "DocumentSpec.h"
 
+namespace zenotra {
+
 namespace {
 struct KindName {
     DocumentKind kind;
@@ -44,3 +46,5 @@ Degradation Degradation::degradedPreset() {
     d.skewDegrees = 1.0;
     return d;
 }
+
+} // namespace zenotra

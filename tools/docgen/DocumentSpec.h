@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace zenotra {
+
 enum class DocumentKind {
     Passport,       // passport data page, TD3 zone of 2 x 44
     GermanId,       // German identity card, 2 x 36 zone starting "IDD<<"
@@ -39,3 +41,5 @@ struct DocumentSpec {
     double marginMm = 10;   // white scanner glass around the document
     Degradation degradation;
 };
+
+} // namespace zenotra

@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QStringList>
 
+namespace zenotra {
+
 // A printed value of a card side and where it is centred, in 1/150 inch from the
 // top-left corner of the card (the origin the acquisition leaves after cropping
 // the white border of an unskewed scan).
@@ -42,3 +44,5 @@ struct GeneratedDocument {
     QJsonObject groundTruth; // everything above as written beside the image
     QString error;           // why nothing was rendered (fonts missing); empty on success
 };
+
+} // namespace zenotra

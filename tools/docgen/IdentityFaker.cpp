@@ -1,5 +1,7 @@
 #include "IdentityFaker.h"
 
+namespace zenotra {
+
 namespace {
 
 const QStringList kTurkishMale = {
@@ -242,3 +244,5 @@ Identity IdentityFaker::passportHolder() {
     fillDates(p, 10);
     return p;
 }
+
+} // namespace zenotra

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+namespace zenotra {
+
 // One invented person and the data of their document. Printed names keep the
 // national letters (ŞÜKRÜ, MÜLLER); the zone carries their transliteration.
 struct Identity {
@@ -63,3 +65,5 @@ private:
 
     SeededRandom& m_random;
 };
+
+} // namespace zenotra

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace zenotra {
+
 namespace ImageDegrader {
 
 namespace {
@@ -83,3 +85,5 @@ QImage rotateClockwise(const QImage& image, int degrees) {
 }
 
 } // namespace ImageDegrader
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+namespace zenotra {
+
 class SeededRandom;
 
 // Scanner-like damage applied to a rendered page.
@@ -16,3 +18,5 @@ void addNoise(QImage& image, double deviation, SeededRandom& random);
 QImage rotateClockwise(const QImage& image, int degrees);
 
 } // namespace ImageDegrader
+
+} // namespace zenotra

@@ -1,5 +1,7 @@
 #include "MrzCode.h"
 
+namespace zenotra {
+
 namespace MrzCode {
 
 QChar checkDigit(const QString& text) {
@@ -78,3 +80,5 @@ QString pad(const QString& text, int width) {
 }
 
 } // namespace MrzCode
+
+} // namespace zenotra

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+namespace zenotra {
+
 // Building blocks of machine-readable zones (ICAO 9303).
 namespace MrzCode {
 
@@ -18,3 +20,5 @@ QString date(const QDate& date); // YYMMDD
 QString pad(const QString& text, int width);
 
 } // namespace MrzCode
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 #include "MrzCode.h"
 #include "ZoneFields.h"
 
+namespace zenotra {
+
 namespace {
 
 struct CountryLook {
@@ -152,3 +154,5 @@ QImage PassportRenderer::render(const Identity& p, int dpi, SeededRandom& random
     truth.fields.insert(QStringLiteral("EDIT_BELGETIPI"), QStringLiteral("PASAPORT"));
     return c.finish();
 }
+
+} // namespace zenotra

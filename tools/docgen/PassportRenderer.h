@@ -3,6 +3,8 @@
 #include "GeneratedDocument.h"
 #include "IdentityFaker.h"
 
+namespace zenotra {
+
 // Passport data page (TD3, 125 x 88 mm) with its two 44-character zone lines.
 class PassportRenderer {
 public:
@@ -14,3 +16,5 @@ public:
                          GeneratedDocument& truth);
     static QStringList zoneLines(const Identity& person);
 };
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace zenotra {
+
 int SeededRandom::uniform(int low, int high) {
     if (high <= low)
         return low;
@@ -26,3 +28,5 @@ QString SeededRandom::characters(const QString& alphabet, int count) {
         result += alphabet.at(uniform(0, int(alphabet.size()) - 1));
     return result;
 }
+
+} // namespace zenotra

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <random>
 
+namespace zenotra {
+
 // Deterministic random source: the same seed gives the same sequence on every
 // platform (the engine is fully specified and no library distribution is used).
 class SeededRandom {
@@ -28,3 +30,5 @@ public:
 private:
     std::mt19937_64 m_engine;
 };
+
+} // namespace zenotra

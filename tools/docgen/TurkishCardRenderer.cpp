@@ -2,6 +2,8 @@
 
 #include "CardCanvas.h"
 
+namespace zenotra {
+
 namespace {
 
 using A = CardCanvas::Align;
@@ -175,3 +177,5 @@ QImage TurkishCardRenderer::renderBack(const Identity& p, int dpi, SeededRandom&
     truth.fields.insert(QStringLiteral("EDIT_BELGETIPI"), QStringLiteral("NÜFUS CUZDANI"));
     return c.finish();
 }
+
+} // namespace zenotra

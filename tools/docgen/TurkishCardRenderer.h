@@ -3,6 +3,8 @@
 #include "GeneratedDocument.h"
 #include "IdentityFaker.h"
 
+namespace zenotra {
+
 // The Turkish identity card (ID-1, 85.6 x 54 mm). Every value is centred on the
 // point the card-reading templates expect it at (offsets in 1/150 inch from the
 // identity number on the front, from the family-number area on the back), and the
@@ -22,3 +24,5 @@ public:
     // entry of its name lists occurs in them.
     static QString inferredSex(const QString& givenNames);
 };
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 #include "MrzCode.h"
 #include "ZoneFields.h"
 
+namespace zenotra {
+
 namespace {
 
 using A = CardCanvas::Align;
@@ -135,3 +137,5 @@ QImage ZoneCardRenderer::renderBelgian(const Identity& p, int dpi, SeededRandom&
                truth);
     return c.finish();
 }
+
+} // namespace zenotra

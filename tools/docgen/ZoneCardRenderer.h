@@ -3,6 +3,8 @@
 #include "GeneratedDocument.h"
 #include "IdentityFaker.h"
 
+namespace zenotra {
+
 // Foreign identity cards read through their machine-readable zone: the German card
 // (105 x 74 mm, two 36-character lines beginning "IDD<<") and the Belgian card
 // (ID-1, 85.6 x 54 mm, three 30-character lines beginning "IDB<<").
@@ -15,3 +17,5 @@ public:
     static QStringList germanZone(const Identity& person);
     static QStringList belgianZone(const Identity& person);
 };
+
+} // namespace zenotra

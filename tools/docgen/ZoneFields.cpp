@@ -1,5 +1,7 @@
 #include "ZoneFields.h"
 
+namespace zenotra {
+
 namespace ZoneFields {
 
 void splitName(const QString& field, QString* surname, QString* givenNames) {
@@ -15,3 +17,5 @@ QString slice(const QString& line, int first, int last) {
 }
 
 } // namespace ZoneFields
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace zenotra {
+
 // Field values a correct reading of a zone yields, keyed by field-panel box.
 namespace ZoneFields {
 
@@ -14,3 +16,5 @@ void splitName(const QString& field, QString* surname, QString* givenNames);
 QString slice(const QString& line, int first, int last);
 
 } // namespace ZoneFields
+
+} // namespace zenotra

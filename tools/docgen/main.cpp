@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+using namespace zenotra;
+
 namespace {
 
 int fail(const QString& message) {

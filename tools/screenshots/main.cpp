@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+using namespace zenotra;
+
 namespace {
 
 const QList<QSize> kSizes = {QSize(1366, 768), QSize(1920, 1080)};

@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+namespace zenotra {
+
 namespace {
 
 QString userName() {
@@ -142,3 +144,5 @@ void LocalSocketChannel::close() {
     if (m_lock && m_lock->isLocked())
         m_lock->unlock(); // removes the lock file
 }
+
+} // namespace zenotra

@@ -9,6 +9,8 @@
 class QLocalServer;
 class QLockFile;
 
+namespace zenotra {
+
 // The starts of one user meet at a local socket and a lock file in the temporary
 // folder, both named after the main window's class and the user
 // ("TFKimlikTara3-<user>"). The lock decides which start becomes the running
@@ -36,3 +38,5 @@ private:
     std::unique_ptr<QLocalServer> m_server;
     Receiver m_receiver;
 };
+
+} // namespace zenotra

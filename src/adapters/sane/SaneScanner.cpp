@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace zenotra {
+
 namespace {
 
 // Option names the SANE backends use for the device's own page straightening
@@ -378,3 +380,5 @@ ScanResult SaneScanner::acquire(const ScanRequest& request) {
     result.outcome = ScanResult::Outcome::Acquired;
     return result;
 }
+
+} // namespace zenotra

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace zenotra {
+
 // Scanners through SANE. A source is a SANE device, named by its device name
 // ("test:0", "fujitsu:fi-7160:12345"); its description is vendor and model.
 // SANE is initialised on first use and closed with the object; the
@@ -43,3 +45,5 @@ private:
     QList<ScannerSource> m_sources;
     QString m_selected;
 };
+
+} // namespace zenotra

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace zenotra {
+
 namespace {
 
 // Closes both handles and removes the temporary file on every way out.
@@ -104,3 +106,5 @@ void SqliteOnlineBackup::copyDatabase(const QString& source, const QString& targ
     job.done = true;
     syncPath(QFile::encodeName(QFileInfo(target).absolutePath()), O_RDONLY | O_DIRECTORY);
 }
+
+} // namespace zenotra

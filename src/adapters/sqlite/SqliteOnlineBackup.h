@@ -2,6 +2,8 @@
 
 #include "records/DatabaseCopier.h"
 
+namespace zenotra {
+
 // Copies an SQLite database with SQLite's online backup: the copy is one
 // consistent snapshot even while other stations write (WAL readers never block
 // writers). The copy is written next to the target under a temporary name,
@@ -11,3 +13,5 @@ class SqliteOnlineBackup : public DatabaseCopier {
 public:
     void copyDatabase(const QString& source, const QString& target) override;
 };
+
+} // namespace zenotra

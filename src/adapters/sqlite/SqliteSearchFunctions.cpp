@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace zenotra {
+
 namespace {
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -119,3 +121,5 @@ bool SqliteSearchFunctions::install(const QString& connectionName) {
     }
     return true;
 }
+
+} // namespace zenotra

@@ -22,6 +22,8 @@
 #include <future>
 #include <unistd.h>
 
+namespace zenotra {
+
 namespace {
 
 // What one configuration of the engine runs as.
@@ -742,3 +744,5 @@ OcrPage TesseractEngine::recognize(const QImage& image, const OcrRequest& reques
                .arg(clock.elapsed()));
     return out;
 }
+
+} // namespace zenotra

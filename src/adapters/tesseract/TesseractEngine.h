@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace zenotra {
+
 // The OCR engine on libtesseract with Debian's Turkish and orientation data.
 // Page and zone lines are read by two engine instances, so that a second
 // candidate orientation can be recognised on the second core.
@@ -32,3 +34,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+} // namespace zenotra

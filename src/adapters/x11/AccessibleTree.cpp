@@ -6,6 +6,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace zenotra {
+
 namespace {
 
 struct ObjectUnref {
@@ -350,3 +352,5 @@ AccessibleTree::pick(WindowId id, const AccessibleWindow& window, QPoint point) 
         return std::make_pair(ControlPath(), DesktopControl{{}, extentsOf(frame)});
     return std::make_pair(path, control);
 }
+
+} // namespace zenotra

@@ -11,7 +11,10 @@
 #include <utility>
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the accessibility library names its type so
+
 struct _AtspiAccessible;
+
+namespace zenotra {
 
 // What identifies a top-level window's accessible frame: the program's
 // process, the caption and where the window's client area lies.
@@ -72,3 +75,5 @@ private:
 
     QHash<WindowId, _AtspiAccessible*> m_frames;
 };
+
+} // namespace zenotra

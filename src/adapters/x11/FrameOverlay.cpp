@@ -4,6 +4,8 @@
 
 #include <xcb/shape.h>
 
+namespace zenotra {
+
 FrameOverlay::FrameOverlay(X11Display& display) : m_display(display) {}
 
 FrameOverlay::~FrameOverlay() {
@@ -53,3 +55,5 @@ void FrameOverlay::hide() {
     xcb_unmap_window(m_display.connection(), m_window);
     m_display.roundTrip();
 }
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 
 #include <xcb/xcb.h>
 
+namespace zenotra {
+
 class X11Display;
 
 // A frame drawn round a rectangle of the screen by a window of our own: the
@@ -25,3 +27,5 @@ private:
     X11Display& m_display;
     xcb_window_t m_window = 0;
 };
+
+} // namespace zenotra

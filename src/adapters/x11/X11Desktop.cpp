@@ -12,6 +12,8 @@
 
 #include <xcb/xtest.h>
 
+namespace zenotra {
+
 struct X11Desktop::Client {
     ClientWindow window;
     AccessibleWindow accessible() const {
@@ -233,3 +235,5 @@ void X11Desktop::highlight(WindowId window) {
 std::unique_ptr<Desktop> makeX11Desktop() {
     return std::make_unique<X11Desktop>();
 }
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace zenotra {
+
 class AccessibleTree;
 class FrameOverlay;
 class X11Display;
@@ -48,3 +50,5 @@ private:
 };
 
 std::unique_ptr<Desktop> makeX11Desktop();
+
+} // namespace zenotra

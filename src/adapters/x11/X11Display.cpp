@@ -9,6 +9,8 @@
 #include <memory>
 #include <poll.h>
 
+namespace zenotra {
+
 namespace {
 
 struct FreeDeleter {
@@ -295,3 +297,5 @@ bool X11Display::pingClient(xcb_window_t window, int timeoutMs) {
     }
     return answered;
 }
+
+} // namespace zenotra

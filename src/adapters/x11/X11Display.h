@@ -8,6 +8,8 @@
 
 #include <xcb/xcb.h>
 
+namespace zenotra {
+
 // One top-level client window as the X server and the window manager
 // describe it.
 struct ClientWindow {
@@ -66,3 +68,5 @@ private:
     QHash<QByteArray, xcb_atom_t> m_atoms;
     quint32 m_pingSerial = 0;
 };
+
+} // namespace zenotra

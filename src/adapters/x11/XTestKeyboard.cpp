@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace zenotra {
+
 namespace {
 
 quint32 namedKeySymbol(NamedKey key) {
@@ -275,3 +277,5 @@ bool XTestKeyboard::type(const QList<KeyStroke>& keys, const std::function<void(
     }
     return true;
 }
+
+} // namespace zenotra

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class X11Display;
 
 // Types key strokes through the XTest extension as if on the keyboard.
@@ -51,3 +53,5 @@ private:
     QList<xcb_keycode_t> m_spare;
     QList<xcb_keycode_t> m_bound;
 };
+
+} // namespace zenotra

@@ -6,6 +6,9 @@
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
+
+namespace zenotra {
+
 // The header names a member `explicit`, which C++ does not allow.
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
@@ -200,3 +203,5 @@ bool XcbHotkey::nativeEventFilter(const QByteArray& eventType, void* message, qi
         m_handler();
     return true;
 }
+
+} // namespace zenotra

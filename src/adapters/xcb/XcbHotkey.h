@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace zenotra {
+
 // The global hotkey on X11: a passive key grab on the root window, seen through
 // a native event filter of the application's own X connection. The grab is made
 // for the combination alone and with Caps Lock and Num Lock held as well, since
@@ -33,3 +35,5 @@ private:
     bool m_down = false;
     bool m_filterInstalled = false;
 };
+
+} // namespace zenotra

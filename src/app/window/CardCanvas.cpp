@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace zenotra {
+
 namespace {
 
 constexpr double kHandle = 6; // px
@@ -101,3 +103,5 @@ void CardCanvas::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
     }
 }
+
+} // namespace zenotra

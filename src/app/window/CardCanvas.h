@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zenotra {
+
 class CardDesigner;
 
 // The designer's page: paints the layout through the card renderer with the
@@ -30,3 +32,5 @@ private:
     CardDesigner& m_designer;
     double m_scale = 3.5;
 };
+
+} // namespace zenotra

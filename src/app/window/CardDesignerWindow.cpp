@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+namespace zenotra {
+
 namespace {
 
 QDoubleSpinBox* lengthBox(QWidget* parent, const QString& name) {
@@ -225,3 +227,5 @@ void CardDesignerWindow::done(int result) {
     }
     QDialog::done(result);
 }
+
+} // namespace zenotra

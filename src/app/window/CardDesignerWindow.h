@@ -2,13 +2,16 @@
 
 #include <QDialog>
 
-class CardCanvas;
-class CardDesigner;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
 class QLineEdit;
+
+namespace zenotra {
+
+class CardCanvas;
+class CardDesigner;
 
 // The registration card designer: the page, a tool bar to add, remove, undo
 // and save, and the selected item's position, text, field, font and alignment.
@@ -42,3 +45,5 @@ private:
     QComboBox* m_align = nullptr;
     bool m_showing = false;
 };
+
+} // namespace zenotra

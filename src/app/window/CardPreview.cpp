@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QToolBar>
 
+namespace zenotra {
+
 void CardPreview::showPreview(const CardLayout& layout, const CardValues& values,
                               const CardPage& page) {
     QPrinter printer(QPrinter::HighResolution);
@@ -62,3 +64,5 @@ void CardPreview::showDesigner(CardDesigner& designer) {
     CardDesignerWindow window(designer, m_parent);
     window.exec();
 }
+
+} // namespace zenotra

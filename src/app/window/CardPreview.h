@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace zenotra {
+
 // The registration card in the window: the print preview (printing through the
 // system's printers, with a PDF export button) and the layout designer.
 class CardPreview : public CardPresenter {
@@ -17,3 +19,5 @@ public:
 private:
     QWidget* m_parent;
 };
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace zenotra {
+
 namespace {
 
 // Boxes that share the row of the box before them, as on the paper form: the
@@ -130,3 +132,5 @@ void FieldPanelView::setEditable(bool editable) {
             edit->setReadOnly(!editable);
     }
 }
+
+} // namespace zenotra

@@ -9,6 +9,8 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 
+namespace zenotra {
+
 // The boxes of one page of the field panel as labelled line edits, bound both
 // ways to the model: the model's texts, colours, labels and visibility show
 // here; what the clerk types goes into the model (whose change handlers run the
@@ -36,3 +38,5 @@ private:
     QHash<QString, QLineEdit*> m_edits;
     QHash<QString, QLabel*> m_labels;
 };
+
+} // namespace zenotra

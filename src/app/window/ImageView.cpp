@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace zenotra {
+
 ImageView::ImageView(QWidget* parent)
     : QGraphicsView(parent), m_pixmap(new QGraphicsPixmapItem), m_band(new QGraphicsRectItem) {
     auto* scene = new QGraphicsScene(this);
@@ -116,3 +118,5 @@ void ImageView::resizeEvent(QResizeEvent* event) {
     if (m_fitted)
         fitToView();
 }
+
+} // namespace zenotra

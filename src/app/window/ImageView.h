@@ -7,6 +7,8 @@
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 
+namespace zenotra {
+
 // A document image: fitted to the visible area, zoomed with the wheel, and a
 // rectangle selected with the left mouse button, in image pixels.
 class ImageView : public QGraphicsView {
@@ -48,3 +50,5 @@ private:
     QPointF m_anchor;
     QRect m_selection;
 };
+
+} // namespace zenotra

@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace zenotra {
+
 namespace {
 
 const QString kEmpty = QStringLiteral("(Boş)");
@@ -288,3 +290,5 @@ bool RecordGrid::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace zenotra

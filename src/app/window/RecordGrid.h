@@ -9,6 +9,9 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTableView;
+
+namespace zenotra {
+
 class RecordGridHeader;
 class RecordListModel;
 class SettingsStore;
@@ -72,3 +75,5 @@ private:
     QTimer m_searchTimer;
     QTimer m_keyTimer;
 };
+
+} // namespace zenotra

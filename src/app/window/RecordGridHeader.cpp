@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+namespace zenotra {
+
 namespace {
 
 constexpr int kButton = 14;
@@ -75,3 +77,5 @@ void RecordGridHeader::mousePressEvent(QMouseEvent* event) {
     }
     QHeaderView::mousePressEvent(event);
 }
+
+} // namespace zenotra

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QSet>
 
+namespace zenotra {
+
 // The record list's column headings, each with a filter button at its right
 // edge; a heading whose column is filtered shows its button pressed.
 class RecordGridHeader : public QHeaderView {
@@ -27,3 +29,5 @@ private:
 
     QSet<int> m_filtered;
 };
+
+} // namespace zenotra

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace zenotra {
+
 namespace {
 
 constexpr int kSmallRows = 3;
@@ -84,3 +86,5 @@ QComboBox* RibbonGroup::addCombo(const QString& name, const QString& caption,
     column->addWidget(combo, m_smallCount++, 1);
     return combo;
 }
+
+} // namespace zenotra

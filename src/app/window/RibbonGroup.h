@@ -9,6 +9,8 @@ class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
+namespace zenotra {
+
 // A captioned group of a ribbon page: large buttons side by side, small ones
 // stacked three high, the caption underneath.
 class RibbonGroup : public QFrame {
@@ -32,3 +34,5 @@ private:
     int m_smallCount = 0;
     QLabel* m_caption;
 };
+
+} // namespace zenotra

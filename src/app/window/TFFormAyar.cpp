@@ -18,6 +18,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace zenotra {
+
 TFFormAyar::TFFormAyar(MappingEditor& editor, const QString& cursorFile, QWidget* parent)
     : QDialog(parent), m_editor(editor), m_dragCursor(Qt::CrossCursor) {
     setObjectName(QStringLiteral("TFFormAyar"));
@@ -162,3 +164,5 @@ bool TFFormAyar::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+} // namespace zenotra

@@ -3,11 +3,14 @@
 #include <QCursor>
 #include <QDialog>
 
-class MappingEditor;
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QTableWidget;
+
+namespace zenotra {
+
+class MappingEditor;
 
 // "Form Ayarla": shows a MappingEditor and passes the clerk's clicks and the
 // drag of the target symbol on to it.
@@ -38,3 +41,5 @@ private:
     QCheckBox* m_web = nullptr;
     bool m_refreshing = false;
 };
+
+} // namespace zenotra

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace zenotra {
+
 TFKimlikSec::TFKimlikSec(const QStringList& items, const QImage& page, QWidget* parent)
     : QDialog(parent), m_image(new ImageView(this)), m_list(new QComboBox(this)) {
     setObjectName(QStringLiteral("TFKimlikSec"));
@@ -49,3 +51,5 @@ TFKimlikSec::TFKimlikSec(const QStringList& items, const QImage& page, QWidget* 
 QString TFKimlikSec::chosen() const {
     return m_list->currentIndex() < 0 ? QString() : m_list->currentText();
 }
+
+} // namespace zenotra

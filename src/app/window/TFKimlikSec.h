@@ -2,9 +2,12 @@
 
 #include <QDialog>
 
-class ImageView;
 class QComboBox;
 class QImage;
+
+namespace zenotra {
+
+class ImageView;
 
 // "Kimlik Seçimi": the clerk picks the document type of a page that could not be
 // recognised, seeing the page itself.
@@ -20,3 +23,5 @@ private:
     ImageView* m_image;
     QComboBox* m_list;
 };
+
+} // namespace zenotra

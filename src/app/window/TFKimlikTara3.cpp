@@ -46,6 +46,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace zenotra {
+
 namespace {
 
 const QString kNotYet = QStringLiteral("Bu komut bu sürümde henüz kullanılamıyor.");
@@ -581,3 +583,5 @@ void TFKimlikTara3::closeEvent(QCloseEvent* event) {
     emit closingConfirmed();
     event->accept();
 }
+
+} // namespace zenotra

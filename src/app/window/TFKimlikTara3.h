@@ -6,10 +6,6 @@
 #include <functional>
 #include <memory>
 
-class AppContext;
-class CardPreview;
-class FieldPanelView;
-class ImageView;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -19,6 +15,13 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolButton;
+
+namespace zenotra {
+
+class AppContext;
+class CardPreview;
+class FieldPanelView;
+class ImageView;
 class RecordGrid;
 class RibbonGroup;
 struct Toggles;
@@ -107,3 +110,5 @@ private:
     std::unique_ptr<CardPreview> m_cardPreview;
     bool m_closing = false;
 };
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace zenotra {
+
 TFSifreSor::TFSifreSor(QWidget* parent) : QDialog(parent), m_password(new QLineEdit(this)) {
     setObjectName(QStringLiteral("TFSifreSor"));
     setWindowTitle(QStringLiteral("Şifre Sor"));
@@ -40,3 +42,5 @@ TFSifreSor::TFSifreSor(QWidget* parent) : QDialog(parent), m_password(new QLineE
 QString TFSifreSor::typed() const {
     return m_password->text();
 }
+
+} // namespace zenotra

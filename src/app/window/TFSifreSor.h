@@ -4,6 +4,8 @@
 
 class QLineEdit;
 
+namespace zenotra {
+
 // "Şifre Sor": asks for the authority password before the definitions tab opens.
 class TFSifreSor : public QDialog {
     Q_OBJECT
@@ -15,3 +17,5 @@ public:
 private:
     QLineEdit* m_password;
 };
+
+} // namespace zenotra

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+namespace zenotra {
+
 bool WindowInteraction::ShowQuestion(const QString& text) {
     return QMessageBox::question(m_window, applicationTitle(), text,
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
@@ -49,3 +51,5 @@ std::optional<QString> WindowInteraction::askPassword() {
         return std::nullopt;
     return dialog.typed();
 }
+
+} // namespace zenotra

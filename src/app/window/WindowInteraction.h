@@ -5,8 +5,11 @@
 #include <QPointer>
 #include <QString>
 
-class DocumentWorkspace;
 class QWidget;
+
+namespace zenotra {
+
+class DocumentWorkspace;
 
 // The window's answers: message boxes captioned with the application title, the
 // type chooser, the password dialog and the file dialog (which remembers the
@@ -31,3 +34,5 @@ private:
     QPointer<QWidget> m_window;
     QString m_lastFolder;
 };
+
+} // namespace zenotra

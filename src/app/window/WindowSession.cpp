@@ -6,6 +6,8 @@
 #include "shell/InstanceChannel.h"
 #include "shell/RunningCopy.h"
 
+namespace zenotra {
+
 WindowSession::WindowSession(const QString& programFolder)
     : m_app(programFolder, m_interaction), m_window(m_app, m_interaction) {
     m_interaction.setWorkspace(&m_app.workspace());
@@ -73,3 +75,5 @@ void WindowSession::listen(InstanceChannel& channel) {
         m_runningCopy->handOffReceived(path, std::move(reply));
     });
 }
+
+} // namespace zenotra

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace zenotra {
+
 class GlobalHotkey;
 class InstanceChannel;
 class RunningCopy;
@@ -45,3 +47,5 @@ private:
     QString m_hotkeyFailure; // for the status line once the window shows
     InstanceChannel* m_channel = nullptr;
 };
+
+} // namespace zenotra

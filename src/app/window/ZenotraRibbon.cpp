@@ -9,6 +9,8 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+namespace zenotra {
+
 ZenotraRibbon::ZenotraRibbon(QWidget* parent)
     : QWidget(parent), m_tabs(new QTabBar(this)), m_pages(new QStackedWidget(this)) {
     auto* layout = new QVBoxLayout(this);
@@ -86,3 +88,5 @@ void ZenotraRibbon::tabClicked(int tab) {
     m_pages->setCurrentIndex(tab);
     emit currentTabChanged(tab);
 }
+
+} // namespace zenotra

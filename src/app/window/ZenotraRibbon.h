@@ -6,6 +6,9 @@
 
 class QStackedWidget;
 class QTabBar;
+
+namespace zenotra {
+
 class RibbonGroup;
 
 // A compact ribbon: a row of tabs over a page of captioned groups. Its buttons
@@ -39,3 +42,5 @@ private:
     std::function<bool(int)> m_guard;
     bool m_settingTab = false;
 };
+
+} // namespace zenotra

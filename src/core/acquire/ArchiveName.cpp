@@ -1,5 +1,7 @@
 #include "acquire/ArchiveName.h"
 
+namespace zenotra {
+
 namespace ArchiveName {
 
 qint32 packFatDateTime(const QDateTime& local) {
@@ -16,3 +18,5 @@ QString baseName(const QDateTime& local) {
 }
 
 } // namespace ArchiveName
+
+} // namespace zenotra

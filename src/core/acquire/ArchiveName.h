@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace zenotra {
+
 // Names of the image archive: "kimlik" + the local date and time packed like a
 // FAT directory entry, written as a signed decimal, + ".jpg". The name changes
 // every two seconds; ImageFile::writeUnique keeps names within one step apart.
@@ -16,3 +18,5 @@ qint32 packFatDateTime(const QDateTime& local);
 QString baseName(const QDateTime& local);
 
 } // namespace ArchiveName
+
+} // namespace zenotra

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+namespace zenotra {
+
 ImageAcquisition::ImageAcquisition(DocumentWorkspace& workspace, Interaction& interaction,
                                    DataModule& data, Scanner* scanner, Clock now)
     : m_workspace(workspace), m_interaction(interaction), m_data(data), m_scanner(scanner),
@@ -235,3 +237,5 @@ void ImageAcquisition::fitViews() {
     m_workspace.fitToView(ImageHolder::On);
     m_workspace.fitToView(ImageHolder::Arka);
 }
+
+} // namespace zenotra

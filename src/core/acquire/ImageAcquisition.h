@@ -12,6 +12,8 @@
 
 class QTemporaryDir;
 
+namespace zenotra {
+
 class DataModule;
 class Interaction;
 class Scanner;
@@ -92,3 +94,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_workFolder;
     int m_ocrDivisor = 1;
 };
+
+} // namespace zenotra

@@ -14,6 +14,8 @@
 
 #include <leptonica/allheaders.h>
 
+namespace zenotra {
+
 namespace ImageFile {
 namespace {
 
@@ -198,3 +200,5 @@ QString writeUnique(const QByteArray& data, const QString& folder, const QString
 }
 
 } // namespace ImageFile
+
+} // namespace zenotra

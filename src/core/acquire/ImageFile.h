@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+namespace zenotra {
+
 // Reading and writing image files, the format chosen by the file's extension.
 // Every failure raises EException with a Turkish text and leaves no partial
 // file behind.
@@ -41,3 +43,5 @@ QString writeUnique(const QByteArray& data, const QString& folder, const QString
                     const QString& suffix);
 
 } // namespace ImageFile
+
+} // namespace zenotra

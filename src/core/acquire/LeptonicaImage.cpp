@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace zenotra {
+
 namespace LeptonicaImage {
 
 QImage toQImage(Pix* pix) {
@@ -73,3 +75,5 @@ Pix* fromQImage(const QImage& image) {
 }
 
 } // namespace LeptonicaImage
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 
 struct Pix;
 
+namespace zenotra {
+
 // Conversions between QImage and Leptonica's PIX for the few operations
 // Leptonica does better (decoding with corruption checks, skew detection).
 namespace LeptonicaImage {
@@ -17,3 +19,5 @@ QImage toQImage(Pix* pix);
 Pix* fromQImage(const QImage& image);
 
 } // namespace LeptonicaImage
+
+} // namespace zenotra

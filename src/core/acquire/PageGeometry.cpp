@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace zenotra {
+
 namespace PageGeometry {
 namespace {
 
@@ -143,3 +145,5 @@ QImage deskewed(const QImage& image, double* angleFound) {
 }
 
 } // namespace PageGeometry
+
+} // namespace zenotra

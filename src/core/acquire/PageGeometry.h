@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+namespace zenotra {
+
 // Geometry of a page image. Angles are in degrees; positive angles turn
 // counter-clockwise as seen on screen, the sense every rotation here keeps.
 namespace PageGeometry {
@@ -21,3 +23,5 @@ QImage turned(const QImage& image, int degrees);
 QImage deskewed(const QImage& image, double* angleFound = nullptr);
 
 } // namespace PageGeometry
+
+} // namespace zenotra

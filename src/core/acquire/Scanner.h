@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace zenotra {
+
 // One scanner the system can acquire from. `name` identifies it exactly and is
 // what [Common] "Default Scanner" stores; `description` is for showing only.
 struct ScannerSource {
@@ -56,3 +58,5 @@ public:
     // Acquires one page from the selected source.
     virtual ScanResult acquire(const ScanRequest& request) = 0;
 };
+
+} // namespace zenotra

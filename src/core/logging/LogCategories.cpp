@@ -1,5 +1,7 @@
 #include "logging/LogCategories.h"
 
+namespace zenotra {
+
 Q_LOGGING_CATEGORY(lcSettings, "zenotra.settings")
 Q_LOGGING_CATEGORY(lcAcquire, "zenotra.acquire")
 Q_LOGGING_CATEGORY(lcOcr, "zenotra.ocr")
@@ -8,3 +10,5 @@ Q_LOGGING_CATEGORY(lcRecords, "zenotra.records")
 Q_LOGGING_CATEGORY(lcTransfer, "zenotra.transfer")
 Q_LOGGING_CATEGORY(lcWorkspace, "zenotra.workspace")
 Q_LOGGING_CATEGORY(lcApp, "zenotra.app")
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+namespace zenotra {
+
 // One logging category per subsystem, named "zenotra.<subsystem>". A guest's
 // data (names, numbers, dates of birth, paths that carry them, recognised text)
 // is logged at debug level only; warnings and above say what failed and why.
@@ -13,3 +15,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcRecords)
 Q_DECLARE_LOGGING_CATEGORY(lcTransfer)
 Q_DECLARE_LOGGING_CATEGORY(lcWorkspace)
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
+
+} // namespace zenotra

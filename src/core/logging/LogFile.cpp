@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace zenotra {
+
 namespace {
 
 int severity(QtMsgType type) {
@@ -151,3 +153,5 @@ LogFile::~LogFile() {
     }
     QLoggingCategory::setFilterRules(QString());
 }
+
+} // namespace zenotra

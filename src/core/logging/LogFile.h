@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace zenotra {
+
 // The program's own log. While an object of this class lives, every message of
 // the threshold's severity or above, from our categories and from Qt's alike,
 // is appended to one UTF-8 text file, one line each; lower ones are dropped, and
@@ -31,3 +33,5 @@ public:
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 };
+
+} // namespace zenotra

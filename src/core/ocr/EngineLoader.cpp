@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QImageReader>
 
+namespace zenotra {
+
 QString EngineDataPath(const SettingsStore& store) {
     return store.text(Keys::EngineDataPath.sectionName(), Keys::EngineDataPath.keyName(),
                       Keys::EngineDataPath.defaultText());
@@ -113,3 +115,5 @@ QString EngineLoader::summary() const {
         return QStringLiteral("yüklü değil: ") + m_lastFailure;
     return QStringLiteral("yüklü değil");
 }
+
+} // namespace zenotra

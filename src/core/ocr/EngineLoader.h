@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace zenotra {
+
 class DocumentWorkspace;
 class Interaction;
 class SettingsStore;
@@ -52,3 +54,5 @@ private:
     SettingsStore& m_store;
     QString m_lastFailure;
 };
+
+} // namespace zenotra

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace zenotra {
+
 namespace {
 
 int otsu(const QImage& grey) {
@@ -112,3 +114,5 @@ std::vector<InkComponent> inkComponents(const std::vector<uint8_t>& bin, int w, 
     }
     return out;
 }
+
+} // namespace zenotra

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace zenotra {
+
 // A connected blob of dark pixels; right and bottom are the last covered pixel.
 struct InkComponent {
     int x1, y1, x2, y2;
@@ -23,3 +25,5 @@ std::vector<uint8_t> inkMask(const QImage& grey, int window);
 // The 8-connected blobs of a mask of w × h pixels, in the order of their first
 // pixel (row by row).
 std::vector<InkComponent> inkComponents(const std::vector<uint8_t>& mask, int w, int h);
+
+} // namespace zenotra

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+namespace zenotra {
+
 // One word as the engine found it; the box is in pixels of the upright page,
 // which is the given image turned by the orientation.
 struct OcrWord {
@@ -55,3 +57,5 @@ public:
     // engine.
     virtual OcrPage recognize(const QImage& image, const OcrRequest& request) = 0;
 };
+
+} // namespace zenotra

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zenotra {
+
 // Which way a recognised page must be turned to stand upright. The values are
 // the engine's orientation codes, as the command line prints them; a page
 // whose way up is unknown counts as upright.
@@ -51,3 +53,5 @@ constexpr Orientation orientationForTurn(int degreesCounterClockwise) {
         return Orientation::Upright;
     }
 }
+
+} // namespace zenotra

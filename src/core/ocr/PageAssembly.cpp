@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace zenotra {
+
 namespace {
 
 // Turkish and Azerbaijani write a dotted capital I; other alphabets do not, so
@@ -76,3 +78,5 @@ OcrPage assemblePage(QList<PageLine> lines, const QList<ZoneLine>& zone) {
         out.plainText += QLatin1Char('\n');
     return out;
 }
+
+} // namespace zenotra

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+namespace zenotra {
+
 // One text line of a page as an engine read it; boxes in pixels of the
 // upright page.
 struct PageLine {
@@ -28,3 +30,5 @@ struct PageLine {
 // then the lines run top to bottom, one line of the plain text each. The
 // orientation is left upright for the engine to set.
 OcrPage assemblePage(QList<PageLine> lines, const QList<ZoneLine>& zone);
+
+} // namespace zenotra

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace zenotra {
+
 int scaleTo150(int pixels, double resolution) {
     // The quotient of two exact values is correctly rounded, so a true half
     // stays a half and nearbyint's default mode rounds it to even.
@@ -73,3 +75,5 @@ QString debugListing(const QList<SWord>& words) {
     text += QStringLiteral("###############\n");
     return text;
 }
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace zenotra {
+
 // Pixels of an image of the given resolution in 150-dpi units, rounded to the
 // nearest integer with halves to even; a resolution of 0 or less counts as 150.
 int scaleTo150(int pixels, double resolution);
@@ -23,3 +25,5 @@ QList<SWord> joinLines(const QList<SWord>& ordered);
 // The debug listing: number, text, box and an empty line per entry, closed by
 // a line of hashes.
 QString debugListing(const QList<SWord>& words);
+
+} // namespace zenotra

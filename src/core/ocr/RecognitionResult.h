@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace zenotra {
+
 // One recognised word; the box is in 150-dpi units of the recognised page.
 struct SWord {
     QString text;
@@ -25,3 +27,5 @@ struct RecognitionResult {
 
     void clear() { *this = RecognitionResult(); }
 };
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+namespace zenotra {
+
 int textLineAxis(const QImage& grey) {
     const QImage g = grey.format() == QImage::Format_Grayscale8
                          ? grey
@@ -61,3 +63,5 @@ int textLineAxis(const QImage& grey) {
         return 90;
     return -1;
 }
+
+} // namespace zenotra

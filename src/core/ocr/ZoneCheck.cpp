@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 namespace ZoneCheck {
 
 namespace {
@@ -474,3 +476,5 @@ QString vouchedNumber(QStringView word, const QStringList& numbers) {
 }
 
 } // namespace ZoneCheck
+
+} // namespace zenotra

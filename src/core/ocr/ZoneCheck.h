@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 // Checks and careful repairs of machine-readable zone lines (TD1 3x30, TD2 2x36,
 // TD3 2x44) with the ICAO 9303 check digits and country codes.
 namespace ZoneCheck {
@@ -64,3 +66,5 @@ QStringList documentNumbers(const QStringList& lines);
 QString vouchedNumber(QStringView word, const QStringList& numbers);
 
 } // namespace ZoneCheck
+
+} // namespace zenotra

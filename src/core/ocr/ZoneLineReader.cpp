@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+namespace zenotra {
+
 namespace {
 
 // Cells are compared on a small canvas where the capital height is kCap pixels.
@@ -863,3 +865,5 @@ QList<ZoneLine> ZoneLineReader::read(const QImage& grey) const {
     }
     return out;
 }
+
+} // namespace zenotra

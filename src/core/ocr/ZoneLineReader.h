@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace zenotra {
+
 // One line of a machine-readable zone as read: its characters without spaces
 // and its box in pixels of the page.
 struct ZoneLine {
@@ -30,3 +32,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace zenotra {
+
 namespace {
 
 const QString kFont = QStringLiteral("Arial");
@@ -165,3 +167,5 @@ CardLayout layout() {
 }
 
 } // namespace BuiltInCardLayout
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 
 #include <QList>
 
+namespace zenotra {
+
 // A strip of the page across its printable width: the title band stands at the
 // top margin, the page footer at the bottom margin.
 struct CardBand {
@@ -15,3 +17,5 @@ struct CardBand {
 
     bool operator==(const CardBand&) const = default;
 };
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace zenotra {
+
 // One undoable step: the whole layout and the selection before and after.
 class CardDesigner::Change : public QUndoCommand {
 public:
@@ -254,3 +256,5 @@ void CardDesigner::restore(const CardLayout& layout, CardItemRef selection) {
     if (selectionMoved)
         emit selectionChanged();
 }
+
+} // namespace zenotra

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+namespace zenotra {
+
 // Names one item of a layout: its band and its place in the band.
 struct CardItemRef {
     int band = -1;
@@ -94,3 +96,5 @@ private:
     std::optional<Grab> m_grab;
     QUndoStack m_undo;
 };
+
+} // namespace zenotra

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+namespace zenotra {
+
 namespace CardExport {
 
 void writePdf(const CardLayout& layout, const CardValues& values, const CardPage& page,
@@ -51,3 +53,5 @@ QImage renderImage(const CardLayout& layout, const CardValues& values, const Car
 }
 
 } // namespace CardExport
+
+} // namespace zenotra

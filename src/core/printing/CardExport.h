@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+namespace zenotra {
+
 struct CardLayout;
 class CardValues;
 
@@ -22,3 +24,5 @@ QImage renderImage(const CardLayout& layout, const CardValues& values, const Car
                    double dpi);
 
 } // namespace CardExport
+
+} // namespace zenotra

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+namespace zenotra {
+
 namespace {
 
 const std::array<std::pair<CardItem::Kind, const char*>, 5> kKinds = {{
@@ -32,3 +34,5 @@ bool CardItem::kindFromName(const QString& name, Kind& kind) {
     }
     return false;
 }
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QString>
 
+namespace zenotra {
+
 // One thing printed on the registration card, placed in millimetres from the
 // top-left corner of its band.
 struct CardItem {
@@ -33,3 +35,5 @@ struct CardItem {
     // False when `name` names no kind.
     static bool kindFromName(const QString& name, Kind& kind);
 };
+
+} // namespace zenotra

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace zenotra {
+
 namespace {
 
 const QString kFormat = QStringLiteral("format");
@@ -290,3 +292,5 @@ bool CardLayout::fromJson(const QByteArray& json, CardLayout& layout, QString& e
     layout = l;
     return true;
 }
+
+} // namespace zenotra

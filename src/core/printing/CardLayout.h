@@ -8,6 +8,8 @@
 #include <QSizeF>
 #include <QString>
 
+namespace zenotra {
+
 // The registration card's layout: page, margins, default font and bands of
 // items, every length in millimetres.
 struct CardLayout {
@@ -37,3 +39,5 @@ struct CardLayout {
     static QString formatName() { return QStringLiteral("Zenotra kayıt kartı"); }
     static int formatVersion() { return 1; }
 };
+
+} // namespace zenotra

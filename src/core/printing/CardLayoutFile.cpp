@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace zenotra {
+
 namespace CardLayoutFile {
 
 QString path(const QString& programFolder) {
@@ -60,3 +62,5 @@ void save(const CardLayout& layout, const QString& filePath) {
 }
 
 } // namespace CardLayoutFile
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace zenotra {
+
 // The layout file "Forms/RegCard.frx" in the program folder. The program
 // writes it only when it is missing or when the clerk saves the designer, so a
 // file it cannot read (another program's layout, one edited wrongly) stays as
@@ -23,3 +25,5 @@ CardLayout load(const QString& filePath);
 void save(const CardLayout& layout, const QString& filePath);
 
 } // namespace CardLayoutFile
+
+} // namespace zenotra

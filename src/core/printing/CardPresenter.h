@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zenotra {
+
 struct CardLayout;
 struct CardPage;
 class CardDesigner;
@@ -16,3 +18,5 @@ public:
     // Opens the designer on the layout modally; it may save to the file.
     virtual void showDesigner(CardDesigner& designer) = 0;
 };
+
+} // namespace zenotra

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace zenotra {
+
 namespace {
 
 // Text keeps this much room from the sides of its box.
@@ -200,3 +202,5 @@ void CardRenderer::paint(QPainter& painter, const CardValues& values, const Card
     }
     painter.restore();
 }
+
+} // namespace zenotra

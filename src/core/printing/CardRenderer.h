@@ -4,9 +4,12 @@
 
 #include <QString>
 
-class CardValues;
 class QPainter;
 class QPaintDevice;
+
+namespace zenotra {
+
+class CardValues;
 
 // What the footer's [Tarih], [Saat] and [Sayfa] print.
 struct CardPage {
@@ -35,3 +38,5 @@ public:
 private:
     const CardLayout& m_layout;
 };
+
+} // namespace zenotra

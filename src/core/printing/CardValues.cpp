@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QImageReader>
 
+namespace zenotra {
+
 CardValues CardValues::fromRecord(const RecordListModel::Row& row, const Formatter& format) {
     CardValues values;
     const QList<RecordColumn>& columns = RecordSchema::columns();
@@ -42,3 +44,5 @@ void CardValues::loadPictures(const CardLayout& layout) {
         }
     }
 }
+
+} // namespace zenotra

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 // What one card prints: the record's values as text by column name, and the
 // pictures loaded from the files its picture columns name.
 class CardValues {
@@ -37,3 +39,5 @@ private:
     QHash<QString, QString> m_texts;
     QHash<QString, QImage> m_pictures;
 };
+
+} // namespace zenotra

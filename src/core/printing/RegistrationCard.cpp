@@ -10,6 +10,8 @@
 #include "settings/ShortDate.h"
 #include "workspace/EException.h"
 
+namespace zenotra {
+
 RegistrationCard::RegistrationCard(const QString& programFolder, RecordTable& table,
                                    const RecordBinding& binding, const Settings& settings,
                                    Clock now)
@@ -61,3 +63,5 @@ CardPage RegistrationCard::pageNow() const {
     return CardPage{1, ShortDate::text(now.date(), m_settings.dateSeparator),
                     now.time().toString(QStringLiteral("HH:mm:ss"))};
 }
+
+} // namespace zenotra

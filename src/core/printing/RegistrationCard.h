@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class CardPresenter;
 class RecordBinding;
 class RecordTable;
@@ -53,3 +55,5 @@ private:
     Clock m_now;
     bool m_designFlag = false;
 };
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace zenotra {
+
 namespace {
 
 constexpr int kMatch = 2;
@@ -68,3 +70,5 @@ QString Align(const QString& pattern, const QString& text) {
 QString AlignSeries(const QString& text) {
     return Align(QStringLiteral("DBB"), text);
 }
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace zenotra {
+
 // Character-class alignment of OCR text to a short pattern. A pattern character
 // admits classes by the three lowest bits of its code: 1 "<", 2 a digit, 4 an
 // ASCII capital letter; so "A" admits "<", "B" a digit, "D" a capital, "G" all
@@ -23,3 +25,5 @@ QString Align(const QString& pattern, const QString& text);
 
 // Align with "DBB": one capital letter and two digits (the card's series).
 QString AlignSeries(const QString& text);
+
+} // namespace zenotra

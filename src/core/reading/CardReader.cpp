@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+namespace zenotra {
+
 namespace {
 
 const QString kCardType = QStringLiteral("NÜFUS CUZDANI");
@@ -129,3 +131,5 @@ void InferSexFromName(FieldPanel& panel) {
     else if (containsAny(given, femaleNames()))
         panel.setText(Box::EDIT_PASS_CINSIYET, QStringLiteral("F"));
 }
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include "reading/Score.h"
 
+namespace zenotra {
+
 class FieldPanel;
 struct ReaderContext;
 
@@ -35,3 +37,5 @@ void ReadCardBack(ReaderContext& services, const CardTemplates& templates);
 // given names, else "F" at the first female one, else unchanged. Case-sensitive
 // substring test with the Turkish capitals as written.
 void InferSexFromName(FieldPanel& panel);
+
+} // namespace zenotra

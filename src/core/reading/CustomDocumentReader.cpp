@@ -13,6 +13,8 @@
 
 #include <array>
 
+namespace zenotra {
+
 namespace {
 
 // "x1,y1,x2,y2"; a part that is not a number counts as 0.
@@ -76,3 +78,5 @@ void ReadCustomDocument(DocumentWorkspace& workspace, ReadingServices& services,
             store.text(defaults, QStringLiteral("UYRUK"), QStringLiteral("TUR")));
     workspace.ShowStatus(type + QStringLiteral(" tanımına göre okuma tamamlandı."));
 }
+
+} // namespace zenotra

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zenotra {
+
 class DocumentWorkspace;
 class Interaction;
 class ReadingServices;
@@ -12,3 +14,5 @@ struct Settings;
 void ReadCustomDocument(DocumentWorkspace& workspace, ReadingServices& services,
                         const SettingsStore& store, const Settings& settings,
                         Interaction& interaction);
+
+} // namespace zenotra

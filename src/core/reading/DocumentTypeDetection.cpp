@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace zenotra {
+
 namespace DocumentTypeDetection {
 
 QString frontCardType() {
@@ -137,3 +139,5 @@ std::optional<QString> ChooseDocumentType(DocumentWorkspace& workspace,
 }
 
 } // namespace DocumentTypeDetection
+
+} // namespace zenotra

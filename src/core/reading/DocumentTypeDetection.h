@@ -9,6 +9,8 @@
 
 #include "workspace/DocumentWorkspace.h"
 
+namespace zenotra {
+
 class IniFile;
 class Interaction;
 struct Settings;
@@ -65,3 +67,5 @@ std::optional<QString> ChooseDocumentType(DocumentWorkspace& workspace,
                                           Interaction& interaction);
 
 } // namespace DocumentTypeDetection
+
+} // namespace zenotra

@@ -5,6 +5,8 @@
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/FieldBoxNames.h"
 
+namespace zenotra {
+
 namespace {
 
 void colour(FieldPanel& panel, const QString& box, bool valid) {
@@ -61,3 +63,5 @@ void InstallFieldValidators(DocumentWorkspace& workspace, const Settings& settin
     panel.setChangeHandler(Box::EDIT_NKO_SIRANO,
                            [](FieldPanel& p, const QString&) { change_sirano(p); });
 }
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace zenotra {
+
 class DocumentWorkspace;
 class FieldPanel;
 struct Settings;
@@ -22,3 +24,5 @@ void change_sirano(FieldPanel& panel);
 // Installs the six handlers on the workspace's field panel. `settings` is read at
 // each change (the date separator) and must outlive the workspace's panel.
 void InstallFieldValidators(DocumentWorkspace& workspace, const Settings& settings);
+
+} // namespace zenotra

@@ -7,6 +7,8 @@
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/FieldBoxNames.h"
 
+namespace zenotra {
+
 namespace {
 
 void clearWorkspacePanel(DocumentWorkspace& ws) {
@@ -45,3 +47,5 @@ void ShowReadPage(ReaderContext& services) {
     ws.setImage(ImageHolder::On, page);
     panel.setText(Box::EDIT_ONYUZ, archiveFile);
 }
+
+} // namespace zenotra

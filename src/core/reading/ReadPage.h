@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zenotra {
+
 struct ReaderContext;
 
 // The step every reader begins with: puts the page being read (the untouched
@@ -8,3 +10,5 @@ struct ReaderContext;
 // side. On the front side the panel is first cleared when [Otomatik] "Onyuz ise
 // Once Temizle" is "1", unless the type box reads "Sadece Kaydet !".
 void ShowReadPage(ReaderContext& services);
+
+} // namespace zenotra

@@ -5,6 +5,8 @@
 
 #include <QEventLoop>
 
+namespace zenotra {
+
 ReadRunner::ReadRunner(ReadingDriver& driver, DocumentWorkspace& workspace, QObject* parent)
     : QObject(parent), m_driver(driver), m_workspace(workspace), m_worker(new QObject) {
     m_thread.setObjectName(QStringLiteral("Okuma"));
@@ -74,3 +76,5 @@ bool ReadRunner::waitForFinished() {
     }
     return m_lastResult;
 }
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class DocumentWorkspace;
 class ReadingDriver;
 
@@ -53,3 +55,5 @@ private:
     Task m_task = Task::None;
     bool m_lastResult = false;
 };
+
+} // namespace zenotra

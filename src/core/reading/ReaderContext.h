@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class DocumentWorkspace;
 class SettingsStore;
 struct Settings;
@@ -22,3 +24,5 @@ struct ReaderContext {
 
     QDate currentDate() const { return today ? today() : QDate::currentDate(); }
 };
+
+} // namespace zenotra

@@ -19,6 +19,8 @@
 
 #include <cmath>
 
+namespace zenotra {
+
 namespace {
 
 // Boxes the driver and the page placement fill whatever the image holds.
@@ -290,3 +292,5 @@ bool ReadingDriver::ReRead() {
         return true;
     });
 }
+
+} // namespace zenotra

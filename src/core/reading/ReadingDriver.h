@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class DocumentWorkspace;
 enum class ImageHolder;
 class Interaction;
@@ -72,3 +74,5 @@ private:
     bool m_recognised = true;
     QStringList m_unsavedArchives;
 };
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+namespace zenotra {
+
 // What the reading driver needs of the other subsystems: acquisition, recognition,
 // the readers, the record store and the transfer. The application binds it to the
 // real subsystems; each call works on the one document workspace and may raise
@@ -49,3 +51,5 @@ public:
     // The transfer driver.
     virtual void transferPanel() = 0;
 };
+
+} // namespace zenotra

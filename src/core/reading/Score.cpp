@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
+namespace zenotra {
+
 namespace {
 
 Pattern makeStatic(std::initializer_list<int> masks) {
@@ -272,3 +274,5 @@ AnchorResult FindBestAnchorExhaustive(const SScanInfos& t, const QList<SWord>& w
     }
     return r;
 }
+
+} // namespace zenotra

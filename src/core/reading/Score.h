@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace zenotra {
+
 class FieldPanel;
 
 // Character classes of a pattern mask, one bit each. Only ASCII letters count.
@@ -98,3 +100,5 @@ void ApplyAnchor(const SScanInfos& scanInfos, const QList<SWord>& words, int anc
 // FindBestAnchor, then ApplyAnchor with its result.
 AnchorResult ReadByTemplate(const SScanInfos& scanInfos, const QList<SWord>& words,
                             FieldPanel& panel);
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+namespace zenotra {
+
 namespace {
 
 bool isAsciiDigit(QChar c) {
@@ -145,3 +147,5 @@ MrzName SplitMrzName(const QString& field) {
     given.replace(u'<', u' ');
     return {surname, trimBlanks(given)};
 }
+
+} // namespace zenotra

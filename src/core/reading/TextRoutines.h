@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+namespace zenotra {
+
 // Small routines that turn raw OCR text into field values. All are pure; the
 // ones that build or test a date take the date separator held at the time of
 // the call ([Common] "Tarih Ayiraci").
@@ -49,3 +51,5 @@ struct MrzName {
 // Splits a zone name field at the first "<<": the surname keeps its blanks as
 // they fall, the given names are trimmed.
 MrzName SplitMrzName(const QString& field);
+
+} // namespace zenotra

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace zenotra {
+
 namespace {
 
 const QString kFieldKeySuffix = QStringLiteral(" SatirNo,Baslangic,Bitis");
@@ -237,3 +239,5 @@ bool ReadZoneByDefinition(ReaderContext& services) {
     fillBirthplace(services);
     return true;
 }
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace zenotra {
+
 class SettingsStore;
 struct ReaderContext;
 
@@ -31,3 +33,5 @@ bool ReadPassportZone(ReaderContext& services);
 // Raises EException "Kimlik Adı Belirlenmemiş !" without a type; false (after
 // placing the page) when the plain text holds no "<<<"; else fills the boxes.
 bool ReadZoneByDefinition(ReaderContext& services);
+
+} // namespace zenotra

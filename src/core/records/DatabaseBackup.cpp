@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace zenotra {
+
 DatabaseBackup::DatabaseBackup(const SettingsStore& store, RecordDatabase& records,
                                DocumentWorkspace& workspace, Interaction& interaction,
                                DatabaseCopier& copier, Clock now)
@@ -81,3 +83,5 @@ void DatabaseBackup::BackupDatabase() {
         m_interaction.showError(QString::fromUtf8(e.what()));
     }
 }
+
+} // namespace zenotra

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class DatabaseCopier;
 class DocumentWorkspace;
 class Interaction;
@@ -37,3 +39,5 @@ private:
     DatabaseCopier& m_copier;
     Clock m_now;
 };
+
+} // namespace zenotra

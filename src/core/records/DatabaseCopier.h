@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace zenotra {
+
 // Copies a live database file into a backup file.
 class DatabaseCopier {
 public:
@@ -13,3 +15,5 @@ public:
     // Raises EException with a Turkish text on failure.
     virtual void copyDatabase(const QString& source, const QString& target) = 0;
 };
+
+} // namespace zenotra

@@ -15,6 +15,8 @@
 
 #include <QImage>
 
+namespace zenotra {
+
 RecordBinding::RecordBinding(RecordTable& table, DocumentWorkspace& workspace,
                              Interaction& interaction, const Settings& settings)
     : m_table(table), m_workspace(workspace), m_interaction(interaction), m_settings(settings) {
@@ -221,3 +223,5 @@ void RecordBinding::KayitSilveyaGeriAl() {
         return;
     m_table.setDeleted(id, !silindi);
 }
+
+} // namespace zenotra

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class DocumentWorkspace;
 class Interaction;
 class RecordTable;
@@ -58,3 +60,5 @@ private:
     std::function<void()> m_focusRecordList;
     QMetaObject::Connection m_filterShown;
 };
+
+} // namespace zenotra

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace zenotra {
+
 namespace {
 
 QString unquote(QString value) {
@@ -293,3 +295,5 @@ RecordConnection RecordConnection::parse(const QString& connectionString,
         (timeout.toInt() > 0 ? QString::number(timeout.toInt()) : QStringLiteral("10"));
     return c;
 }
+
+} // namespace zenotra

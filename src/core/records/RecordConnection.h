@@ -4,6 +4,8 @@
 #include <QPair>
 #include <QString>
 
+namespace zenotra {
+
 // The database engines the record store speaks. SQLite is the embedded engine
 // (one file next to the program, the place the Jet file had); the two servers
 // let several reception stations share one database.
@@ -37,3 +39,5 @@ struct RecordConnection {
     // text for a Jet/Access string and for a driver it does not know.
     static RecordConnection parse(const QString& connectionString, const QString& programFolder);
 };
+
+} // namespace zenotra

@@ -20,6 +20,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace zenotra {
+
 namespace {
 
 int s_connections = 0;
@@ -242,3 +244,5 @@ QString RecordDatabase::summary() {
         return QStringLiteral("bağlanılamadı: ") + e.message();
     }
 }
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+namespace zenotra {
+
 class Interaction;
 class SearchFunctions;
 class SecretStore;
@@ -79,3 +81,5 @@ private:
     SearchFunctions* m_searchFunctions = nullptr;
     bool m_hasSearchFunction = false;
 };
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <QSqlError>
 
+namespace zenotra {
+
 namespace RecordErrors {
 
 Cause causeOf(const QSqlError& error) {
@@ -68,3 +70,5 @@ QString explain(const QSqlError& error) {
 }
 
 } // namespace RecordErrors
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 
 class QSqlError;
 
+namespace zenotra {
+
 // Database errors put into words for the clerk.
 namespace RecordErrors {
 
@@ -19,3 +21,5 @@ Cause causeOf(const QSqlError& error);
 QString explain(const QSqlError& error);
 
 } // namespace RecordErrors
+
+} // namespace zenotra

@@ -3,6 +3,8 @@
 #include "records/RecordSchema.h"
 #include "settings/SettingsStore.h"
 
+namespace zenotra {
+
 namespace RecordListColumns {
 
 namespace {
@@ -68,3 +70,5 @@ void storeVisible(const SettingsStore& store, const QStringList& columns) {
 }
 
 } // namespace RecordListColumns
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace zenotra {
+
 class SettingsStore;
 
 // The record list's columns as the grid shows them: the order, which are shown
@@ -19,3 +21,5 @@ QStringList visible(const SettingsStore& store);
 void storeVisible(const SettingsStore& store, const QStringList& columns);
 
 } // namespace RecordListColumns
+
+} // namespace zenotra

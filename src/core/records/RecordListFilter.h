@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+namespace zenotra {
+
 // The values a column heading's filter lets through: stored values as the
 // engine binds them, and whether empty cells (NULL or empty text, "(Boş)")
 // pass too. A choice with neither lets no row through.
@@ -26,3 +28,5 @@ struct RecordListFilter {
     bool isEmpty() const { return searchText.isEmpty() && choices.isEmpty(); }
     bool operator==(const RecordListFilter&) const = default;
 };
+
+} // namespace zenotra

@@ -13,6 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace zenotra {
+
 namespace {
 
 QDateTime toDateTime(const QVariant& value) {
@@ -386,3 +388,5 @@ void RecordListModel::evict() const {
         m_pages.erase(oldest);
     }
 }
+
+} // namespace zenotra

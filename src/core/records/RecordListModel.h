@@ -13,6 +13,8 @@
 class QSqlQuery;
 class QSqlRecord;
 
+namespace zenotra {
+
 // The record list: the rows of the list query as a table model, one column per
 // KIMLIK column in the table's order, headed by the column labels.
 //
@@ -133,3 +135,5 @@ private:
     mutable quint64 m_clock = 0;
     mutable int m_queries = 0;
 };
+
+} // namespace zenotra

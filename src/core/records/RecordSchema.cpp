@@ -2,6 +2,8 @@
 
 #include "workspace/FieldBoxNames.h"
 
+namespace zenotra {
+
 QString RecordColumn::displayLabel() const {
     return label && *label ? QString::fromUtf8(label) : columnName();
 }
@@ -100,3 +102,5 @@ QString columnForBox(const QString& boxName) {
 }
 
 } // namespace RecordSchema
+
+} // namespace zenotra

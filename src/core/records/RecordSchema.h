@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace zenotra {
+
 // What a column of the identity-record table holds.
 enum class ColumnKind { AutoIncrement, Text, Integer, DateTime, Boolean };
 
@@ -47,3 +49,5 @@ int indexOf(const QString& name);
 QString columnForBox(const QString& boxName);
 
 } // namespace RecordSchema
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include "records/SearchFold.h"
 
+namespace zenotra {
+
 namespace RecordSql {
 
 QString listWhere(RecordEngine engine, bool silinenlerGorunsun, bool sadeceAktarilacaklar) {
@@ -237,3 +239,5 @@ QString distinctStatement(const QString& where, const QString& column) {
 }
 
 } // namespace RecordSql
+
+} // namespace zenotra

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+namespace zenotra {
+
 // The statements of the record store for each engine. SQLite takes the embedded
 // (Jet) side wherever the two syntaxes differ, SQL Server the server side and
 // PostgreSQL the server side in its own spelling. Values never appear in these
@@ -65,3 +67,5 @@ QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordLi
 QString distinctStatement(const QString& where, const QString& column);
 
 } // namespace RecordSql
+
+} // namespace zenotra

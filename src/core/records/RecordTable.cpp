@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace zenotra {
+
 namespace {
 
 QString storingError(const QSqlError& error) {
@@ -160,3 +162,5 @@ void RecordTable::TKIMLIKPostError(const QString& error) {
     }
     RaiseUserError(error);
 }
+
+} // namespace zenotra

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class DocumentWorkspace;
 class Interaction;
 class RecordDatabase;
@@ -73,3 +75,5 @@ private:
     Clock m_now;
     RecordListModel m_list;
 };
+
+} // namespace zenotra

@@ -1,5 +1,7 @@
 #include "records/RecordValues.h"
 
+namespace zenotra {
+
 namespace RecordValues {
 
 QVariant bindDateTime(RecordEngine engine, const QDateTime& value) {
@@ -18,3 +20,5 @@ QString cutToSize(const QString& text, int size) {
 }
 
 } // namespace RecordValues
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace zenotra {
+
 // How values travel between the field panel's texts and the columns.
 namespace RecordValues {
 
@@ -18,3 +20,5 @@ QVariant bindDateTime(RecordEngine engine, const QDateTime& value);
 QString cutToSize(const QString& text, int size);
 
 } // namespace RecordValues
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+namespace zenotra {
+
 namespace SearchFold {
 
 QString fold(const QString& text) {
@@ -61,3 +63,5 @@ const QString& translateTo() {
 }
 
 } // namespace SearchFold
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace zenotra {
+
 // How the record list's search compares letters: case is ignored, and the
 // four Turkish forms of I (I, ı, İ, i) count as one letter, so a clerk finds
 // "IŞIK" by typing "ışık" and a foreign guest's "SMITH" by typing "smith" or
@@ -32,3 +34,5 @@ const QString& translateFrom();
 const QString& translateTo();
 
 } // namespace SearchFold
+
+} // namespace zenotra

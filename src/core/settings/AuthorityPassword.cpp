@@ -6,6 +6,8 @@
 #include "workspace/EException.h"
 #include "workspace/Interaction.h"
 
+namespace zenotra {
+
 void CheckAuthorityPassword(const SettingsStore& store, Interaction& interaction) {
     const QString stored =
         store.text(Keys::AdminSifre.sectionName(), Keys::AdminSifre.keyName(), QString());
@@ -15,3 +17,5 @@ void CheckAuthorityPassword(const SettingsStore& store, Interaction& interaction
     if (!typed || !SecretStore::checkAdminPassword(store, *typed))
         RaiseUserError(QStringLiteral("Yetki Şifreniz Hatalı"));
 }
+
+} // namespace zenotra

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zenotra {
+
 class Interaction;
 class SettingsStore;
 
@@ -8,3 +10,5 @@ class SettingsStore;
 // (letter case counts). Raises EException "Yetki Şifreniz Hatalı" when it does
 // not, and also when the clerk cancelled.
 void CheckAuthorityPassword(const SettingsStore& store, Interaction& interaction);
+
+} // namespace zenotra

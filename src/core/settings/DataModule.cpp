@@ -9,6 +9,8 @@
 #include "workspace/EException.h"
 #include "workspace/Interaction.h"
 
+namespace zenotra {
+
 namespace {
 
 void run(const std::function<void()>& step) {
@@ -97,3 +99,5 @@ void DataModule::completeSettingsFile() const {
     for (const SettingKey& key : allSettingKeys())
         m_store.text(key.sectionName(), key.keyName(), defaultOf(key, computed));
 }
+
+} // namespace zenotra

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class DocumentWorkspace;
 class Interaction;
 class SettingsStore;
@@ -61,3 +63,5 @@ private:
     Settings m_settings;
     QString m_startupError;
 };
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+namespace zenotra {
+
 namespace {
 
 QString folded(const QString& name) {
@@ -235,3 +237,5 @@ QStringList IniFile::keys(const QString& section) const {
 bool IniFile::hasSection(const QString& section) const {
     return locate(section, QString()).sectionLine >= 0;
 }
+
+} // namespace zenotra

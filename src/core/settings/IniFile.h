@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace zenotra {
+
 // One INI-format text file held as its lines, so that changing a value leaves
 // every other line (comments, odd lines, blank lines, letter case) as it was.
 // Section and key names match without regard to letter case; a value is the text
@@ -70,3 +72,5 @@ private:
     QString m_lineEnd = QStringLiteral("\r\n");
     bool m_endsWithNewline = true;
 };
+
+} // namespace zenotra

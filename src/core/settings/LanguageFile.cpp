@@ -2,6 +2,8 @@
 
 #include "settings/IniFile.h"
 
+namespace zenotra {
+
 namespace LanguageFile {
 
 QString section() {
@@ -35,3 +37,5 @@ bool addMissing(const QString& path, const QList<QPair<QString, QString>>& entri
 }
 
 } // namespace LanguageFile
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 #include <QPair>
 #include <QString>
 
+namespace zenotra {
+
 // A language file: INI text with one section "Dictionary" mapping component
 // names to captions.
 namespace LanguageFile {
@@ -16,3 +18,5 @@ bool addMissing(const QString& path, const QList<QPair<QString, QString>>& entri
                 QString* error = nullptr);
 
 } // namespace LanguageFile
+
+} // namespace zenotra

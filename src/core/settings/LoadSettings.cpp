@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+namespace zenotra {
+
 namespace {
 
 struct Reader {
@@ -133,3 +135,5 @@ Settings LoadSettings(const SettingsStore& store, DocumentWorkspace& workspace, 
     s.minScore = r.integer(MinSkor) / 100.0;
     return s;
 }
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+namespace zenotra {
+
 class DocumentWorkspace;
 class SettingsStore;
 
@@ -12,3 +14,5 @@ class SettingsStore;
 // folder fixed for `today`, the "Otomatik Tanı" toggle, window size and page
 // visibility set on the workspace.
 Settings LoadSettings(const SettingsStore& store, DocumentWorkspace& workspace, QDate today);
+
+} // namespace zenotra

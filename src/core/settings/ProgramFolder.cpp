@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+namespace zenotra {
+
 namespace ProgramFolder {
 
 QString withSlash(const QString& path) {
@@ -31,3 +33,5 @@ QString resolve(const QString& home, const QString& executableDir) {
 }
 
 } // namespace ProgramFolder
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace zenotra {
+
 // The folder next to the program that holds the settings file, Config/, temp/,
 // Archive/, db/, Forms/ and Lang/. Always ends with "/".
 namespace ProgramFolder {
@@ -13,3 +15,5 @@ QString resolve(const QString& home, const QString& executableDir);
 QString withSlash(const QString& path);
 
 } // namespace ProgramFolder
+
+} // namespace zenotra

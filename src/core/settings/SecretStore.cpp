@@ -13,6 +13,8 @@
 #include <sodium.h>
 #include <unistd.h>
 
+namespace zenotra {
+
 namespace {
 
 bool initSodium() {
@@ -194,3 +196,5 @@ void SecretStore::seal(IniFile& settings) const {
                               protectConnectionString(*connection));
     }
 }
+
+} // namespace zenotra

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace zenotra {
+
 class IniFile;
 class SettingsStore;
 
@@ -45,3 +47,5 @@ private:
 
     QString m_keyFolder;
 };
+
+} // namespace zenotra

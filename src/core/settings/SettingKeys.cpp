@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace zenotra {
+
 QString defaultBackupFolder() {
     return QDir::homePath() + QStringLiteral("/Yedek/");
 }
@@ -98,3 +100,5 @@ QString defaultOf(const SettingKey& key, const ComputedDefaults& computed) {
         return computed.connectionString;
     return QString();
 }
+
+} // namespace zenotra

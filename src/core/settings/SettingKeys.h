@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+namespace zenotra {
+
 // A key of the settings file with its default. Keys are matched without regard
 // to letter case but spelled exactly as the Windows program wrote them,
 // doubled blanks included.
@@ -121,3 +123,5 @@ QString defaultRecordConnectionString();
 QList<SettingKey> allSettingKeys();
 // The default of `key`, computed ones included.
 QString defaultOf(const SettingKey& key, const ComputedDefaults& computed);
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace zenotra {
+
 // The settings record that LoadSettings fills at start-up and after the settings
 // editor closes; the other subsystems read it. Keys not held here are read at
 // the moment of use.
@@ -72,3 +74,5 @@ struct Settings {
     QString webAktarimFile;
     QString ocrLogFile;
 };
+
+} // namespace zenotra

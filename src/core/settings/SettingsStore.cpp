@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+namespace zenotra {
+
 SettingsStore::SettingsStore(QString programFolder, Interaction* interaction)
     : m_programFolder(std::move(programFolder)), m_interaction(interaction) {}
 
@@ -190,3 +192,5 @@ IniFile SettingsStore::readFile(const QString& file) const {
     }
     return ini;
 }
+
+} // namespace zenotra

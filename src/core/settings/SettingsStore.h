@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class Interaction;
 
 // Reads and writes single values of the settings file and the definition files.
@@ -90,3 +92,5 @@ private:
     mutable QHash<QString, Cached> m_cache;
     mutable QHash<QString, QString> m_shownFailure; // path -> failure last shown
 };
+
+} // namespace zenotra

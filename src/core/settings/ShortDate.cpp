@@ -1,5 +1,7 @@
 #include "settings/ShortDate.h"
 
+namespace zenotra {
+
 namespace ShortDate {
 
 QString text(const QDate& date, const QString& separator) {
@@ -18,3 +20,5 @@ QDate parse(const QString& text, const QString& separator) {
 }
 
 } // namespace ShortDate
+
+} // namespace zenotra

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+namespace zenotra {
+
 // The program's short date: two-digit day, two-digit month and four-digit year
 // joined by the date separator setting ([Common] "Tarih Ayiraci"). The
 // separator is taken literally, never as a format letter.
@@ -14,3 +16,5 @@ QString text(const QDate& date, const QString& separator);
 QDate parse(const QString& text, const QString& separator);
 
 } // namespace ShortDate
+
+} // namespace zenotra

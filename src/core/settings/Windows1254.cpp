@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <iconv.h>
 
+namespace zenotra {
+
 namespace {
 
 // iconv descriptors keep shift state; one pair guarded by a mutex is plenty for
@@ -103,3 +105,5 @@ QString missingCharacters(const QString& text) {
 }
 
 } // namespace Windows1254
+
+} // namespace zenotra

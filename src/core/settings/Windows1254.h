@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace zenotra {
+
 // The settings and definition files are 8-bit Windows-1254 text, as the Windows
 // program wrote them. Every file of that kind is converted here, at its boundary.
 namespace Windows1254 {
@@ -15,3 +17,5 @@ QByteArray encode(const QString& text);
 QString missingCharacters(const QString& text);
 
 } // namespace Windows1254
+
+} // namespace zenotra

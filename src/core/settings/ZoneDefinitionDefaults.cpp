@@ -2,6 +2,8 @@
 
 #include "settings/SettingsStore.h"
 
+namespace zenotra {
+
 namespace {
 
 struct Entry {
@@ -58,3 +60,5 @@ void writeZoneDefinitionDefaults(const SettingsStore& store, const QString& file
         store.ReadSetting(file, section, key, QString::fromUtf8(e.value));
     }
 }
+
+} // namespace zenotra

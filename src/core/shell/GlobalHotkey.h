@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 // A key combination that reaches this program while another program has the
 // focus. One combination at a time.
 class GlobalHotkey {
@@ -19,3 +21,5 @@ public:
     // Gives the combination back; nothing happens when none is held.
     virtual void ungrab() = 0;
 };
+
+} // namespace zenotra

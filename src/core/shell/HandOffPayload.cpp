@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+namespace zenotra {
+
 namespace HandOffPayload {
 
 QByteArray encode(const QString& path) {
@@ -55,3 +57,5 @@ Check decode(const QByteArray& received, QString* path) {
 }
 
 } // namespace HandOffPayload
+
+} // namespace zenotra

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace zenotra {
+
 // What one start of the program sends the running copy: the image path as a
 // copy-data block. The block is its byte count (4 bytes, little endian) followed
 // by that many bytes: the path as UTF-16 (little endian) and one terminating NUL
@@ -33,3 +35,5 @@ enum class Check { Complete, Incomplete, Invalid };
 Check decode(const QByteArray& received, QString* path);
 
 } // namespace HandOffPayload
+
+} // namespace zenotra

@@ -1,5 +1,7 @@
 #include "shell/HotkeyChoice.h"
 
+namespace zenotra {
+
 std::optional<HotkeyChoice> HotkeyChoice::fromSetting(int value) {
     if (value < 0)
         return std::nullopt;
@@ -33,3 +35,5 @@ QString HotkeyChoice::text() const {
     }
     return name;
 }
+
+} // namespace zenotra

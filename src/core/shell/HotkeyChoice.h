@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace zenotra {
+
 // The key combination of the global hotkey, chosen by [Common]
 // "Global Key (Ins:0 CtrALtT:1 CtrW:2 CtrlS:3)": 0 Print Screen, 1 Ctrl+Alt+T
 // without repeats, 2 Ctrl+W, 3 Ctrl+S. The settings load turns values above 3
@@ -23,3 +25,5 @@ struct HotkeyChoice {
 
     bool operator==(const HotkeyChoice&) const = default;
 };
+
+} // namespace zenotra

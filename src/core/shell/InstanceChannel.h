@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+namespace zenotra {
+
 // How starts of the program find the one running copy of the same user and
 // hand it an image path. The backend decides the transport; the copy-data
 // block it carries is HandOffPayload's.
@@ -31,3 +33,5 @@ public:
     // The running copy at its end: stops listening, removes its socket and lock.
     virtual void close() = 0;
 };
+
+} // namespace zenotra

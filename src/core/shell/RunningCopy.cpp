@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+namespace zenotra {
+
 RunningCopy::RunningCopy(FieldPanel& panel, const Settings& settings, Window window)
     : m_panel(panel), m_settings(settings), m_window(std::move(window)) {}
 
@@ -64,3 +66,5 @@ void RunningCopy::readFinished(bool ok) {
     qCInfo(lcApp) << "hotkey: listed type transferred, window minimised";
     m_window.minimise();
 }
+
+} // namespace zenotra

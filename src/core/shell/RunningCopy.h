@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class FieldPanel;
 struct Settings;
 
@@ -44,3 +46,5 @@ private:
     Waiting m_waiting = Waiting::Nothing;
     std::function<void(HandOffPayload::Answer)> m_answer;
 };
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+namespace zenotra {
+
 SingleInstance::SingleInstance(InstanceChannel& channel, int limitMs, Clock clock, Pause pause)
     : m_channel(channel), m_limitMs(limitMs), m_clock(std::move(clock)), m_pause(std::move(pause)) {
     if (!m_clock) {
@@ -49,3 +51,5 @@ SingleInstance::Outcome SingleInstance::start(const QString& path) {
     qCWarning(lcApp) << "the running copy did not answer in" << m_limitMs << "ms";
     return Outcome::GaveUp;
 }
+
+} // namespace zenotra

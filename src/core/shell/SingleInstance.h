@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class InstanceChannel;
 
 // Decides at start whether this start becomes the running copy or hands its
@@ -42,3 +44,5 @@ private:
     Clock m_clock;
     Pause m_pause;
 };
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace zenotra {
+
 ControlPath ControlPath::parse(const QString& text) {
     ControlPath path;
     const QStringList elements = text.split(QLatin1Char(';'));
@@ -21,3 +23,5 @@ QString ControlPath::toString() const {
         elements.append(QString::number(position));
     return elements.join(QLatin1Char(';'));
 }
+
+} // namespace zenotra

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace zenotra {
+
 // What the transfer needs of the desktop the front-office program runs on:
 // its top-level windows, the controls inside them, the keyboard. Everything is
 // said in our own types so that an X11 backend and a Windows backend look the
@@ -167,3 +169,5 @@ public:
     // pointer through and is never part of a pick.
     virtual void highlight(WindowId window) = 0;
 };
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+namespace zenotra {
+
 namespace {
 
 const QHash<QString, NamedKey>& keyNames() {
@@ -238,3 +240,5 @@ std::optional<NamedKey> namedKey(const QString& name) {
 }
 
 } // namespace KeyNotation
+
+} // namespace zenotra

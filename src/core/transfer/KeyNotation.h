@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace zenotra {
+
 class Interaction;
 
 // The key notation the key template and the before/after sequences are written
@@ -32,3 +34,5 @@ QString escape(const QString& text);
 std::optional<NamedKey> namedKey(const QString& name);
 
 } // namespace KeyNotation
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 #include "transfer/TransferBoxes.h"
 #include "transfer/TransferValues.h"
 
+namespace zenotra {
+
 namespace KeyTemplate {
 
 QString expand(const QString& keyTemplate, const QList<ColumnText>& columns,
@@ -25,3 +27,5 @@ QString expand(const QString& keyTemplate, const QList<ColumnText>& columns,
 }
 
 } // namespace KeyTemplate
+
+} // namespace zenotra

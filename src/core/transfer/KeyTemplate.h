@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace zenotra {
+
 class TransferValues;
 
 // The key template of the key-template mode: placeholders "[" + column + "]"
@@ -24,3 +26,5 @@ QString expand(const QString& keyTemplate, const QList<ColumnText>& columns,
                const TransferValues& values, bool cleanBirthDate);
 
 } // namespace KeyTemplate
+
+} // namespace zenotra

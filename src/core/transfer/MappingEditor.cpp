@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+namespace zenotra {
+
 namespace {
 
 const SettingKey& captionKey(int form) {
@@ -166,3 +168,5 @@ void MappingEditor::setWebMode(bool on) {
     if (on)
         m_interaction.showMessage(webHint());
 }
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+namespace zenotra {
+
 class FieldPanel;
 class Interaction;
 class SettingsStore;
@@ -80,3 +82,5 @@ private:
     int m_selected = -1;
     bool m_webMode = false;
 };
+
+} // namespace zenotra

@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+namespace zenotra {
+
 namespace {
 
 // The section of ours after the rows: each paired row's steps as
@@ -164,3 +166,5 @@ bool MappingTable::save(const QString& path, QString* error) const {
     }
     return true;
 }
+
+} // namespace zenotra

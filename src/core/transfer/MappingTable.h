@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace zenotra {
+
 class FieldPanel;
 
 // One row of the mapping table: a field panel box (by its name without the part
@@ -64,3 +66,5 @@ public:
 private:
     QList<MappingRow> m_rows;
 };
+
+} // namespace zenotra

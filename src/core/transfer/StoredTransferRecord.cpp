@@ -6,6 +6,8 @@
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/OwnerThread.h"
 
+namespace zenotra {
+
 namespace {
 
 const QString kCounter = QStringLiteral("AKTARILDI");
@@ -68,3 +70,5 @@ void StoredTransferRecord::countTransfer() {
         m_table.update(id, {kCounter}, {count + 1});
     });
 }
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include "transfer/TransferRecord.h"
 
+namespace zenotra {
+
 class DocumentWorkspace;
 class RecordBinding;
 class RecordTable;
@@ -26,3 +28,5 @@ private:
     RecordBinding& m_binding;
     DocumentWorkspace& m_workspace;
 };
+
+} // namespace zenotra

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace zenotra {
+
 // What the transfer knows of the field panel's names beyond the boxes it
 // names directly.
 namespace TransferBoxes {
@@ -22,3 +24,5 @@ inline bool isListBox(const QString& box) {
 }
 
 } // namespace TransferBoxes
+
+} // namespace zenotra

@@ -21,6 +21,8 @@
 #include <QThread>
 #include <QTimer>
 
+namespace zenotra {
+
 namespace {
 
 bool readFlag(const SettingsStore& store, const SettingKey& key) {
@@ -378,3 +380,5 @@ void TransferDriver::pause(int ms) {
     }
     QThread::msleep(ulong(ms));
 }
+
+} // namespace zenotra

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 class DocumentWorkspace;
 class Interaction;
 class SettingsStore;
@@ -91,3 +93,5 @@ private:
     mutable QMutex m_mappingLock;
     MappingTable m_mapping;
 };
+
+} // namespace zenotra

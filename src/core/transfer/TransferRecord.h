@@ -2,6 +2,8 @@
 
 #include "transfer/KeyTemplate.h"
 
+namespace zenotra {
+
 // What the transfer needs of the record store: the stored identity record the
 // field panel belongs to, saving the panel into it, and its transfer counter.
 // Calls may come from the transfer's thread; an implementation does its
@@ -19,3 +21,5 @@ public:
     // Adds one to the current record's AKTARILDI (empty counts as 0) and saves it.
     virtual void countTransfer() = 0;
 };
+
+} // namespace zenotra

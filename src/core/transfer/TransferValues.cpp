@@ -3,6 +3,8 @@
 #include "settings/SettingsStore.h"
 #include "settings/Windows1254.h"
 
+namespace zenotra {
+
 QString TransferValues::fold(const QString& text) {
     QString out = text;
     static const struct {
@@ -52,3 +54,5 @@ int TransferValues::listPosition(const QString& box, const QString& value) const
         return -1;
     return m_store.integer(box, value + QStringLiteral(" SiraNosu"), -1);
 }
+
+} // namespace zenotra

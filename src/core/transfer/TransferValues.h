@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace zenotra {
+
 class SettingsStore;
 
 // How a value of the field panel is prepared before it goes to the front-office
@@ -39,3 +41,5 @@ public:
 private:
     const SettingsStore& m_store;
 };
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include "transfer/Desktop.h"
 
+namespace zenotra {
+
 // The desktop of a build that cannot drive other programs' windows: it says so
 // and offers nothing.
 class UnavailableDesktop : public Desktop {
@@ -21,3 +23,5 @@ public:
     std::optional<PickedControl> pick(QPoint) override { return std::nullopt; }
     void highlight(WindowId) override {}
 };
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include "workspace/OwnerThread.h"
 
+namespace zenotra {
+
 DocumentWorkspace::DocumentWorkspace(QObject* parent) : QObject(parent), m_panel(this) {}
 
 const QImage& DocumentWorkspace::image(ImageHolder holder) const {
@@ -98,3 +100,5 @@ void DocumentWorkspace::setScanResolution(double dpi) {
     m_scanResolution = dpi;
     emit scanResolutionChanged(dpi);
 }
+
+} // namespace zenotra

@@ -14,6 +14,8 @@
 
 #include <optional>
 
+namespace zenotra {
+
 enum class ImageHolder {
     Temp,
     Orjinal,
@@ -142,3 +144,5 @@ private:
     QRect m_backSelection;
     double m_scanResolution = Dpi::standard;
 };
+
+} // namespace zenotra

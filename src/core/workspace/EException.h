@@ -4,6 +4,8 @@
 
 #include <exception>
 
+namespace zenotra {
+
 // The system's own error: an operation that raises it ends there, and the
 // general error handler shows its Turkish text in an error box.
 class EException : public std::exception {
@@ -21,3 +23,5 @@ private:
 [[noreturn]] inline void RaiseUserError(const QString& text) {
     throw EException(text);
 }
+
+} // namespace zenotra

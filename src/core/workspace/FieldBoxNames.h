@@ -2,6 +2,8 @@
 
 #include <QLatin1String>
 
+namespace zenotra {
+
 // The field panel's boxes by their component names, so that a misspelt name is
 // a compile error rather than a value lost at run time. Names that come from
 // outside (definition and mapping files) are looked up with
@@ -46,3 +48,5 @@ inline constexpr QLatin1String EDIT_C_VERILISTARIHI{"EDIT_C_VERILISTARIHI"};
 inline constexpr QLatin1String EDIT_ARKAYUZ{"EDIT_ARKAYUZ"};
 inline constexpr QLatin1String EDIT_NULL{"EDIT_NULL"};
 } // namespace Box
+
+} // namespace zenotra

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+namespace zenotra {
+
 namespace {
 
 struct BoxSpec {
@@ -191,3 +193,5 @@ void FieldPanel::clearAll() {
             setText(m_boxes.at(i).name, QString());
     }
 }
+
+} // namespace zenotra

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace zenotra {
+
 enum class FieldPage { Front, Back, Debug };
 
 // One labelled one-line box of the field panel.
@@ -75,3 +77,5 @@ private:
     QList<FieldBox> m_boxes;
     QList<ChangeHandler> m_handlers;
 };
+
+} // namespace zenotra

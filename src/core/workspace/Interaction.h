@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace zenotra {
+
 // Everything the system shows to the clerk and asks of the clerk goes through
 // here: the GUI answers with dialogs, the command line on the terminal, tests
 // with a script.
@@ -41,3 +43,5 @@ public:
 inline QString applicationTitle() {
     return QStringLiteral("Zenotra V2.2");
 }
+
+} // namespace zenotra

@@ -2,6 +2,8 @@
 
 #include "workspace/OwnerThread.h"
 
+namespace zenotra {
+
 InteractionOnThread::InteractionOnThread(Interaction& target, const QObject* owner)
     : m_target(target), m_owner(owner) {}
 
@@ -37,3 +39,5 @@ void InteractionOnThread::openSettingsEditor() {
 std::optional<QString> InteractionOnThread::askPassword() {
     return callInOwnerThread(m_owner, [&] { return m_target.askPassword(); });
 }
+
+} // namespace zenotra

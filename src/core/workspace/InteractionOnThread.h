@@ -4,6 +4,8 @@
 
 class QObject;
 
+namespace zenotra {
+
 // Puts every question and message of a read that runs on a worker to the clerk
 // from the thread of `owner` (the window's), where the dialogs live; the worker
 // waits for the answer.
@@ -24,3 +26,5 @@ private:
     Interaction& m_target;
     const QObject* m_owner;
 };
+
+} // namespace zenotra

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace zenotra {
+
 // The model the window shows lives in the window's thread; a read runs on a
 // worker. Every change a worker makes to such an object goes through here, so the
 // window never sees a value half written and its widgets are only touched from
@@ -59,3 +61,5 @@ std::invoke_result_t<Work&> callInOwnerThread(const QObject* owner, Work&& work)
         return std::move(*result);
     }
 }
+
+} // namespace zenotra

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zenotra {
+
 // Resolutions are dots per inch and held as double everywhere: scanners offer
 // fractional ones, and a page shrunk for recognition divides its resolution.
 namespace Dpi {
@@ -18,3 +20,5 @@ inline double effective(double dpi) {
     return dpi > 0 ? dpi : whenUnset;
 }
 } // namespace Dpi
+
+} // namespace zenotra

@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+using namespace zenotra;
+
 namespace {
 
 const QString standInCaption = QStringLiteral("Ön Büro - Konuk Kaydı");

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace zenotra {
+
 namespace {
 
 // Labels and fields go into a two-column grid in the order they are created.
@@ -90,3 +92,5 @@ void StandInForm::shiftLayout() {
     check->lower();
     check->show();
 }
+
+} // namespace zenotra

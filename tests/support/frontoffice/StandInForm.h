@@ -7,6 +7,8 @@ class QDateEdit;
 class QGroupBox;
 class QLineEdit;
 
+namespace zenotra {
+
 // A guest form in the manner of a hotel's front-office program: line edits,
 // a nationality list, a date box and group boxes inside group boxes. Its
 // widgets are created in a fixed order so that their accessible positions
@@ -42,3 +44,5 @@ private:
     QComboBox* m_nationality = nullptr;
     QLineEdit* m_room = nullptr;
 };
+
+} // namespace zenotra

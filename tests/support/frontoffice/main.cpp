@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace zenotra;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     StandInForm form;
