@@ -11,7 +11,6 @@
 #include <utility>
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the accessibility library names its type so
-
 struct _AtspiAccessible;
 
 namespace zenotra {
