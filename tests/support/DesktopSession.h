@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@
 #include <csignal>
 #include <memory>
 #include <unistd.h>
+
+#include "transfer/Desktop.h"
 
 namespace zenotra {
 
@@ -40,6 +43,10 @@ public:
 
     // Returns an empty text on success, else what went wrong.
     QString start() {
+        for (const char* program : {"Xvfb", "openbox", "dbus-daemon", "dbus-send"}) {
+            if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
+                return QStringLiteral("%1 is not installed").arg(QLatin1String(program));
+        }
         if (!m_dir.isValid())
             return QStringLiteral("no temporary folder");
         QProcess& xvfb =
@@ -161,6 +168,33 @@ public:
         stopStandIn(*m_standIn);
         m_standIn.reset();
     }
+    // The stand-in's main window on `desktop`; 0 when it is not there.
+    static WindowId standInWindow(Desktop& desktop) {
+        for (const DesktopWindow& window : desktop.topLevelWindows()) {
+            if (window.caption == QStringLiteral("Ön Büro - Konuk Kaydı"))
+                return window.id;
+        }
+        return 0;
+    }
+
+    // Starts the stand-in unless it runs, waits until its controls answer and
+    // activates it. Returns an empty text on success, else what went wrong.
+    QString readyStandIn(Desktop& desktop) {
+        if (!standInRuns()) {
+            const QString problem = startStandIn();
+            if (!problem.isEmpty())
+                return problem;
+        }
+        if (!waitFor([&] {
+                const WindowId window = standInWindow(desktop);
+                return window && desktop.hasControls(window);
+            }))
+            return QStringLiteral("the stand-in shows no controls");
+        if (!desktop.activate(standInWindow(desktop)))
+            return QStringLiteral("the stand-in cannot be activated");
+        return QString();
+    }
+
     bool standInRuns() const { return m_standIn && m_standIn->state() == QProcess::Running; }
 
     qint64 standInPid() const { return m_standIn ? m_standIn->processId() : 0; }

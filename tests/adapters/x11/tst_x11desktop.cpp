@@ -3,7 +3,6 @@
 #include "DesktopSession.h"
 #include "X11Desktop.h"
 
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace zenotra;
@@ -72,10 +71,6 @@ private:
 };
 
 void TestX11Desktop::initTestCase() {
-    for (const char* program : {"Xvfb", "openbox", "dbus-daemon", "dbus-send"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
-            QFAIL(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(program))));
-    }
     const QString problem = m_session.start();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     m_desktop = makeX11Desktop();
@@ -83,23 +78,12 @@ void TestX11Desktop::initTestCase() {
 }
 
 void TestX11Desktop::init() {
-    if (!m_session.standInRuns()) {
-        const QString problem = m_session.startStandIn();
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
-    QVERIFY(DesktopSession::waitFor([&] {
-        const WindowId window = standInWindow();
-        return window && m_desktop->hasControls(window);
-    }));
-    QVERIFY(m_desktop->activate(standInWindow()));
+    const QString problem = m_session.readyStandIn(*m_desktop);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 WindowId TestX11Desktop::standInWindow() {
-    for (const DesktopWindow& window : m_desktop->topLevelWindows()) {
-        if (window.caption == standInCaption)
-            return window.id;
-    }
-    return 0;
+    return DesktopSession::standInWindow(*m_desktop);
 }
 
 void TestX11Desktop::listsWindowsWithClassAndCaption() {

@@ -13,7 +13,6 @@
 #include "transfer/TransferValues.h"
 #include "workspace/FieldBoxNames.h"
 
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace zenotra;
@@ -82,10 +81,6 @@ private:
 };
 
 void TestX11Transfer::initTestCase() {
-    for (const char* program : {"Xvfb", "openbox", "dbus-daemon", "dbus-send"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
-            QFAIL(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(program))));
-    }
     const QString problem = m_session.start();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     m_desktop = makeX11Desktop();
@@ -93,15 +88,8 @@ void TestX11Transfer::initTestCase() {
 }
 
 void TestX11Transfer::init() {
-    if (!m_session.standInRuns()) {
-        const QString problem = m_session.startStandIn();
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
-    QVERIFY(DesktopSession::waitFor([&] {
-        const WindowId window = standInWindow();
-        return window && m_desktop->hasControls(window);
-    }));
-    QVERIFY(m_desktop->activate(standInWindow()));
+    const QString problem = m_session.readyStandIn(*m_desktop);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     // A program folder of its own per test: settings, mapping file, records.
     m_env = std::make_unique<RecordTestEnv>();
@@ -124,11 +112,7 @@ void TestX11Transfer::cleanup() {
 }
 
 WindowId TestX11Transfer::standInWindow() {
-    for (const DesktopWindow& window : m_desktop->topLevelWindows()) {
-        if (window.caption == standInCaption)
-            return window.id;
-    }
-    return 0;
+    return DesktopSession::standInWindow(*m_desktop);
 }
 
 void TestX11Transfer::pair(const QStringList& boxes) {
