@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include <signal.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,11 +30,15 @@ namespace {
 // The test device stops its reader thread by asynchronous cancellation; a reader
 // stopped inside the allocator leaves that thread's malloc arena locked, and a
 // later reader given the same arena hangs the process. Each stopped scan runs in
-// a child process of its own; its exit code is the result (-1: it did not end).
+// a child process of its own, with SIGPIPE as a program has it at start (the
+// test framework's handler replaced); its exit code is the result (-1: it did
+// not end, or a signal ended it).
 int inChildProcess(const std::function<int()>& work) {
     const pid_t child = fork();
-    if (child == 0)
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
         _exit(work());
+    }
     int status = 0;
     for (int waited = 0; waited < 600; ++waited) {
         if (waitpid(child, &status, WNOHANG) == child)
@@ -194,13 +198,18 @@ void TestSaneScanner::cancelledOrFailedScan() {
     QFETCH(int, outcome);
     configure("read-status-code \"" + status + "\"\n");
     // Small pages only: the test device's reader blocks on a full pipe once
-    // the frontend stops reading.
+    // the frontend stops reading. Repeated, because the reader sometimes
+    // writes into the closed pipe after the stop, which must not end the program.
     QCOMPARE(inChildProcess([] {
-                 SaneScanner scanner;
-                 scanner.sources();
-                 ScanRequest request;
-                 request.resolution = 75;
-                 return int(scanner.acquire(request).outcome);
+                 int last = -1;
+                 for (int i = 0; i < 8; ++i) {
+                     SaneScanner scanner;
+                     scanner.sources();
+                     ScanRequest request;
+                     request.resolution = 75;
+                     last = int(scanner.acquire(request).outcome);
+                 }
+                 return last;
              }),
              outcome);
     // 0: nothing acquired, nothing said, the working image as it was.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 
 namespace zenotra {
@@ -140,6 +141,10 @@ SaneScanner::~SaneScanner() {
 bool SaneScanner::ensureInitialised() {
     if (m_initialised)
         return true;
+    // Backends hand the scan data over through pipes and sockets; after a
+    // cancelled scan their reader may still write into a pipe we closed. That
+    // must fail with EPIPE instead of ending the whole program with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     SANE_Int version = 0;
     const SANE_Status status = sane_init(&version, nullptr);
     m_initialised = status == SANE_STATUS_GOOD;
