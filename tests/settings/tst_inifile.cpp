@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <iconv.h>
+
 using namespace zenotra;
 
 class TestIniFile : public QObject {
@@ -17,6 +19,7 @@ private slots:
     void handEditedFileSurvivesWrite();
     void newKeyGoesToEndOfItsSection();
     void windows1254Bytes();
+    void windows1254AgreesWithIconv();
     void languageFileKeepsPresentEntries();
 };
 
@@ -104,6 +107,45 @@ void TestIniFile::windows1254Bytes() {
         back.value(QStringLiteral("aktarim"), QStringLiteral("ÜÇÖİŞĞ ile UCOSIG ile degistir")),
         QStringLiteral("ığşç"));
     QCOMPARE(Windows1254::encode(QStringLiteral("€→")), QByteArray("\x80?"));
+}
+
+namespace {
+
+// One character through the C library's converter; empty when it has no such character.
+QByteArray iconvOnce(const char* to, const char* from, const QByteArray& in) {
+    iconv_t handle = iconv_open(to, from);
+    char* src = const_cast<char*>(in.constData());
+    size_t srcLeft = size_t(in.size());
+    char buffer[16];
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    const size_t rc = iconv(handle, &src, &srcLeft, &dst, &dstLeft);
+    iconv_close(handle);
+    return rc == size_t(-1) ? QByteArray() : QByteArray(buffer, qsizetype(dst - buffer));
+}
+
+} // namespace
+
+void TestIniFile::windows1254AgreesWithIconv() {
+    // Our own table, checked against the C library's on every byte and every
+    // character of the Basic Multilingual Plane.
+    for (int byte = 1; byte < 256; ++byte) {
+        const QByteArray one(1, char(byte));
+        const QByteArray utf8 = iconvOnce("UTF-8", "WINDOWS-1254", one);
+        QCOMPARE(Windows1254::decode(one),
+                 utf8.isEmpty() ? QString(QChar(0xFFFD)) : QString::fromUtf8(utf8));
+    }
+    for (char32_t c = 1; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        const QString one{QChar(char16_t(c))};
+        const QByteArray expected = iconvOnce("WINDOWS-1254", "UTF-8", one.toUtf8());
+        QCOMPARE(Windows1254::encode(one), expected.isEmpty() ? QByteArray("?") : expected);
+        QCOMPARE(Windows1254::missingCharacters(one).isEmpty(), !expected.isEmpty());
+    }
+    // Outside the plane and a lone surrogate: one "?" each.
+    QCOMPARE(Windows1254::encode(QStringLiteral("a\U0001F600b") + QChar(0xD800)),
+             QByteArray("a?b?"));
 }
 
 void TestIniFile::languageFileKeepsPresentEntries() {
