@@ -177,7 +177,6 @@ void RecordDatabase::ensureSearchIndex() {
     }
     bool ok = true;
     if (!upToDate()) {
-        qCInfo(lcRecords) << "building the search index";
         QStringList work;
         for (int i = names.size() - 1; i > 0; --i)
             work << QStringLiteral("DROP TRIGGER IF EXISTS ") + names.at(i);
@@ -190,6 +189,9 @@ void RecordDatabase::ensureSearchIndex() {
                 break;
             }
         }
+        // Worth telling only for a database that held rows before.
+        if (ok && q.numRowsAffected() > 0)
+            qCInfo(lcRecords) << "search index built over" << q.numRowsAffected() << "rows";
     }
     if (ok && q.exec(QStringLiteral("COMMIT"))) {
         m_hasSearchIndex = true;
