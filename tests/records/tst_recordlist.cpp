@@ -5,8 +5,10 @@
 #include "records/RecordListColumns.h"
 #include "records/RecordListModel.h"
 #include "records/RecordSchema.h"
+#include "records/RecordSql.h"
 
 #include <QColor>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zenotra;
@@ -29,6 +31,9 @@ private slots:
     void dayFilterAndCountsOnTheStatusLine();
     void togglesChangeRowsAndMarks_data();
     void togglesChangeRowsAndMarks();
+    void searchIndexFollowsEveryWrite();
+    void olderDatabaseGainsTheSearchIndex();
+    void newestRequestedSearchWins();
 
 private:
     std::unique_ptr<RecordTestEnv> makeEnv();
@@ -288,6 +293,100 @@ void TestRecordList::togglesChangeRowsAndMarks() {
         }
     }
     QCOMPARE(seen, engine == QLatin1String("sqlite") ? marks : serverMarks);
+}
+
+// The embedded engine's search index answers searches of three letters and
+// more; whoever writes the row, the index follows.
+void TestRecordList::searchIndexFollowsEveryWrite() {
+    REQUIRE_ENGINE();
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != QLatin1String("sqlite"))
+        QSKIP("the index is the embedded engine's");
+    auto env = makeEnv();
+    QVERIFY(env->recordDatabase->hasSearchIndex());
+    add(*env, "AHMET", "ESKİOĞLU");
+    add(*env, "AYŞE", "YILDIRIM");
+    const qint64 eski = env->sql("SELECT KIMLIKID FROM KIMLIK WHERE ADI = 'AHMET'").toLongLong();
+    QCOMPARE(search(*env, "eskı"), 1);
+
+    // Stored again by the program: the old name is gone, the new one found.
+    env->table->update(eski, {"SOYADI"}, {QStringLiteral("IŞIKLI")});
+    QCOMPARE(search(*env, "eski"), 0);
+    QCOMPARE(search(*env, "şık"), 1);
+    // Changed behind the program's back, by another writer.
+    env->sql("UPDATE KIMLIK SET ADI = 'İLKNUR' WHERE ADI = 'AYŞE'");
+    QCOMPARE(search(*env, "ilk"), 1);
+    QCOMPARE(search(*env, "ayş"), 0);
+    // Marked deleted: left out, and found again once deleted rows show.
+    env->table->setDeleted(eski, true);
+    QCOMPARE(search(*env, "şık"), 0);
+    env->workspace.toggles().silinenler = true;
+    env->table->RefreshRecordList();
+    QCOMPARE(search(*env, "şık"), 1);
+    // Removed: a new row may take nothing of it over.
+    env->sql("DELETE FROM KIMLIK WHERE ADI = 'AHMET'");
+    add(*env, "CAN", "KAYA");
+    QCOMPARE(search(*env, "şık"), 0);
+    QCOMPARE(search(*env, "kay"), 1);
+    QCOMPARE(search(*env, "ilk"), 1);
+}
+
+// A database written before the index existed gets it on the next connect,
+// with every row it holds.
+void TestRecordList::olderDatabaseGainsTheSearchIndex() {
+    REQUIRE_ENGINE();
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != QLatin1String("sqlite"))
+        QSKIP("the index is the embedded engine's");
+    auto env = makeEnv();
+    for (const QString& name : RecordSql::searchIndexObjects().mid(1))
+        env->sql("DROP TRIGGER " + name);
+    env->sql("DROP TABLE " + RecordSql::searchIndexTable());
+    env->sql("INSERT INTO KIMLIK (ADI, SOYADI, SILINDI) VALUES ('ELİF', 'ÖZTÜRK', 0)");
+    env->sql("INSERT INTO KIMLIK (ADI, SOYADI, SILINDI) VALUES ('ALİ', 'DEMİR', 0)");
+    env->table->RefreshRecordList();
+    QVERIFY(env->recordDatabase->hasSearchIndex());
+    QCOMPARE(env->table->recordList().rowCount(), 2);
+    QCOMPARE(search(*env, "öztü"), 1);
+    QCOMPARE(search(*env, "İr"), 1); // two letters: searched row by row
+    add(*env, "ECE", "DEMİRCİ");
+    QCOMPARE(search(*env, "demi"), 2);
+}
+
+// Typed ahead: every request but the last is dropped, and a filter set in
+// between (a heading filter, a refresh) is never overwritten by an older
+// search's answer.
+void TestRecordList::newestRequestedSearchWins() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    for (const char* name : {"YILMAZ", "YILDIZ", "KAYA", "KARA"})
+        add(*env, "X", QString::fromUtf8(name));
+    RecordListModel& list = env->table->recordList();
+    QSignalSpy changed(&list, &RecordListModel::filterChanged);
+    QSignalSpy busy(&list, &RecordListModel::busyChanged);
+    RecordListFilter f;
+    f.searchColumns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
+    for (const char* typed : {"y", "yı", "yıl", "k", "ka", "kay"}) {
+        f.searchText = QString::fromUtf8(typed);
+        list.requestFilter(f);
+    }
+    QCOMPARE(list.filter().searchText, QStringLiteral("kay"));
+    QVERIFY(list.isBusy());
+    QTRY_VERIFY(!list.isBusy());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(busy.count(), 2);
+    QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("KAYA"));
+    QCOMPARE(env->table->recordCount(), 4);
+
+    f.searchText = QStringLiteral("yıl");
+    list.requestFilter(f);
+    f.searchText = QStringLiteral("kar");
+    list.setFilter(f);
+    QVERIFY(!list.isBusy());
+    QTest::qWait(500); // the older answer arrives and is dropped
+    QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("KARA"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordList)

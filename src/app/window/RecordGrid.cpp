@@ -5,6 +5,7 @@
 #include "records/RecordListColumns.h"
 #include "records/RecordListModel.h"
 #include "records/RecordSchema.h"
+#include "workspace/EException.h"
 
 #include <QAction>
 #include <QFrame>
@@ -44,7 +45,16 @@ RecordGrid::RecordGrid(RecordListModel& list, const SettingsStore& store, Guard 
     m_search->setObjectName(QStringLiteral("DBGxSearch"));
     m_search->setPlaceholderText(searchHint());
     m_search->setClearButtonEnabled(true);
-    layout->addWidget(m_search);
+    auto* searchLine = new QHBoxLayout;
+    searchLine->setContentsMargins(0, 0, 0, 0);
+    searchLine->addWidget(m_search, 1);
+    // The search counts on the list's own thread; this says it is at work.
+    m_searching = new QLabel(searchBusyText(), this);
+    m_searching->setObjectName(QStringLiteral("DBGxSearchBusy"));
+    m_searching->setContentsMargins(6, 0, 6, 0);
+    m_searching->setVisible(m_list.isBusy());
+    searchLine->addWidget(m_searching);
+    layout->addLayout(searchLine);
 
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("DBGx"));
@@ -105,6 +115,9 @@ RecordGrid::RecordGrid(RecordListModel& list, const SettingsStore& store, Guard 
     connect(&m_list, &QAbstractItemModel::modelReset, this, &RecordGrid::updateCounts);
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &RecordGrid::updateCounts);
     connect(&m_list, &RecordListModel::filterChanged, this, &RecordGrid::updateCounts);
+    connect(&m_list, &RecordListModel::busyChanged, m_searching, &QWidget::setVisible);
+    connect(&m_list, &RecordListModel::requestFailed, this,
+            [this](const QString& message) { m_guard([&message] { RaiseUserError(message); }); });
     connect(m_header, &QHeaderView::sectionResized, this, &RecordGrid::placeFooter);
     connect(m_header, &QHeaderView::geometriesChanged, this, &RecordGrid::placeFooter);
     connect(m_table->horizontalScrollBar(), &QScrollBar::valueChanged, this,
@@ -160,7 +173,7 @@ void RecordGrid::applySearch() {
     filter.searchColumns = RecordListColumns::searchable(shown);
     if (filter == m_list.filter())
         return;
-    m_guard([this, &filter] { m_list.setFilter(filter); });
+    m_guard([this, &filter] { m_list.requestFilter(filter); });
 }
 
 void RecordGrid::updateCounts() {

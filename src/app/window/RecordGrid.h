@@ -42,6 +42,8 @@ public:
     bool isColumnShown(const QString& column) const;
 
     static QString searchHint() { return QStringLiteral("Arama yapmak için buraya yazınız"); }
+    static QString searchBusyText() { return QStringLiteral("Aranıyor…"); }
+    QLabel* searchBusy() const { return m_searching; }
     // Pause after the last released key before the record shows.
     static constexpr int kKeySettleMs = 150;
 
@@ -72,6 +74,7 @@ private:
     RecordGridHeader* m_header = nullptr;
     QWidget* m_footerRow = nullptr;
     QLabel* m_footer = nullptr;
+    QLabel* m_searching = nullptr;
     QTimer m_searchTimer;
     QTimer m_keyTimer;
 };

@@ -109,6 +109,7 @@ QString RecordDatabase::connect() {
     m_hasSearchFunction = c.engine == RecordEngine::Sqlite && m_searchFunctions &&
                           m_searchFunctions->install(m_connectionName);
     m_declaredSizes.clear();
+    m_hasSearchIndex = false;
     try {
         ensureTable();
     } catch (...) {
@@ -145,6 +146,62 @@ void RecordDatabase::ensureTable() {
     // The list starts on the day's records: the day filter reads them from here.
     if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS KIMLIK_TARIH ON KIMLIK (TARIH)")))
         qCInfo(lcRecords) << "no index on TARIH:" << q.lastError().text();
+    ensureSearchIndex();
+}
+
+void RecordDatabase::ensureSearchIndex() {
+    m_hasSearchIndex = false;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery q(db);
+    const QStringList names = RecordSql::searchIndexObjects();
+    const QStringList statements = RecordSql::searchIndexStatements();
+    auto upToDate = [&] {
+        for (int i = 0; i < names.size(); ++i) {
+            q.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"));
+            q.addBindValue(names.at(i));
+            if (!q.exec() || !q.next() || q.value(0).toString() != statements.at(i))
+                return false;
+        }
+        return true;
+    };
+    if (upToDate()) {
+        m_hasSearchIndex = true;
+        return;
+    }
+    // Built in one transaction that holds off other writers, so no row is
+    // stored between the fill and the triggers; another station that got
+    // there first leaves nothing to do.
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        qCInfo(lcRecords) << "no search index:" << q.lastError().text();
+        return;
+    }
+    bool ok = true;
+    if (!upToDate()) {
+        QStringList work;
+        for (int i = names.size() - 1; i > 0; --i)
+            work << QStringLiteral("DROP TRIGGER IF EXISTS ") + names.at(i);
+        work << QStringLiteral("DROP TABLE IF EXISTS ") + names.at(0);
+        work << statements << RecordSql::searchIndexFillStatement();
+        for (const QString& sql : std::as_const(work)) {
+            if (!q.exec(sql)) {
+                qCWarning(lcRecords) << "cannot build the search index:" << q.lastError().text();
+                ok = false;
+                break;
+            }
+        }
+        // Worth telling only for a database that held rows before.
+        if (ok && q.numRowsAffected() > 0)
+            qCInfo(lcRecords) << "search index built over" << q.numRowsAffected() << "rows";
+    }
+    if (ok && q.exec(QStringLiteral("COMMIT"))) {
+        m_hasSearchIndex = true;
+        return;
+    }
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+
+bool RecordDatabase::installSearchFunction(const QString& connectionName) const {
+    return m_hasSearchFunction && m_searchFunctions && m_searchFunctions->install(connectionName);
 }
 
 void RecordDatabase::disconnect() {

@@ -58,8 +58,15 @@ public:
     // The backend that installs the list's search function on every SQLite
     // connection (none: the list searches with SQLite's ASCII-only LIKE).
     void setSearchFunctions(SearchFunctions* functions) { m_searchFunctions = functions; }
+    // Installs the search function on another connection to the same
+    // database, from the thread that owns that connection.
+    bool installSearchFunction(const QString& connectionName) const;
     // Whether the live connection has the search function.
     bool hasSearchFunction() const { return m_hasSearchFunction; }
+
+    // Whether the live connection's database has the list's search index
+    // (SQLite; created, or rebuilt when out of date, on connecting).
+    bool hasSearchIndex() const { return m_hasSearchIndex; }
 
     // Engine and database for the summary of `zenotra check`.
     QString summary();
@@ -70,6 +77,7 @@ signals:
 
 private:
     void ensureTable();
+    void ensureSearchIndex();
 
     const SettingsStore& m_store;
     const SecretStore& m_secrets;
@@ -80,6 +88,7 @@ private:
     QHash<QString, int> m_declaredSizes; // text columns of the table in force
     SearchFunctions* m_searchFunctions = nullptr;
     bool m_hasSearchFunction = false;
+    bool m_hasSearchIndex = false;
 };
 
 } // namespace zenotra

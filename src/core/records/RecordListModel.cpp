@@ -1,5 +1,6 @@
 #include "records/RecordListModel.h"
 
+#include "records/RecordListWorker.h"
 #include "records/RecordSchema.h"
 #include "records/RecordSql.h"
 #include "records/RecordValues.h"
@@ -63,6 +64,11 @@ QVariant typed(const QVariant& value, ColumnKind kind) {
 
 RecordListModel::RecordListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+RecordListModel::~RecordListModel() {
+    if (m_worker)
+        m_worker->stop();
+}
+
 RecordListModel::Row RecordListModel::rowFromRecord(const QSqlRecord& record) {
     const QList<RecordColumn>& columns = RecordSchema::columns();
     Row row(columns.size());
@@ -83,34 +89,101 @@ void RecordListModel::open(const QString& connectionName, RecordEngine engine,
     ++m_queries;
     if (!q.exec(RecordSql::countStatement(where)) || !q.next())
         RaiseUserError(QStringLiteral("Kimlik listesi açılamadı: ") + q.lastError().text());
-    const qint64 total = q.value(0).toLongLong();
-    const qint64 maxId = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
-    QVariantList binds;
-    const QString filterSql = RecordSql::filterCondition(engine, m_searchFunction, m_filter, binds);
-    qint64 listed = total;
-    if (!filterSql.isEmpty()) {
-        QSqlQuery f(db);
-        f.setForwardOnly(true);
-        ++m_queries;
-        bool ok = f.prepare(RecordSql::countStatement(where + filterSql) +
-                            QStringLiteral(" AND KIMLIKID <= ?"));
-        for (const QVariant& b : std::as_const(binds))
-            f.addBindValue(b);
-        f.addBindValue(maxId);
-        if (!ok || !f.exec() || !f.next())
-            RaiseUserError(QStringLiteral("Kimlik listesi süzülemedi: ") + f.lastError().text());
-        listed = f.value(0).toLongLong();
-    }
-    beginResetModel();
-    m_connection = connectionName;
     m_engine = engine;
     m_where = where;
-    m_filterSql = filterSql;
-    m_filterBinds = binds;
-    m_totalCount = total;
-    m_snapshotCount = listed;
-    m_maxId = maxId;
+    FilterQuery query = filterQuery(m_filter);
+    query.total = q.value(0).toLongLong();
+    query.cap = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
+    q.finish();
+    m_connection = connectionName;
+    m_queries += query.filterSql.isEmpty() ? 1 : 2;
+    const Filtered result = runFilter(db, query);
     m_open = true;
+    adopt(query, result);
+}
+
+RecordListModel::FilterQuery RecordListModel::filterQuery(const RecordListFilter& filter) const {
+    FilterQuery query;
+    query.engine = m_engine;
+    query.where = m_where;
+    query.filterSql =
+        RecordSql::filterCondition(m_engine, m_searchFunction, filter, query.binds, m_searchIndex);
+    query.total = totalCount();
+    // Rows stored here since the open stay in the snapshot.
+    query.cap = m_maxId;
+    for (const Row& row : m_appended)
+        query.cap = qMax(query.cap, row.at(0).toLongLong());
+    query.pageSize = m_pageSize;
+    return query;
+}
+
+RecordListModel::Filtered RecordListModel::runFilter(QSqlDatabase& db, const FilterQuery& query) {
+    Filtered result;
+    result.listed = query.total;
+    const QString cap = QStringLiteral(" AND KIMLIKID <= ?");
+    if (!query.filterSql.isEmpty()) {
+        QSqlQuery f(db);
+        f.setForwardOnly(true);
+        bool ok = f.prepare(RecordSql::countStatement(query.where + query.filterSql) + cap);
+        for (const QVariant& b : query.binds)
+            f.addBindValue(b);
+        f.addBindValue(query.cap);
+        if (!ok || !f.exec() || !f.next())
+            RaiseUserError(QStringLiteral("Kimlik listesi süzülemedi: ") + f.lastError().text());
+        result.listed = f.value(0).toLongLong();
+    }
+    if (result.listed == 0 || query.pageSize <= 0)
+        return result;
+    // The last page and, when that one is short, the page before: the rows
+    // around the current (last) row.
+    const qint64 lastPage = (result.listed - 1) / query.pageSize;
+    qint64 wanted = result.listed - lastPage * query.pageSize;
+    if (lastPage > 0 && wanted < query.pageSize)
+        wanted += query.pageSize;
+    QSqlQuery p(db);
+    p.setForwardOnly(true);
+    if (!p.prepare(RecordSql::pageStatement(query.engine, query.where, query.filterSql + cap, true,
+                                            int(wanted), 0)))
+        RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + p.lastError().text());
+    for (const QVariant& b : query.binds)
+        p.addBindValue(b);
+    p.addBindValue(query.cap);
+    if (!p.exec())
+        RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + p.lastError().text());
+    while (p.next())
+        result.lastRows.append(rowFromRecord(p.record()));
+    std::reverse(result.lastRows.begin(), result.lastRows.end());
+    return result;
+}
+
+void RecordListModel::adopt(const FilterQuery& query, const Filtered& result) {
+    ++m_generation;
+    setBusy(false);
+    beginResetModel();
+    m_engine = query.engine;
+    m_where = query.where;
+    m_filterSql = query.filterSql;
+    m_filterBinds = query.binds;
+    m_totalCount = query.total;
+    m_maxId = query.cap;
+    m_snapshotCount = result.listed;
+    m_appended.clear();
+    m_replaced.clear();
+    m_pages.clear();
+    // Only whole pages are kept: the rows before the first of them are read
+    // when the grid asks.
+    const qint64 first = result.listed - result.lastRows.size();
+    if (first >= 0) {
+        for (qint64 p = (first + m_pageSize - 1) / m_pageSize; p * m_pageSize < result.listed;
+             ++p) {
+            Page page;
+            const qint64 end = qMin<qint64>((p + 1) * m_pageSize, result.listed);
+            for (qint64 row = p * m_pageSize; row < end; ++row)
+                page.rows.append(result.lastRows.at(row - first));
+            page.used = ++m_clock;
+            m_pages.insert(int(p), page);
+        }
+    }
     m_current = m_snapshotCount > 0 ? int(m_snapshotCount - 1) : -1;
     endResetModel();
     emit currentRowChanged(m_current);
@@ -119,11 +192,67 @@ void RecordListModel::open(const QString& connectionName, RecordEngine engine,
 void RecordListModel::setFilter(const RecordListFilter& filter) {
     m_filter = filter;
     if (m_open) {
-        const QString connection = m_connection;
-        const QString where = m_where;
-        open(connection, m_engine, where);
+        const FilterQuery query = filterQuery(filter);
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        m_queries += query.filterSql.isEmpty() ? 1 : 2;
+        adopt(query, runFilter(db, query));
+    } else {
+        ++m_generation;
+        setBusy(false);
     }
     emit filterChanged();
+}
+
+void RecordListModel::requestFilter(const RecordListFilter& filter) {
+    if (!m_open) {
+        setFilter(filter);
+        return;
+    }
+    m_filter = filter;
+    const FilterQuery query = filterQuery(filter);
+    const quint64 generation = ++m_generation;
+    if (!m_worker)
+        m_worker = std::make_unique<RecordListWorker>();
+    RecordListWorker::Connection connection =
+        RecordListWorker::Connection::of(QSqlDatabase::database(m_connection, false));
+    connection.setup = m_connectionSetup;
+    setBusy(true);
+    m_worker->submit(connection,
+                     [this, query, generation](QSqlDatabase& db, const QString& connectError) {
+                         Filtered result;
+                         QString error;
+                         if (!db.isValid()) {
+                             error = QStringLiteral("Kimlik listesi süzülemedi: ") + connectError;
+                         } else {
+                             try {
+                                 result = runFilter(db, query);
+                             } catch (const EException& e) {
+                                 error = e.message();
+                             }
+                         }
+                         QMetaObject::invokeMethod(
+                             this,
+                             [this, query, result, error, generation] {
+                                 if (generation != m_generation)
+                                     return; // a newer request or a reopen came first
+                                 if (!error.isEmpty()) {
+                                     setBusy(false);
+                                     emit requestFailed(error);
+                                     return;
+                                 }
+                                 m_queries += query.filterSql.isEmpty() ? 1 : 2;
+                                 adopt(query, result);
+                                 emit filterChanged();
+                             },
+                             Qt::QueuedConnection);
+                     });
+}
+
+void RecordListModel::setBusy(bool busy) {
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged(busy);
 }
 
 qint64 RecordListModel::totalCount() const {
@@ -187,6 +316,8 @@ QList<QPair<QVariant, QString>> RecordListModel::distinctValues(const QString& c
 }
 
 void RecordListModel::close() {
+    ++m_generation;
+    setBusy(false);
     if (!m_open && m_pages.isEmpty())
         return;
     beginResetModel();

@@ -10,10 +10,16 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <memory>
+
+class QSqlDatabase;
 class QSqlQuery;
 class QSqlRecord;
 
 namespace zenotra {
+
+class RecordListWorker;
 
 // The record list: the rows of the list query as a table model, one column per
 // KIMLIK column in the table's order, headed by the column labels.
@@ -28,6 +34,11 @@ namespace zenotra {
 // The list's own filter (search row, heading filters) narrows the rows in the
 // database: rowCount() is what passes it, totalCount() what the data set
 // holds. Rows carry their mark as MarkRole and as background and text colours.
+//
+// A filter change keeps the open's snapshot and total, and counts only the
+// rows that pass the new filter. requestFilter() does that on the list's
+// worker thread (RecordListWorker) and takes the newest answer in; the pages
+// the grid reads afterwards come from the window's connection.
 class RecordListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -41,6 +52,7 @@ public:
     static constexpr int StoredValueRole = Qt::UserRole + 2;
 
     explicit RecordListModel(QObject* parent = nullptr);
+    ~RecordListModel() override;
 
     // Runs the count and moves to the last row. Raises EException when the
     // database refuses the query.
@@ -58,11 +70,25 @@ public:
     // Raises EException when the database refuses the filtered query (the
     // filter stays set).
     void setFilter(const RecordListFilter& filter);
+    // The same off the calling thread: filter() is `filter` at once, the rows
+    // and counts follow with filterChanged when the worker has them, unless a
+    // newer request, a setFilter or an open came first. A refused query
+    // emits requestFailed. A closed list takes the filter as setFilter does.
+    void requestFilter(const RecordListFilter& filter);
+    // Whether a requested filter is still being counted.
+    bool isBusy() const { return m_busy; }
     const RecordListFilter& filter() const { return m_filter; }
     // Rows of the data set, the list's own filter aside (0 while closed).
     qint64 totalCount() const;
     // Whether ZENOTRA_CONTAINS is installed on the connection (SQLite).
     void setSearchFunction(bool installed) { m_searchFunction = installed; }
+    // Whether the SQLite database has the search index (RecordSql).
+    void setSearchIndex(bool present) { m_searchIndex = present; }
+    // Runs in the worker's thread on each connection it opens (installs the
+    // search function there).
+    void setConnectionSetup(std::function<void(const QString& connectionName)> setup) {
+        m_connectionSetup = std::move(setup);
+    }
     void setHighlightPending(bool on);
     Mark mark(int row) const;
 
@@ -101,12 +127,35 @@ signals:
     void currentRowChanged(int row);
     // The list's own filter was set; counts are new.
     void filterChanged();
+    void busyChanged(bool busy);
+    // A requested filter could not be applied (the filter stays set).
+    void requestFailed(const QString& message);
 
 private:
     struct Page {
         QList<Row> rows;
         quint64 used = 0;
     };
+
+    // The rows passing a filter within a snapshot, and the last rows of them
+    // (the ones the grid shows first), in KIMLIKID order.
+    struct Filtered {
+        qint64 listed = 0;
+        QList<Row> lastRows;
+    };
+    struct FilterQuery {
+        RecordEngine engine = RecordEngine::Sqlite;
+        QString where;
+        QString filterSql;
+        QVariantList binds;
+        qint64 total = 0; // rows of the snapshot, the filter aside
+        qint64 cap = 0;   // highest KIMLIKID of the snapshot
+        int pageSize = 0;
+    };
+    static Filtered runFilter(QSqlDatabase& db, const FilterQuery& query);
+    FilterQuery filterQuery(const RecordListFilter& filter) const;
+    void adopt(const FilterQuery& query, const Filtered& result);
+    void setBusy(bool busy);
 
     const Page& page(int index) const;
     void loadPage(int index) const;
@@ -122,6 +171,11 @@ private:
     QString m_filterSql;
     QVariantList m_filterBinds;
     bool m_searchFunction = false;
+    bool m_searchIndex = false;
+    std::function<void(const QString&)> m_connectionSetup;
+    std::unique_ptr<RecordListWorker> m_worker;
+    quint64 m_generation = 0; // bumped by every change of the rows; drops stale answers
+    bool m_busy = false;
     bool m_highlightPending = false;
     qint64 m_totalCount = 0;    // rows of the data set found by the open
     qint64 m_snapshotCount = 0; // rows passing the filter found by the open

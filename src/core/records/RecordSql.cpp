@@ -190,10 +190,92 @@ QString choiceCondition(const QString& column, const ColumnChoice& choice, QVari
     return QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + u')';
 }
 
+// Trigrams need three letters; shorter texts and columns outside the index
+// are searched row by row.
+bool indexCovers(const QString& needle, const QStringList& columns) {
+    if (needle.toUcs4().size() < 3)
+        return false;
+    for (const QString& c : columns) {
+        if (!searchIndexColumns().contains(c))
+            return false;
+    }
+    return true;
+}
+
+// The Turkish I forms the tokenizer's case folding leaves apart.
+QString foldedForIndex(const QString& value) {
+    return QStringLiteral("replace(replace(%1, 'ı', 'i'), 'İ', 'i')").arg(value);
+}
+
+QString indexValues(const QString& row) {
+    QStringList values;
+    for (const QString& c : searchIndexColumns())
+        values << foldedForIndex(row + u'.' + c);
+    return values.join(QStringLiteral(", "));
+}
+
+QString indexInsert(const QString& row) {
+    return QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3.KIMLIKID, %4);")
+        .arg(searchIndexTable(), searchIndexColumns().join(QStringLiteral(", ")), row,
+             indexValues(row));
+}
+
+// A contentless index forgets a row only when given the values it indexed.
+QString indexDelete(const QString& row) {
+    return QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', %3.KIMLIKID, %4);")
+        .arg(searchIndexTable(), searchIndexColumns().join(QStringLiteral(", ")), row,
+             indexValues(row));
+}
+
 } // namespace
 
+QString searchIndexTable() {
+    return QStringLiteral("KIMLIK_ARAMA");
+}
+
+const QStringList& searchIndexColumns() {
+    // The text columns the list names first: those the clerk shows and
+    // searches. The others are rarely shown and would multiply the index.
+    static const QStringList columns = {
+        QStringLiteral("SERI"),      QStringLiteral("ADI"),        QStringLiteral("SOYADI"),
+        QStringLiteral("BELGETIPI"), QStringLiteral("TCNO"),       QStringLiteral("SERINO"),
+        QStringLiteral("PASS_NO"),   QStringLiteral("PASS_UYRUK"), QStringLiteral("BABAADI"),
+        QStringLiteral("ANAADI"),    QStringLiteral("DOGUMYERI")};
+    return columns;
+}
+
+QStringList searchIndexObjects() {
+    const QString t = searchIndexTable();
+    return {t, t + QStringLiteral("_EKLE"), t + QStringLiteral("_SIL"),
+            t + QStringLiteral("_DEGISTIR")};
+}
+
+QStringList searchIndexStatements() {
+    const QStringList names = searchIndexObjects();
+    const QString columns = searchIndexColumns().join(QStringLiteral(", "));
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='', tokenize='trigram')")
+            .arg(names.at(0), columns),
+        QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON KIMLIK BEGIN %2 END")
+            .arg(names.at(1), indexInsert(QStringLiteral("new"))),
+        QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON KIMLIK BEGIN %2 END")
+            .arg(names.at(2), indexDelete(QStringLiteral("old"))),
+        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF KIMLIKID, %2 ON KIMLIK BEGIN %3 %4 END")
+            .arg(names.at(3), columns, indexDelete(QStringLiteral("old")),
+                 indexInsert(QStringLiteral("new")))};
+}
+
+QString searchIndexFillStatement() {
+    QStringList values;
+    for (const QString& c : searchIndexColumns())
+        values << foldedForIndex(c);
+    return QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT KIMLIKID, %3 FROM KIMLIK")
+        .arg(searchIndexTable(), searchIndexColumns().join(QStringLiteral(", ")),
+             values.join(QStringLiteral(", ")));
+}
+
 QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordListFilter& filter,
-                        QVariantList& binds) {
+                        QVariantList& binds, bool sqliteIndex) {
     QString sql;
     for (auto it = filter.choices.constBegin(); it != filter.choices.constEnd(); ++it) {
         if (RecordSchema::find(it.key()))
@@ -209,6 +291,16 @@ QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordLi
         return sql;
     if (columns.isEmpty())
         return sql + QStringLiteral(" AND 1=0");
+    if (engine == RecordEngine::Sqlite && sqliteIndex && indexCovers(needle, columns)) {
+        // A phrase of the trigram tokenizer matches its text as a substring;
+        // inside the quotes only the quote itself is special.
+        QString phrase = needle;
+        phrase.replace(u'"', QStringLiteral("\"\""));
+        const QString match = u'{' + columns.join(u' ') + QStringLiteral("} : \"") + phrase + u'"';
+        binds << match;
+        return sql + QStringLiteral(" AND KIMLIKID IN (SELECT rowid FROM ") + searchIndexTable() +
+               QStringLiteral(" WHERE ") + searchIndexTable() + QStringLiteral(" MATCH ?)");
+    }
     if (engine == RecordEngine::Sqlite && sqliteFunction) {
         binds << needle;
         return sql + QStringLiteral(" AND ZENOTRA_CONTAINS(?, ") +

@@ -60,8 +60,25 @@ QString countStatement(const QString& where);
 // texts (SearchFold): on SQLite through ZENOTRA_CONTAINS when `sqliteFunction`
 // says it is installed (else LIKE, which folds ASCII only), on the servers
 // through translate(). Empty when the filter is empty.
+// With `sqliteIndex` (the search index below exists), a search of three or
+// more letters over indexed columns is a lookup in that index.
 QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordListFilter& filter,
-                        QVariantList& binds);
+                        QVariantList& binds, bool sqliteIndex = false);
+
+// The search index of the embedded engine: a trigram full-text table over the
+// folded texts of searchIndexColumns(), keyed by KIMLIKID, kept in step with
+// KIMLIK by triggers that need nothing but SQLite itself (so every writer,
+// older programs included, keeps it right). The tokenizer folds letter case;
+// the triggers fold the Turkish I forms the same way SearchFold does.
+QString searchIndexTable();
+const QStringList& searchIndexColumns();
+// The table and its triggers, in the order they are created; SQLite keeps
+// each text as given, so a stored one that differs is out of date.
+QStringList searchIndexStatements();
+// Fills the freshly created index from the rows KIMLIK already holds.
+QString searchIndexFillStatement();
+// Names of the index's table and triggers, in the order of the statements.
+QStringList searchIndexObjects();
 // The distinct non-empty values of `column` in the list (`where` from
 // listWhere), in order.
 QString distinctStatement(const QString& where, const QString& column);

@@ -30,6 +30,10 @@ RecordTable::RecordTable(RecordDatabase& database, DocumentWorkspace& workspace,
       m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); })) {
     // The list reads through the connection; it must let go before it closes.
     QObject::connect(&m_database, &RecordDatabase::closing, this, [this] { m_list.close(); });
+    // The list's worker thread searches over a connection of its own.
+    m_list.setConnectionSetup([&database](const QString& connectionName) {
+        database.installSearchFunction(connectionName);
+    });
 }
 
 void RecordTable::openList() {
@@ -40,6 +44,7 @@ void RecordTable::openList() {
     const Toggles& t = m_workspace.toggles();
     const RecordEngine engine = m_database.engine();
     m_list.setSearchFunction(m_database.hasSearchFunction());
+    m_list.setSearchIndex(m_database.hasSearchIndex());
     m_list.setHighlightPending(t.aktarRenkli);
     m_list.open(m_database.connect(), engine,
                 RecordSql::listWhere(engine, t.silinenler, t.sadeceAktarilacaklar));

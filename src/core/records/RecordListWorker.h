@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QSqlDatabase;
+class QThread;
+
+namespace zenotra {
+
+// Runs the record list's queries on a thread of its own, over a connection of
+// its own (Qt SQL connections belong to one thread), so the window keeps
+// painting and taking keys while a search counts. Only the newest job runs: a
+// job submitted while another waits replaces it; one already running finishes
+// and its owner drops the stale answer.
+class RecordListWorker : public QObject {
+    Q_OBJECT
+public:
+    // What the worker connects to: the parameters of the list's own
+    // connection, and `setup`, run in the worker's thread on each new
+    // connection (the search function of the embedded engine).
+    struct Connection {
+        QString driver;
+        QString databaseName;
+        QString hostName;
+        int port = -1;
+        QString userName;
+        QString password;
+        QString connectOptions;
+        std::function<void(const QString& connectionName)> setup;
+
+        bool sameDatabase(const Connection& other) const;
+        static Connection of(const QSqlDatabase& db);
+    };
+    // Runs in the worker's thread; a null database when it cannot connect.
+    using Job = std::function<void(QSqlDatabase& db, const QString& connectError)>;
+
+    RecordListWorker();
+    ~RecordListWorker() override;
+
+    // Callable from any thread.
+    void submit(const Connection& connection, Job job);
+    // Waits for a running job and closes the connection; the worker takes
+    // no more jobs afterwards.
+    void stop();
+
+private:
+    void runNext();
+    void closeConnection();
+
+    QThread* m_thread = nullptr;
+    QMutex m_mutex;
+    std::optional<std::pair<Connection, Job>> m_next;
+    bool m_stopped = false;
+    // Owned by the worker's thread.
+    QString m_connectionName;
+    std::optional<Connection> m_connected;
+};
+
+} // namespace zenotra
