@@ -84,7 +84,8 @@ TFImageAyar::TFImageAyar(SettingsEditor& editor, ScannerListing& listing, Intera
             [this](int index) { m_editor.selectScanner(index); });
     connect(&m_listing, &ScannerListing::listed, this, &TFImageAyar::showScanners);
 
-    resize(900, 600);
+    // Wide enough for all six page tabs side by side on a 1366-pixel screen.
+    resize(1080, 640);
     setListing(false);
     refreshScanners();
 }
