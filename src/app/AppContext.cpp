@@ -4,6 +4,7 @@
 #include "MakeDesktop.h"
 
 #include "acquire/ImageAcquisition.h"
+#include "acquire/LockedScanner.h"
 #include "acquire/Scanner.h"
 #include "printing/RegistrationCard.h"
 #include "reading/CardReader.h"
@@ -19,6 +20,7 @@
 #include "settings/IniFile.h"
 #include "shell/GlobalHotkey.h"
 #include "shell/InstanceChannel.h"
+#include "support/UrlOpener.h"
 #include "transfer/Desktop.h"
 #include "transfer/StoredTransferRecord.h"
 #include "transfer/TransferDriver.h"
@@ -43,8 +45,21 @@
 #ifdef HAVE_ZENOTRA_TESSERACT
 #include "TesseractEngine.h"
 #endif
+#ifdef HAVE_ZENOTRA_DESKTOPSERVICES
+#include "DesktopServicesOpener.h"
+#endif
 
 namespace zenotra {
+
+namespace {
+
+// A build without a desktop to hand links to opens nothing.
+class NoUrlOpener : public UrlOpener {
+public:
+    bool open(const QUrl&) override { return false; }
+};
+
+} // namespace
 
 AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     : m_interaction(interaction, &m_workspace), m_store(programFolder, &m_interaction),
@@ -68,7 +83,13 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
                                                 m_interaction, *m_databaseCopier);
 #endif
 #ifdef HAVE_ZENOTRA_SANE
-    m_scanner = std::make_unique<SaneScanner>();
+    // The settings editor lists the sources on its own thread while a read may scan.
+    m_scanner = std::make_unique<LockedScanner>(std::make_unique<SaneScanner>());
+#endif
+#ifdef HAVE_ZENOTRA_DESKTOPSERVICES
+    m_urlOpener = std::make_unique<DesktopServicesOpener>();
+#else
+    m_urlOpener = std::make_unique<NoUrlOpener>();
 #endif
     m_acquisition = std::make_unique<ImageAcquisition>(m_workspace, m_interaction, m_dataModule,
                                                        m_scanner.get());

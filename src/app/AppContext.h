@@ -33,6 +33,7 @@ class RecordTable;
 class RegistrationCard;
 class Scanner;
 class SearchFunctions;
+class UrlOpener;
 
 // The composition root: builds the core objects, chooses the backends and plugs
 // their start-up steps into the data module. The window and every command of
@@ -74,6 +75,11 @@ public:
     RegistrationCard& registrationCard() { return *m_registrationCard; }
     // True when a scanner backend is built in and reports at least one source.
     bool scannerAvailable();
+    // The scanner (null in a build without a backend); its calls may come from
+    // any thread and take turns.
+    Scanner* scanner() { return m_scanner.get(); }
+    // Opens the help pages and the e-mail links on the desktop.
+    UrlOpener& urlOpener() { return *m_urlOpener; }
     // Scanning, image files, the image steps of a read and the archive.
     ImageAcquisition& acquisition() { return *m_acquisition; }
     ReadingDriver& readingDriver() { return *m_readingDriver; }
@@ -105,6 +111,7 @@ private:
     std::unique_ptr<SearchFunctions> m_searchFunctions;
     std::unique_ptr<DatabaseBackup> m_backup;
     std::unique_ptr<Scanner> m_scanner; // null when built without a scanner backend
+    std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<ImageAcquisition> m_acquisition;
     std::unique_ptr<CardTemplates> m_cardTemplates;
     std::unique_ptr<ReadingServices> m_readingServices;

@@ -250,8 +250,8 @@ void TestMainWindow::opensWithCaptionTabsAndStartState() {
     QVERIFY(w.action("bbototani")->isChecked());
     QVERIFY(!w.action("BBDosyadanSec")->isChecked());
     // Commands of parts not built yet are there, greyed, saying why.
-    QVERIFY(!w.action("bbKlavuz")->isEnabled());
-    QVERIFY(!w.action("bbKlavuz")->toolTip().isEmpty());
+    QVERIFY(!w.action("bbOnline")->isEnabled());
+    QVERIFY(!w.action("bbOnline")->toolTip().isEmpty());
     QCOMPARE(w.action("LBAktar")->shortcut(), QKeySequence(Qt::Key_F3));
     QVERIFY(w.action("LBAktar")->isEnabled());
     auto* pages = w.findChild<QTabWidget*>("PC_Tarananlar");

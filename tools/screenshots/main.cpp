@@ -3,17 +3,25 @@
 //   zenotra-screenshots SAMPLES_DIR OUT_DIR
 // Each picture is taken at 1366x768 and at 1920x1080.
 
+#include "window/TFDestek.h"
+#include "window/TFImageAyar.h"
 #include "window/TFKimlikSec.h"
 #include "window/TFKimlikTara3.h"
 #include "window/TFSifreSor.h"
 #include "window/WindowSession.h"
 
+#include "acquire/Scanner.h"
+#include "acquire/ScannerListing.h"
 #include "reading/ReadRunner.h"
 #include "records/RecordTable.h"
+#include "settings/SettingsEditor.h"
+#include "support/SupportLinks.h"
 #include "workspace/DocumentWorkspace.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 
 #ifdef HAVE_ZENOTRA_TESSERACT
 #include "TesseractEngine.h"
@@ -37,6 +45,45 @@ bool shoot(QWidget& widget, const QString& file) {
     settle();
     const bool ok = widget.grab().save(file);
     QTextStream(stdout) << (ok ? "Kaydedildi: " : "Kaydedilemedi: ") << file << Qt::endl;
+    return ok;
+}
+
+// Two scanners as SANE names them, so the editor's list shows what a desk sees
+// whatever this machine has connected.
+class FakeScanner : public Scanner {
+public:
+    QList<ScannerSource> sources() override {
+        return {{QStringLiteral("fujitsu:fi-7160:12345"), QStringLiteral("FUJITSU fi-7160")},
+                {QStringLiteral("test:0"), QStringLiteral("Noname frontend-tester")}};
+    }
+    void selectSource(int) override {}
+    QString selectedSourceName() const override { return QString(); }
+    QList<double> offeredResolutions() override { return {}; }
+    bool offersBorderDetection() override { return false; }
+    bool offersDeskew() override { return false; }
+    void resetParameters() override {}
+    ScanResult acquire(const ScanRequest&) override { return {}; }
+};
+
+// "Ayarlar" once its scanner list has arrived, and "Tanitim ve Destek".
+bool shootSettingsDialogs(WindowSession& session, const QString& outDir) {
+    AppContext& app = session.app();
+    app.store().write(QStringLiteral("Common"), QStringLiteral("Default Scanner"),
+                      QStringLiteral("test:0"));
+    SettingsEditor editor(app.store(), app.dataModule().settings());
+    FakeScanner scanner;
+    ScannerListing listing(&scanner);
+    TFImageAyar settings(editor, listing, session.interaction(), &session.window());
+    settings.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!settings.scannerList()->isEnabled() && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    bool ok = shoot(settings, QDir(outDir).filePath(QStringLiteral("settings-editor.png")));
+    settings.hide();
+    TFDestek support(SupportLinks(app.store()).contacts(), app.urlOpener(), &session.window());
+    support.show();
+    ok &= shoot(support, QDir(outDir).filePath(QStringLiteral("support-dialog.png")));
     return ok;
 }
 
@@ -108,6 +155,8 @@ int main(int argc, char** argv) {
             TFSifreSor password(&window);
             password.show();
             ok &= shoot(password, out.filePath(QStringLiteral("password.png")));
+            password.hide();
+            ok &= shootSettingsDialogs(session, out.path());
         }
         window.hide();
     }

@@ -6,12 +6,15 @@
 #include "window/ImageView.h"
 #include "window/RecordGrid.h"
 #include "window/RibbonGroup.h"
+#include "window/TFDestek.h"
 #include "window/TFFormAyar.h"
+#include "window/TFImageAyar.h"
 #include "window/WindowInteraction.h"
 #include "window/ZenotraRibbon.h"
 #include "workspace/FieldBoxNames.h"
 
 #include "acquire/ImageAcquisition.h"
+#include "acquire/ScannerListing.h"
 #include "printing/RegistrationCard.h"
 #include "reading/ReadRunner.h"
 #include "records/RecordBinding.h"
@@ -19,7 +22,10 @@
 #include "settings/AuthorityPassword.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
+#include "settings/SettingsEditor.h"
 #include "settings/SettingsStore.h"
+#include "support/SupportLinks.h"
+#include "support/UrlOpener.h"
 #include "transfer/MappingEditor.h"
 #include "transfer/TransferDriver.h"
 #include "workspace/DocumentWorkspace.h"
@@ -34,6 +40,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
@@ -64,10 +71,13 @@ int holderKey(ImageHolder holder) {
 
 TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QWidget* parent)
     : QMainWindow(parent), m_app(app), m_interaction(interaction),
-      m_cardPreview(std::make_unique<CardPreview>(this)) {
+      m_cardPreview(std::make_unique<CardPreview>(this)),
+      m_scannerListing(std::make_unique<ScannerListing>(app.scanner())) {
     setObjectName(windowClass());
     setWindowTitle(caption());
     m_interaction.setWindow(this);
+    // A scan without a chosen scanner opens the editor too (its caller reloads).
+    m_interaction.setSettingsEditor([this] { runSettingsEditor(); });
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -104,6 +114,7 @@ TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QW
 
 TFKimlikTara3::~TFKimlikTara3() {
     m_interaction.setWindow(nullptr);
+    m_interaction.setSettingsEditor({});
 }
 
 // ---- ribbon
@@ -230,6 +241,8 @@ void TFKimlikTara3::buildRibbon() {
             a = addCommand(name, text, {}, [this] { openMappingEditor(); });
         else if (name == QStringLiteral("SBYazdirDesign"))
             a = addCommand(name, text, {}, [this] { printCard(true); });
+        else if (name == QStringLiteral("SBAyar"))
+            a = addCommand(name, text, {}, [this] { OpenSettingsEditor(); });
         else
             a = addMissing(name, text, kNotYet);
         a->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
@@ -267,8 +280,21 @@ void TFKimlikTara3::buildRibbon() {
         {QStringLiteral("bbDestek"), QStringLiteral("Destek Telefonları")},
         {QStringLiteral("bbOnline"), QStringLiteral("Online Destek Hattı")},
         {QStringLiteral("bbEmail"), QStringLiteral("Görüşlerinizi İletin")}};
+    // Each link is built from the settings at the click, so an edited address counts at once.
+    const QHash<QString, std::function<void()>> helpCommands = {
+        {QStringLiteral("bbKlavuz"),
+         [this] { m_app.urlOpener().open(SupportLinks(m_app.store()).manualPage()); }},
+        {QStringLiteral("bbEgitimFilmi"),
+         [this] { m_app.urlOpener().open(SupportLinks(m_app.store()).trainingVideoPage()); }},
+        {QStringLiteral("bbSonGuncelleme"),
+         [this] { m_app.urlOpener().open(SupportLinks(m_app.store()).updatesPage()); }},
+        {QStringLiteral("bbDestek"), [this] { showSupportDialog(); }},
+        {QStringLiteral("bbEmail"),
+         [this] { m_app.urlOpener().open(SupportLinks(m_app.store()).feedbackMail()); }}};
     for (const auto& [name, text] : helpItems) {
-        a = addMissing(name, text, kNotYet);
+        // "Online Destek Hattı" has no action.
+        a = helpCommands.contains(name) ? addCommand(name, text, {}, helpCommands.value(name))
+                                        : addMissing(name, text, kNotYet);
         a->setIcon(s->standardIcon(QStyle::SP_DialogHelpButton));
         help->addLargeButton(name, a);
     }
@@ -528,6 +554,36 @@ void TFKimlikTara3::openMappingEditor() {
     show();
     m_app.dataModule().reloadTransferTargets();
     m_app.transferDriver().reloadMapping(settings.postInfoFile);
+}
+
+void TFKimlikTara3::runSettingsEditor() {
+    const Settings& settings = m_app.dataModule().settings();
+    SettingsEditor editor(m_app.store(), settings);
+    TFImageAyar dialog(editor, *m_scannerListing, m_interaction, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_interaction.showMessage(SettingsEditor::savedText());
+}
+
+void TFKimlikTara3::OpenSettingsEditor() {
+    // A read may be waiting for the scanner the editor lists: not while one runs.
+    if (m_app.reader().isBusy())
+        return;
+    runSettingsEditor();
+    m_app.dataModule().reloadSettings();
+    const Settings& settings = m_app.dataModule().settings();
+    m_app.transferDriver().reloadMapping(settings.postInfoFile);
+    showMapping();
+    applyPageVisibility();
+    m_actions.value(QStringLiteral("bbototani"))->setChecked(m_app.workspace().toggles().otoTani);
+    m_app.workspace().ShowStatus(QStringLiteral("Seçili Tarayıcı : ") + settings.defaultScanner +
+                                 QStringLiteral(" Çözünürlük : ") +
+                                 QLocale().toString(m_app.workspace().scanResolution(), 'g',
+                                                    QLocale::FloatingPointShortest));
+}
+
+void TFKimlikTara3::showSupportDialog() {
+    TFDestek dialog(SupportLinks(m_app.store()).contacts(), m_app.urlOpener(), this);
+    dialog.exec();
 }
 
 void TFKimlikTara3::readFinished() {

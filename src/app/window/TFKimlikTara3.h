@@ -24,6 +24,7 @@ class FieldPanelView;
 class ImageView;
 class RecordGrid;
 class RibbonGroup;
+class ScannerListing;
 struct Toggles;
 class WindowInteraction;
 class ZenotraRibbon;
@@ -87,6 +88,13 @@ private:
     void showMapping();
     // "Gönderilecek Form": the mapping editor, the main window hidden meanwhile.
     void openMappingEditor();
+    // "Ayarlar" shown modally; "Tarayıcı ve OCR Ayarlarınız Kaydedildi" after a save.
+    void runSettingsEditor();
+    // "Genel Ayarlar": the editor, then the settings again and the scanner on the
+    // status line, whichever button closed it.
+    void OpenSettingsEditor();
+    // "Destek Telefonları".
+    void showSupportDialog();
     void showSelectedRecord();
     void applyPageVisibility();
     // PrintRegistrationCard; `design` sets the design flag first.
@@ -108,6 +116,9 @@ private:
     QComboBox* m_profile = nullptr;
     QHash<QString, QAction*> m_actions;
     std::unique_ptr<CardPreview> m_cardPreview;
+    // Outlives the settings editor, so that closing it never waits for a search
+    // that is still running; an editor opened meanwhile takes that search's list.
+    std::unique_ptr<ScannerListing> m_scannerListing;
     bool m_closing = false;
 };
 

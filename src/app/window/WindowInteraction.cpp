@@ -52,4 +52,9 @@ std::optional<QString> WindowInteraction::askPassword() {
     return dialog.typed();
 }
 
+void WindowInteraction::openSettingsEditor() {
+    if (m_settingsEditor)
+        m_settingsEditor();
+}
+
 } // namespace zenotra

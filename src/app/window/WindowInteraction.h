@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace zenotra {
@@ -28,8 +30,12 @@ public:
     QString chooseOpenFile(const QString& caption, const QString& filter) override;
     std::optional<QString> chooseItem(const QString& caption, const QStringList& items) override;
     std::optional<QString> askPassword() override;
+    // Shows the settings editor the window installed (nothing before it did).
+    void openSettingsEditor() override;
+    void setSettingsEditor(std::function<void()> show) { m_settingsEditor = std::move(show); }
 
 private:
+    std::function<void()> m_settingsEditor;
     const DocumentWorkspace* m_workspace = nullptr;
     QPointer<QWidget> m_window;
     QString m_lastFolder;

@@ -79,7 +79,14 @@ QList<SettingKey> allSettingKeys() {
             TurkceHarfDegistir,
             MadiDegistir,
             MadiSoyadAd,
-            LogLevel};
+            LogLevel,
+            KlavuzSunucusu,
+            GuncellemeSunucusu,
+            DestekEmail,
+            DestekFirma,
+            BolgeOfisleri,
+            CagriMerkezi,
+            WebAdresi};
 }
 
 QString defaultOf(const SettingKey& key, const ComputedDefaults& computed) {

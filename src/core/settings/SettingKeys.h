@@ -105,6 +105,21 @@ inline constexpr SettingKey EngineLog{"Engine", "OCR Loglarini Tut", "0"};
 inline constexpr SettingKey OnyuzTemizle{"Otomatik", "Onyuz ise Once Temizle", "1"};
 // The threshold of the program's own log in Config/ (see LogFile::thresholdFromText).
 inline constexpr SettingKey LogLevel{"Gunluk", "Seviye", "warning"};
+// [Destek]: the supplier's addresses and contacts of the "Yardım" tab; the
+// defaults are placeholders for the supplier to fill in.
+inline constexpr SettingKey KlavuzSunucusu{"Destek", "Klavuz ve Video Sunucusu",
+                                           "destek.example.com"};
+inline constexpr SettingKey GuncellemeSunucusu{"Destek", "Guncelleme Sunucusu",
+                                               "guncelleme.example.com"};
+inline constexpr SettingKey DestekEmail{"Destek", "Destek EMail", "destek@example.com"};
+inline constexpr SettingKey DestekFirma{"Destek", "Firma Adi", "Zenotra Destek Merkezi"};
+// "place: telephone" entries separated by ";".
+inline constexpr SettingKey BolgeOfisleri{
+    "Destek", "Bolge Ofisleri",
+    "İstanbul: 0 (212) 000 00 00; Ankara: 0 (312) 000 00 00; İzmir: 0 (232) 000 00 00; "
+    "Antalya: 0 (242) 000 00 00"};
+inline constexpr SettingKey CagriMerkezi{"Destek", "Cagri Merkezi", "0 (850) 000 00 00"};
+inline constexpr SettingKey WebAdresi{"Destek", "Web Adresi", "https://www.example.com"};
 } // namespace Keys
 
 // The defaults that depend on where the program runs.

@@ -52,6 +52,12 @@ public:
     // that the file never holds a secret in plain form once the system wrote it.
     using Sealer = std::function<void(IniFile&)>;
     void setSealer(Sealer sealer) { m_sealer = std::move(sealer); }
+    // Puts `settings` into the form it is stored in (the settings editor writes
+    // the whole file itself).
+    void seal(IniFile& settings) const {
+        if (m_sealer)
+            m_sealer(settings);
+    }
 
     // Whole-file read for the callers that read whole sections; a missing or
     // unreadable file gives an empty document.

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QThread;
+
+namespace zenotra {
+
+class Scanner;
+
+// Lists the scanner's sources on a thread of its own, because a backend may take
+// seconds to look for devices and the window must keep painting meanwhile. The
+// names arrive through `listed` in the thread that owns this object. A start
+// while a listing runs is ignored; the running one reports. The scanner must
+// tolerate a call from another thread (see LockedScanner).
+class ScannerListing : public QObject {
+    Q_OBJECT
+public:
+    // `scanner` may be null: then every listing gives no names.
+    explicit ScannerListing(Scanner* scanner, QObject* parent = nullptr);
+    // Waits for a running listing to end.
+    ~ScannerListing() override;
+
+    // False when a listing already runs.
+    bool start();
+    bool isRunning() const { return m_thread != nullptr; }
+
+signals:
+    // The source names in the order the scanner reported them.
+    void listed(const QStringList& names);
+
+private:
+    Scanner* m_scanner;
+    QThread* m_thread = nullptr;
+};
+
+} // namespace zenotra
