@@ -142,6 +142,10 @@ bool AppContext::startTransfer() {
     return m_reader->startTransfer([this] { return m_transferDriver->transfer(); });
 }
 
+TransferRecord& AppContext::transferRecord() {
+    return *m_transferRecord;
+}
+
 bool AppContext::scannerAvailable() {
     return m_scanner && !m_scanner->sources().isEmpty();
 }

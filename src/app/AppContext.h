@@ -18,6 +18,7 @@ class DatabaseBackup;
 class Desktop;
 class StoredTransferRecord;
 class TransferDriver;
+class TransferRecord;
 class DatabaseCopier;
 class GlobalHotkey;
 class ImageAcquisition;
@@ -90,6 +91,8 @@ public:
     // The front-office program's desktop and the transfer into it.
     Desktop& desktop() { return *m_desktop; }
     TransferDriver& transferDriver() { return *m_transferDriver; }
+    // The stored identity record as transfers see it (the guest list too).
+    TransferRecord& transferRecord();
     // "Aktar": the transfer on the reading thread, refused while a read runs.
     bool startTransfer();
 

@@ -178,6 +178,9 @@ private slots:
     void f3SaysWhyNothingWasSent_data();
     void f3SaysWhyNothingWasSent();
     void mappingEditorOpensInPlaceOfTheWindow();
+    void hotelConnectionIsWrittenOnlyOnTamam_data();
+    void hotelConnectionIsWrittenOnlyOnTamam();
+    void f3OpensTheGuestListWithAHotelConnection();
     void f4PreviewsTheCardAndDesignOpensTheDesignerOnce();
     void closingOnYesOnlyReleasesEngineSocketAndLock_data();
     void closingOnYesOnlyReleasesEngineSocketAndLock();
@@ -232,6 +235,67 @@ void TestMainWindow::mappingEditorOpensInPlaceOfTheWindow() {
     QVERIFY(mainHidden);
     QCOMPARE(headers, (QStringList{"Aktarılacak  Bilgi", "Aktarılacak  Yer"}));
     QVERIFY(desk.window->isVisible());
+}
+
+void TestMainWindow::hotelConnectionIsWrittenOnlyOnTamam_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("Tamam") << true;
+    QTest::newRow("İptal") << false;
+}
+
+void TestMainWindow::hotelConnectionIsWrittenOnlyOnTamam() {
+    QFETCH(bool, accept);
+    Desk desk;
+    QString title;
+    whenDialog([&](QWidget* w) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        QVERIFY(dialog);
+        title = dialog->windowTitle();
+        dialog->findChild<QLineEdit*>("EdtSunucu")->setText("otel-sql");
+        dialog->findChild<QLineEdit*>("EdtVeritabani")->setText("VORSEL");
+        dialog->findChild<QLineEdit*>("EdtSifre")->setText("gizli;1");
+        accept ? dialog->accept() : dialog->reject();
+    });
+    desk.window->action("sbOtelBaglanti")->trigger();
+    QCOMPARE(title, QString("Otel DB Bağlantısı"));
+    const QString stored = desk.app->store().text("Vorsel Otel", "ConnectionStr", "");
+    QCOMPARE(desk.app->dataModule().settings().hotelConnectionStr, stored);
+    if (!accept) {
+        QVERIFY(stored.isEmpty());
+        return;
+    }
+    QVERIFY(!stored.contains("gizli"));
+    QCOMPARE(desk.app->secrets().revealConnectionString(stored),
+             QString("Driver=FreeTDS;Server=otel-sql;Database=VORSEL;Password=\"gizli;1\""));
+}
+
+void TestMainWindow::f3OpensTheGuestListWithAHotelConnection() {
+    Desk desk;
+    desk.app->store().write("Vorsel Otel", "ConnectionStr",
+                            "Driver=QPSQL;Host=127.0.0.1;Port=1;Database=x;User ID=x");
+    desk.app->dataModule().reloadTransferTargets();
+    desk.app->workspace().ShowStatus("Önceki");
+    QString name;
+    QString title;
+    // The list's window, or the error of its connect on top of it, which the
+    // list's window answers by closing.
+    whenDialog([&](QWidget* dialog) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && qobject_cast<QDialog*>(w) &&
+                w->findChild<QTableView*>("DBGrid1")) {
+                name = w->objectName();
+                title = w->windowTitle();
+            }
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            box->accept();
+        else
+            qobject_cast<QDialog*>(dialog)->reject();
+    });
+    QVERIFY(!desk.pressAndWait(Qt::Key_F3));
+    QCOMPARE(name, QString("TFAktar"));
+    QCOMPARE(title, QString("Profile Aktar"));
+    QCOMPARE(desk.app->workspace().status(), QString("Önceki"));
 }
 
 void TestMainWindow::opensWithCaptionTabsAndStartState() {

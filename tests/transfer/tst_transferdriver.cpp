@@ -197,7 +197,10 @@ void TestTransferDriver::nothingToSendTo() {
     env.desktop.reason = reason;
     env.desktop.controlsShown = controls;
     env.pair({{"ADI", "1"}});
+    int guestLists = 0;
+    env.driver->setGuestListOpener([&guestLists] { ++guestLists; });
     QVERIFY(!env.driver->transfer());
+    QCOMPARE(guestLists, hotel.isEmpty() ? 0 : 1);
     QCOMPARE(env.workspace.status(), status);
     QVERIFY(env.typing().isEmpty());
     QVERIFY(env.record.calls.isEmpty());

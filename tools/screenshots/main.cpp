@@ -5,6 +5,10 @@
 
 #include "window/TFDestek.h"
 #include "window/TFImageAyar.h"
+#include "HotelSchema.h"
+#include "PostgresServer.h"
+#include "window/HotelConnectionDialog.h"
+#include "window/TFAktar.h"
 #include "window/TFKimlikSec.h"
 #include "window/TFKimlikTara3.h"
 #include "window/TFSifreSor.h"
@@ -12,6 +16,8 @@
 
 #include "acquire/Scanner.h"
 #include "acquire/ScannerListing.h"
+#include "hotel/GuestList.h"
+#include "hotel/HotelConnectionForm.h"
 #include "reading/ReadRunner.h"
 #include "records/RecordTable.h"
 #include "settings/SettingsEditor.h"
@@ -22,6 +28,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTableView>
 
 #ifdef HAVE_ZENOTRA_TESSERACT
 #include "TesseractEngine.h"
@@ -111,6 +119,63 @@ void showColouredList(AppContext& app, TFKimlikTara3& window) {
     settle();
 }
 
+// The guest list of a hotel database on a PostgreSQL server of its own, with
+// today's arrivals, and the connection dialog; nothing when PostgreSQL is
+// not installed.
+bool shootGuestList(AppContext& app, QWidget& window, const QDir& out) {
+    if (!PostgresServer::available())
+        return true;
+    PostgresServer server;
+    const QString error = server.start();
+    if (!error.isEmpty()) {
+        QTextStream(stderr) << "PostgreSQL: " << error << Qt::endl;
+        return false;
+    }
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("otel"));
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setPort(server.port());
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setUserName(PostgresServer::user());
+        if (!db.open() || !HotelSchema::reset(db))
+            return false;
+        const QDateTime today(QDate::currentDate(), QTime(0, 0));
+        using Persons = QList<QPair<QString, QString>>;
+        HotelSchema::addReservation(db, 1, QStringLiteral("101"), QStringLiteral("R"), today,
+                                    Persons{{QStringLiteral("ÇİĞDEM"), QStringLiteral("ÖZTÜRK")},
+                                            {QStringLiteral("ŞÜKRÜ"), QStringLiteral("ÖZTÜRK")}});
+        HotelSchema::addReservation(
+            db, 2, QStringLiteral("204"), QStringLiteral("R"), today,
+            Persons{{QStringLiteral("GÜLŞEN"), QStringLiteral("YILDIRIM")}});
+        HotelSchema::addReservation(db, 3, QStringLiteral("305"), QStringLiteral("R"), today,
+                                    Persons{{QStringLiteral("JOHN"), QStringLiteral("O'NEIL")}});
+        HotelSchema::addReservation(db, 4, QStringLiteral("412"), QStringLiteral("R"), today,
+                                    Persons{{QStringLiteral("İLKNUR"), QStringLiteral("IŞIK")},
+                                            {QStringLiteral("AĞAH"), QStringLiteral("IŞIK")}});
+        HotelSchema::run(db, QStringLiteral("UPDATE REZKISI SET MID = 17 WHERE AD = 'GÜLŞEN'"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("otel"));
+    HotelConnectionForm form = HotelConnectionForm::fromConnectionString(server.connectionString());
+    form.accept(app.store(), app.secrets());
+
+    bool ok = true;
+    {
+        GuestList list(app.store(), app.secrets(), app.interaction(), app.transferRecord());
+        TFAktar dialog(list, {}, &window);
+        QEventLoop loop;
+        QObject::connect(&list, &GuestList::finished, &loop, &QEventLoop::quit);
+        dialog.show();
+        loop.exec();
+        dialog.grid()->setCurrentIndex(list.model().index(2, 0));
+        ok &= shoot(dialog, out.filePath(QStringLiteral("guest-list.png")));
+    }
+    HotelConnectionDialog connection(form, &window);
+    connection.show();
+    ok &= shoot(connection, out.filePath(QStringLiteral("hotel-connection.png")));
+    return ok;
+}
+
 int main(int argc, char** argv) {
 #ifdef HAVE_ZENOTRA_TESSERACT
     TesseractEngine::limitThreads(argc, argv); // as the program itself runs the engine
@@ -157,6 +222,7 @@ int main(int argc, char** argv) {
             ok &= shoot(password, out.filePath(QStringLiteral("password.png")));
             password.hide();
             ok &= shootSettingsDialogs(session, out.path());
+            ok &= shootGuestList(app, window, out);
         }
         window.hide();
     }

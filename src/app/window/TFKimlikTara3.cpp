@@ -3,10 +3,12 @@
 #include "AppContext.h"
 #include "window/CardPreview.h"
 #include "window/FieldPanelView.h"
+#include "window/HotelConnectionDialog.h"
 #include "window/ImageView.h"
 #include "window/RecordGrid.h"
 #include "window/RibbonGroup.h"
 #include "window/TFDestek.h"
+#include "window/TFAktar.h"
 #include "window/TFFormAyar.h"
 #include "window/TFImageAyar.h"
 #include "window/WindowInteraction.h"
@@ -15,6 +17,8 @@
 
 #include "acquire/ImageAcquisition.h"
 #include "acquire/ScannerListing.h"
+#include "hotel/GuestList.h"
+#include "hotel/HotelConnectionForm.h"
 #include "printing/RegistrationCard.h"
 #include "reading/ReadRunner.h"
 #include "records/RecordBinding.h"
@@ -30,6 +34,7 @@
 #include "transfer/TransferDriver.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/EException.h"
+#include "workspace/OwnerThread.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,6 +83,10 @@ TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QW
     m_interaction.setWindow(this);
     // A scan without a chosen scanner opens the editor too (its caller reloads).
     m_interaction.setSettingsEditor([this] { runSettingsEditor(); });
+    // With no target window but a hotel connection, a transfer (on the reading
+    // thread) opens the guest list here and waits until it closes.
+    m_app.transferDriver().setGuestListOpener(
+        [this] { callInOwnerThread(this, [this] { openGuestList(); }); });
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -243,6 +252,8 @@ void TFKimlikTara3::buildRibbon() {
             a = addCommand(name, text, {}, [this] { printCard(true); });
         else if (name == QStringLiteral("SBAyar"))
             a = addCommand(name, text, {}, [this] { OpenSettingsEditor(); });
+        else if (name == QStringLiteral("sbOtelBaglanti"))
+            a = addCommand(name, text, {}, [this] { editHotelConnection(); });
         else
             a = addMissing(name, text, kNotYet);
         a->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
@@ -496,6 +507,26 @@ void TFKimlikTara3::showSelectedRecord() {
             m_app.records().recordList().setCurrentRow(current.row());
         m_app.recordBinding().ShowRecord();
     });
+}
+
+void TFKimlikTara3::openGuestList() {
+    GuestList list(m_app.store(), m_app.secrets(), m_app.interaction(), m_app.transferRecord());
+    TFAktar dialog(
+        list, [this](bool design) { guarded([this, design] { printCard(design); }); }, this);
+    dialog.exec();
+}
+
+void TFKimlikTara3::editHotelConnection() {
+    SettingsStore& store = m_app.store();
+    const QString stored = store.text(Keys::HotelConnectionStr.sectionName(),
+                                      Keys::HotelConnectionStr.keyName(), QString());
+    HotelConnectionDialog dialog(
+        HotelConnectionForm::fromConnectionString(m_app.secrets().revealConnectionString(stored)),
+        this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dialog.form().accept(store, m_app.secrets());
+    m_app.dataModule().reloadTransferTargets();
 }
 
 void TFKimlikTara3::printCard(bool design) {

@@ -65,6 +65,10 @@ protected:
 
 private:
     void buildRibbon();
+    // The hotel database's guest list, modal; returns when it closed.
+    void openGuestList();
+    // "Otel DB Bağlantısı".
+    void editHotelConnection();
     QWidget* buildPages();
     QWidget* buildSidePage(int page, const QString& groupCaption, const QString& pathBox,
                            ImageView* view);

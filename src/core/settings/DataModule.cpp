@@ -44,6 +44,7 @@ void DataModule::reloadTransferTargets() {
     m_settings.form2Adi = read(Keys::Form2Adi);
     m_settings.form2Class = read(Keys::Form2Class);
     m_settings.webSayfasinaAktarim = read(Keys::WebSayfasinaAktarim) == QStringLiteral("1");
+    m_settings.hotelConnectionStr = read(Keys::HotelConnectionStr);
 }
 
 bool DataModule::DataModuleCreate() {

@@ -60,6 +60,20 @@ QList<KeyTemplate::ColumnText> StoredTransferRecord::storedColumns() {
     });
 }
 
+QVariantMap StoredTransferRecord::storedValues() {
+    return callInOwnerThread(&m_workspace, [this] {
+        QVariantMap values;
+        const RecordListModel& list = m_table.recordList();
+        if (!list.isOpen() || list.currentRow() < 0)
+            return values;
+        const RecordListModel::Row row = list.currentValues();
+        const QList<RecordColumn>& schema = RecordSchema::columns();
+        for (qsizetype i = 0; i < schema.size() && i < row.size(); ++i)
+            values.insert(schema.at(i).columnName(), row.at(i));
+        return values;
+    });
+}
+
 void StoredTransferRecord::countTransfer() {
     callInOwnerThread(&m_workspace, [this] {
         RecordListModel& list = m_table.recordList();

@@ -17,6 +17,7 @@ public:
 
     void saveUnsavedPanel() override;
     QList<KeyTemplate::ColumnText> storedColumns() override;
+    QVariantMap storedValues() override;
     void countTransfer() override;
 
     // Whether the panel holds a text its record does not (or belongs to no

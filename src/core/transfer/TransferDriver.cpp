@@ -186,8 +186,10 @@ void TransferDriver::webFormTransfer(const Target& target) {
 }
 
 void TransferDriver::openGuestList() {
-    // The hotel database's guest list is not part of this build: nothing is
-    // shown and nothing is counted.
+    // The guest list writes its own marks (the profile and the record's
+    // counter); the driver's status line and counter stay as they are.
+    if (m_openGuestList)
+        m_openGuestList();
 }
 
 void TransferDriver::keyTemplateTransfer(const Target& target, const Flags& flags) {

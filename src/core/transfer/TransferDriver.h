@@ -47,6 +47,11 @@ public:
     // application's main thread.
     void setPause(std::function<void(int ms)> pause) { m_pause = std::move(pause); }
 
+    // Opens the hotel database's guest list and returns when it closed (the
+    // window's part: it shows the list in its own thread). Without one, a
+    // transfer to the hotel database does nothing.
+    void setGuestListOpener(std::function<void()> open) { m_openGuestList = std::move(open); }
+
     static QString noTargetText();
     static QString webNotYetText();
 
@@ -90,6 +95,7 @@ private:
     TransferRecord& m_record;
     Interaction& m_interaction;
     std::function<void(int)> m_pause;
+    std::function<void()> m_openGuestList;
     mutable QMutex m_mappingLock;
     MappingTable m_mapping;
 };

@@ -2,6 +2,8 @@
 
 #include "transfer/KeyTemplate.h"
 
+#include <QVariantMap>
+
 namespace zenotra {
 
 // What the transfer needs of the record store: the stored identity record the
@@ -18,6 +20,9 @@ public:
     // The current record's columns in table order with their texts; empty when
     // there is no current record.
     virtual QList<KeyTemplate::ColumnText> storedColumns() = 0;
+    // The current record's stored values by column name (dates as QDateTime,
+    // empty columns null); empty when there is no current record.
+    virtual QVariantMap storedValues() { return {}; }
     // Adds one to the current record's AKTARILDI (empty counts as 0) and saves it.
     virtual void countTransfer() = 0;
 };
