@@ -173,15 +173,15 @@ const QList<Theme>& all() {
               .buttonText = c(0x1C1F23),
               .highlight = c(0x2F5F93),
               .highlightedText = c(0xFFFFFF),
-              .ribbonTop = c(0x4A4F57),
-              .ribbonBottom = c(0x363A40),
-              .ribbonText = c(0xF2F3F5),
-              .ribbonCaption = c(0xC9CED6),
+              .ribbonTop = c(0xF4F5F7),
+              .ribbonBottom = c(0xD5D9DF),
+              .ribbonText = c(0x1C1F23),
+              .ribbonCaption = c(0x3D434B),
               .ribbonTabRow = c(0x24272B),
               .ribbonTabText = c(0xFFFFFF),
               .ribbonChecked = c(0x2F6FB0),
               .ribbonCheckedText = c(0xFFFFFF),
-              .ribbonBorder = c(0x5C626B)},
+              .ribbonBorder = c(0x9BA2AB)},
     };
     return themes;
 }
