@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace zenotra {
 
 namespace {
@@ -117,7 +119,9 @@ QList<QPair<QString, QString>> WindowLanguage::captions() const {
 
 void WindowLanguage::apply(const QList<QPair<QString, QString>>& entries) const {
     const QList<Caption> all = components();
-    for (const auto& [key, value] : entries) {
+    for (const auto& entry : entries) {
+        const QString& key = entry.first;
+        const QString& value = entry.second;
         if (value.isEmpty())
             continue;
         auto it = std::find_if(all.begin(), all.end(), [&key](const Caption& c) {
