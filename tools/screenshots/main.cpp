@@ -13,6 +13,7 @@
 #include "window/TFKimlikTara3.h"
 #include "window/TFSifreSor.h"
 #include "window/WindowSession.h"
+#include "window/ZenotraRibbon.h"
 
 #include "acquire/Scanner.h"
 #include "acquire/ScannerListing.h"
@@ -22,6 +23,7 @@
 #include "records/RecordTable.h"
 #include "settings/SettingsEditor.h"
 #include "support/SupportLinks.h"
+#include "settings/Themes.h"
 #include "workspace/DocumentWorkspace.h"
 
 #include <QAction>
@@ -35,6 +37,7 @@
 #include "TesseractEngine.h"
 #endif
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -192,6 +195,11 @@ int main(int argc, char** argv) {
     for (const QSize& size : kSizes) {
         QTemporaryDir home;
         qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8());
+        // Every picture shows the default look, whatever the day.
+        QFile settings(home.path() + QStringLiteral("/Zenotra.Ini"));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[Gorunum]\r\nHergun farkli Tema=0\r\n");
+        settings.close();
         WindowSession session(home.path() + u'/');
         session.show(size);
         AppContext& app = session.app();
@@ -210,6 +218,20 @@ int main(int argc, char** argv) {
         ok &= shoot(window, out.filePath(QStringLiteral("card-back") + suffix));
         showColouredList(app, window);
         ok &= shoot(window, out.filePath(QStringLiteral("record-list") + suffix));
+        if (size == kSizes.first()) {
+            // The same desk in three looks; the last also with its second ribbon tab.
+            for (const char* theme : {"Caramel", "Marine", "Graphite"}) {
+                window.applyTheme(Themes::indexOf(QString::fromLatin1(theme)));
+                ok &= shoot(
+                    window,
+                    out.filePath(
+                        QStringLiteral("theme-%1.png").arg(QString::fromLatin1(theme).toLower())));
+            }
+            window.ribbon()->setCurrentTab(1);
+            ok &= shoot(window, out.filePath(QStringLiteral("theme-graphite-definitions.png")));
+            window.ribbon()->setCurrentTab(0);
+            window.applyTheme(Themes::indexOf(Themes::defaultName()));
+        }
         if (size == kSizes.first()) {
             TFKimlikSec chooser({QStringLiteral("TC Nüfus Cüzdanı-Ön Yüz"),
                                  QStringLiteral("TC Nüfus Cüzdanı-Arka Yüz"),

@@ -25,6 +25,11 @@ void showColour(QLineEdit* edit, const QColor& colour) {
     edit->setPalette(palette);
 }
 
+// Labels that are only a dot mark a box that needs no caption of its own.
+QString shownLabel(const QString& label) {
+    return label == QStringLiteral(".") ? QString() : label;
+}
+
 } // namespace
 
 QLineEdit* FieldPanelView::bindEdit(FieldPanel& panel, const QString& name, QWidget* parent) {
@@ -90,15 +95,14 @@ FieldPanelView::FieldPanelView(FieldPanel& panel, FieldPage page, const QStringL
     });
     connect(&panel, &FieldPanel::labelChanged, this, [this](const QString& n) {
         if (QLabel* l = m_labels.value(n))
-            l->setText(m_panel.box(n)->label);
+            l->setText(shownLabel(m_panel.box(n)->label));
     });
 }
 
 void FieldPanelView::addRow(const FieldBox& box, int row, bool beside) {
     QLineEdit* edit = bindEdit(m_panel, box.name, this);
     m_edits.insert(box.name, edit);
-    // Labels that are only a dot mark a box that needs no caption of its own.
-    auto* label = new QLabel(box.label == QStringLiteral(".") ? QString() : box.label, this);
+    auto* label = new QLabel(shownLabel(box.label), this);
     label->setObjectName(QStringLiteral("Label_") + box.name);
     label->setBuddy(edit);
     label->setVisible(box.visible);

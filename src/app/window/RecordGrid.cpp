@@ -271,7 +271,7 @@ void RecordGrid::showHeaderMenu(const QPoint& at) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("DBGxColumnMenu"));
     for (const QString& name : RecordListColumns::order()) {
-        QAction* a = menu.addAction(RecordSchema::find(name)->displayLabel());
+        QAction* a = menu.addAction(m_list.columnLabel(RecordSchema::indexOf(name)));
         a->setCheckable(true);
         a->setChecked(isColumnShown(name));
         connect(a, &QAction::toggled, this, [this, name](bool on) { setColumnShown(name, on); });

@@ -12,6 +12,7 @@
 #include "window/TFFormAyar.h"
 #include "window/TFImageAyar.h"
 #include "window/WindowInteraction.h"
+#include "window/WindowLanguage.h"
 #include "window/ZenotraRibbon.h"
 #include "workspace/FieldBoxNames.h"
 
@@ -24,12 +25,15 @@
 #include "records/RecordBinding.h"
 #include "records/RecordTable.h"
 #include "settings/AuthorityPassword.h"
+#include "settings/LanguageFile.h"
+#include "settings/LanguageFolder.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsEditor.h"
 #include "settings/SettingsStore.h"
 #include "support/SupportLinks.h"
 #include "support/UrlOpener.h"
+#include "settings/Themes.h"
 #include "transfer/MappingEditor.h"
 #include "transfer/TransferDriver.h"
 #include "workspace/DocumentWorkspace.h"
@@ -40,6 +44,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -119,6 +125,8 @@ TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QW
 
     buildStatusBar();
     bindWorkspace();
+    m_language = std::make_unique<WindowLanguage>(*this, *m_ribbon, m_app.workspace().panel(),
+                                                  m_app.records().recordList());
 }
 
 TFKimlikTara3::~TFKimlikTara3() {
@@ -131,6 +139,7 @@ TFKimlikTara3::~TFKimlikTara3() {
 QAction* TFKimlikTara3::addCommand(const QString& name, const QString& caption,
                                    const QKeySequence& key, std::function<void()> run) {
     auto* action = new QAction(caption, this);
+    action->setObjectName(name);
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);
     if (!key.isEmpty())
@@ -146,6 +155,7 @@ QToolButton* TFKimlikTara3::addToggle(RibbonGroup* group, const QString& name,
                                       const QString& caption, bool Toggles::*toggle,
                                       std::function<void()> after) {
     auto* action = new QAction(caption, this);
+    action->setObjectName(name);
     action->setCheckable(true);
     action->setChecked(m_app.workspace().toggles().*toggle);
     connect(action, &QAction::toggled, this, [this, toggle, after = std::move(after)](bool on) {
@@ -160,6 +170,7 @@ QToolButton* TFKimlikTara3::addToggle(RibbonGroup* group, const QString& name,
 QAction* TFKimlikTara3::addMissing(const QString& name, const QString& caption,
                                    const QString& why) {
     auto* action = new QAction(caption, this);
+    action->setObjectName(name);
     action->setEnabled(false);
     action->setToolTip(why);
     m_actions.insert(name, action);
@@ -270,16 +281,7 @@ void TFKimlikTara3::buildRibbon() {
     m_profile->setCurrentIndex(static_cast<int>(t.profile));
     connect(m_profile, &QComboBox::currentIndexChanged, this,
             [&t](int i) { t.profile = static_cast<EngineProfile>(qMax(0, i)); });
-    RibbonGroup* gorunum = m_ribbon->addGroup(tanimlamalar, QStringLiteral("Görünüm"));
-    QComboBox* skins = gorunum->addCombo(QStringLiteral("mnuSkins"), QStringLiteral("Tema"), {});
-    skins->setEnabled(false);
-    skins->setToolTip(kNotYet);
-    gorunum->addSmallButton(
-        QStringLiteral("cbTema"),
-        addMissing(QStringLiteral("cbTema"), QStringLiteral("Her Gün Yeni Bir Tema"), kNotYet));
-    QComboBox* lang = gorunum->addCombo(QStringLiteral("mnuLang"), QStringLiteral("Lang "), {});
-    lang->setEnabled(false);
-    lang->setToolTip(kNotYet);
+    buildLookGroup(m_ribbon->addGroup(tanimlamalar, QStringLiteral("Görünüm")));
 
     const int yardim =
         m_ribbon->addTab(QStringLiteral("RibbonTabYardim"), QStringLiteral("Yardım"));
@@ -322,6 +324,61 @@ void TFKimlikTara3::buildRibbon() {
         }
         return false;
     });
+}
+
+void TFKimlikTara3::buildLookGroup(RibbonGroup* group) {
+    QStringList names;
+    for (const Theme& theme : Themes::all())
+        names << theme.name;
+    m_skins = group->addCombo(QStringLiteral("mnuSkins"), QStringLiteral("Tema"), names);
+    connect(m_skins, &QComboBox::activated, this, [this](int theme) {
+        applyTheme(theme);
+        Themes::storeChoice(m_app.store(), theme);
+    });
+    auto* daily = new QAction(QStringLiteral("Her Gün Yeni Bir Tema"), this);
+    daily->setObjectName(QStringLiteral("cbTema"));
+    daily->setCheckable(true);
+    // Only the clerk's click is stored; it takes effect at the next start.
+    connect(daily, &QAction::triggered, this,
+            [this](bool on) { Themes::storeDaily(m_app.store(), on); });
+    m_actions.insert(daily->objectName(), daily);
+    group->addSmallButton(daily->objectName(), daily);
+    m_languages = group->addCombo(QStringLiteral("mnuLang"), QStringLiteral("Lang "), {});
+    connect(m_languages, &QComboBox::activated, this,
+            [this](int i) { ApplyLanguage(m_languages->itemText(i)); });
+}
+
+// ---- look and languages
+
+void TFKimlikTara3::applyTheme(int theme) {
+    if (theme < 0 || theme >= Themes::all().size())
+        return;
+    const Theme& t = Themes::all().at(theme);
+    QApplication::setPalette(t.palette());
+    m_ribbon->setColourScheme(t);
+    m_skins->setCurrentIndex(theme);
+}
+
+void TFKimlikTara3::applyLook() {
+    const Themes::StartLook look = Themes::atStart(m_app.store(), QDate::currentDate());
+    m_actions.value(QStringLiteral("cbTema"))->setChecked(look.daily);
+    applyTheme(look.theme);
+}
+
+void TFKimlikTara3::PrepareLanguageFiles() {
+    QString error;
+    if (!LanguageFolder::prepare(m_app.store().programFolder(), m_language->captions(), &error))
+        m_interaction.showMessage(error);
+    m_languages->clear();
+    m_languages->addItem(QString());
+    m_languages->addItems(LanguageFolder::names(m_app.store().programFolder()));
+}
+
+void TFKimlikTara3::ApplyLanguage(const QString& language) {
+    const QString file = LanguageFolder::fileOf(m_app.store().programFolder(), language);
+    if (language.isEmpty() || !QFileInfo::exists(file))
+        return;
+    m_language->apply(LanguageFile::read(file));
 }
 
 // ---- pages
@@ -652,6 +709,8 @@ void TFKimlikTara3::initialize() {
 }
 
 void TFKimlikTara3::FormShow(const QString& path) {
+    applyLook();
+    PrepareLanguageFiles();
     guarded([this] { m_app.recordBinding().ClearPanel(); });
     // The list starts on the day's records.
     guarded([this] { m_app.records().filterToday(); });

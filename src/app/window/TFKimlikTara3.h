@@ -27,6 +27,7 @@ class RibbonGroup;
 class ScannerListing;
 struct Toggles;
 class WindowInteraction;
+class WindowLanguage;
 class ZenotraRibbon;
 
 // The clerk's working surface: the ribbon with every command, the field panel
@@ -41,8 +42,19 @@ public:
 
     // Creation: the start-up sequence of the core (its errors in error boxes).
     void initialize();
-    // First display: clears the panel, then reads `path` when one was given.
+    // First display: applies the look, prepares the language files, clears the
+    // panel, then reads `path` when one was given.
     void FormShow(const QString& path = QString());
+
+    // The language folder: made with the window's captions when it is missing;
+    // its languages fill "Lang " (mnuLang) after one empty entry.
+    void PrepareLanguageFiles();
+    // The captions and column headings of the language file of `language`;
+    // nothing happens when there is no such file. The choice is not stored.
+    void ApplyLanguage(const QString& language);
+    // Theme `theme` of Themes::all() for the whole program and the ribbon;
+    // "Tema" (mnuSkins) shows it.
+    void applyTheme(int theme);
 
     // The command or toggle named as in the ribbon (tests, language files).
     QAction* action(const QString& name) const { return m_actions.value(name); }
@@ -103,6 +115,9 @@ private:
     void applyPageVisibility();
     // PrintRegistrationCard; `design` sets the design flag first.
     void printCard(bool design);
+    // The look at start: the theme of the day or the stored one.
+    void applyLook();
+    void buildLookGroup(RibbonGroup* group);
 
     AppContext& m_app;
     WindowInteraction& m_interaction;
@@ -118,6 +133,9 @@ private:
     QLabel* m_statusLine = nullptr;
     QProgressBar* m_busy = nullptr;
     QComboBox* m_profile = nullptr;
+    QComboBox* m_skins = nullptr;
+    QComboBox* m_languages = nullptr;
+    std::unique_ptr<WindowLanguage> m_language;
     QHash<QString, QAction*> m_actions;
     std::unique_ptr<CardPreview> m_cardPreview;
     // Outlives the settings editor, so that closing it never waits for a search

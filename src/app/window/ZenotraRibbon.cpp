@@ -2,6 +2,8 @@
 
 #include "window/RibbonGroup.h"
 
+#include "settings/Theme.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -11,8 +13,60 @@
 
 namespace zenotra {
 
+namespace {
+
+QString mixed(const QColor& a, const QColor& b) {
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2)
+        .name();
+}
+
+// The ribbon's own look: its tab row, the page as a gradient under the
+// commands, the groups' captions and separators, and flat buttons that show
+// a frame under the mouse and a filled face when checked.
+QString styleSheetOf(const Theme& t) {
+    QString sheet = QStringLiteral(R"(
+#ZenotraRibbon { background: @tabRow; }
+QTabBar#RibbonTabs { background: @tabRow; }
+QTabBar#RibbonTabs::tab {
+    color: @tabText; background: transparent; border: none;
+    padding: 4px 16px; margin: 3px 1px 0 1px;
+    border-top-left-radius: 3px; border-top-right-radius: 3px;
+}
+QTabBar#RibbonTabs::tab:selected { color: @text; background: @top; }
+QTabBar#RibbonTabs::tab:hover:!selected { color: @text; background: @bottom; }
+QStackedWidget#RibbonPages {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @top, stop:1 @bottom);
+    border: none; border-bottom: 1px solid @border;
+}
+QStackedWidget#RibbonPages > QFrame, QFrame#RibbonGroup { background: transparent; }
+QFrame#RibbonSeparator { background: @border; border: none; max-width: 1px; margin: 4px 2px; }
+QLabel { color: @text; background: transparent; }
+QLabel#RibbonGroupCaption { color: @caption; }
+QToolButton {
+    color: @text; background: transparent;
+    border: 1px solid transparent; border-radius: 3px; padding: 2px 4px;
+}
+QToolButton:hover { background: @top; border-color: @border; }
+QToolButton:pressed { background: @checked; color: @checkedText; }
+QToolButton:checked { background: @checked; color: @checkedText; border-color: @border; }
+QToolButton:disabled { color: @faded; }
+)");
+    const QList<QPair<const char*, QString>> colours = {
+        {"@tabRow", t.ribbonTabRow.name()},   {"@tabText", t.ribbonTabText.name()},
+        {"@text", t.ribbonText.name()},       {"@top", t.ribbonTop.name()},
+        {"@bottom", t.ribbonBottom.name()},   {"@border", t.ribbonBorder.name()},
+        {"@caption", t.ribbonCaption.name()}, {"@checkedText", t.ribbonCheckedText.name()},
+        {"@checked", t.ribbonChecked.name()}, {"@faded", mixed(t.ribbonText, t.ribbonBottom)}};
+    for (const auto& [name, colour] : colours)
+        sheet.replace(QLatin1String(name), colour);
+    return sheet;
+}
+
+} // namespace
+
 ZenotraRibbon::ZenotraRibbon(QWidget* parent)
     : QWidget(parent), m_tabs(new QTabBar(this)), m_pages(new QStackedWidget(this)) {
+    setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -65,6 +119,23 @@ int ZenotraRibbon::tabCount() const {
 
 QString ZenotraRibbon::tabCaption(int tab) const {
     return m_tabs->tabText(tab);
+}
+
+void ZenotraRibbon::setTabCaption(int tab, const QString& caption) {
+    m_tabs->setTabText(tab, caption);
+}
+
+int ZenotraRibbon::tabNamed(const QString& name) const {
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (m_pages->widget(i)->objectName() == name)
+            return i;
+    }
+    return -1;
+}
+
+void ZenotraRibbon::setColourScheme(const Theme& theme) {
+    m_colourScheme = theme.name;
+    setStyleSheet(styleSheetOf(theme));
 }
 
 void ZenotraRibbon::setCurrentTab(int tab) {

@@ -7,8 +7,6 @@
 #include "workspace/EException.h"
 
 #include <QColor>
-#include <QGuiApplication>
-#include <QPalette>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -373,9 +371,8 @@ QVariant RecordListModel::data(const QModelIndex& index, int role) const {
         case Qt::ForegroundRole:
             if (mark(index.row()) == Mark::Plain)
                 return QVariant();
-            // Text on a marked row keeps the window-text colour of the theme.
-            if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-                return QGuiApplication::palette().color(QPalette::WindowText);
+            // Red and yellow stay the same under every theme; black text is
+            // readable on both whatever colours the theme gives the rest.
             return QColor(Qt::black);
         default:
             return QVariant();
@@ -389,7 +386,20 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= RecordSchema::columns().size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    return RecordSchema::columns().at(section).displayLabel();
+    return columnLabel(section);
+}
+
+QString RecordListModel::columnLabel(int column) const {
+    if (column < 0 || column >= RecordSchema::columns().size())
+        return QString();
+    return m_labels.value(column, RecordSchema::columns().at(column).displayLabel());
+}
+
+void RecordListModel::setColumnLabel(int column, const QString& label) {
+    if (column < 0 || column >= RecordSchema::columns().size() || columnLabel(column) == label)
+        return;
+    m_labels.insert(column, label);
+    emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 void RecordListModel::setCurrentRow(int row) {

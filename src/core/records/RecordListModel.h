@@ -65,6 +65,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    // The display label of schema column `column`, which heads its list
+    // column: the schema's label until a language sets another.
+    QString columnLabel(int column) const;
+    void setColumnLabel(int column, const QString& label);
 
     // The list's own filter; an open list reopens with it. Emits filterChanged.
     // Raises EException when the database refuses the filtered query (the
@@ -183,8 +187,9 @@ private:
     int m_current = -1;
     int m_pageSize = 200;
     int m_maxPages = 24;
-    QList<Row> m_appended;      // rows stored after the open
-    QHash<int, Row> m_replaced; // snapshot rows stored again after the open
+    QList<Row> m_appended;        // rows stored after the open
+    QHash<int, Row> m_replaced;   // snapshot rows stored again after the open
+    QHash<int, QString> m_labels; // display labels a language set
     mutable QHash<int, Page> m_pages;
     mutable quint64 m_clock = 0;
     mutable int m_queries = 0;

@@ -1,6 +1,7 @@
 #include "settings/LanguageFile.h"
 
 #include "settings/IniFile.h"
+#include "settings/SettingsStore.h"
 
 namespace zenotra {
 
@@ -28,7 +29,7 @@ bool addMissing(const QString& path, const QList<QPair<QString, QString>>& entri
     bool changed = false;
     for (const auto& [key, caption] : entries) {
         const auto present = ini.value(section(), key);
-        if (present && *present != QStringLiteral("xyz123"))
+        if (present && *present != SettingsStore::sentinel())
             continue;
         ini.setValue(section(), key, caption);
         changed = true;
