@@ -50,7 +50,7 @@ QTextStream out(stdout);
 // One run of the program: a passport or a zone card, or a Turkish card's front and
 // back read in one command so that they make one record.
 struct Job {
-    QString kind; // "passport", "german-id", "belgian-id", "tr-id"
+    QString kind; // a document kind's name, or "tr-id" for both sides of the Turkish card
     bool degraded = false;
     QString front;
     QString back;
@@ -81,14 +81,12 @@ struct GroupTally {
     QMap<QString, FieldTally> perField;
 };
 
-// Fields whose reading the zone definitions file decides rather than the document:
-// the German and Belgian cards have no UYRUK position in their default table, so
-// the reader takes the fallback definition "1,10,20" (positions 10-20 of line 1),
-// which holds part of the name (German) or of the number (Belgian), and the
-// DEFAULTS value applies only when that comes out empty.
-bool byDefinition(const QString& kind, const QString& field) {
-    return (kind == QStringLiteral("german-id") || kind == QStringLiteral("belgian-id")) &&
-           field == QStringLiteral("EDIT_PASS_UYRUK");
+// Fields whose reading the zone definitions file decides rather than the document,
+// counted apart. The definitions written for new files take every field of the
+// German and Belgian cards from the zone, so none is left today; the column stays
+// for definitions that fall back again.
+bool byDefinition(const QString&, const QString&) {
+    return false;
 }
 
 QString programPath() {
@@ -323,8 +321,12 @@ int main(int argc, char** argv) {
     // The set: each kind clean and degraded; the Turkish front and back of the same
     // number go into one command.
     QList<Job> jobs;
-    const QStringList groups{QStringLiteral("passport"), QStringLiteral("german-id"),
-                             QStringLiteral("belgian-id"), QStringLiteral("tr-id")};
+    // Every ICAO format beside the passport, and the chip card's back read by its zone.
+    const QStringList groups{QStringLiteral("passport"),   QStringLiteral("german-id"),
+                             QStringLiteral("belgian-id"), QStringLiteral("tr-id"),
+                             QStringLiteral("td1-id"),     QStringLiteral("td2-permit"),
+                             QStringLiteral("mrv-a"),      QStringLiteral("mrv-b"),
+                             QStringLiteral("french-id"),  QStringLiteral("tr-chip-back")};
     for (const QString& group : groups) {
         for (const bool degraded : {false, true}) {
             const QString preset = degraded ? QStringLiteral("degraded") : QStringLiteral("clean");

@@ -89,6 +89,10 @@ bool AppReadingServices::ReadZoneByDefinition() {
     return zenotra::ReadZoneByDefinition(m_readers);
 }
 
+bool AppReadingServices::ReadIcaoZone() {
+    return zenotra::ReadIcaoZone(m_readers);
+}
+
 double AppReadingServices::cardFrontScore() {
     return FindBestAnchor(m_cardTemplates.front(), m_workspace.recognition().SWords).score;
 }

@@ -36,6 +36,7 @@ public:
     void ShowReadPage() override;
     bool ReadPassportZone() override;
     bool ReadZoneByDefinition() override;
+    bool ReadIcaoZone() override;
     double cardFrontScore() override;
     double cardBackScore() override;
     void ReadCardFront() override;

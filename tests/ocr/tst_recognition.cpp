@@ -93,6 +93,13 @@ void TestRecognition::ordering_data() {
     QTest::newRow("lefts within 5 exchange")
         << QList<SWord>{w("x", 100, 20, 110, 30), w("y", 104, 22, 114, 32)}
         << QStringList{"y", "x"};
+    // Two zone lines 14 units apart, the lower one starting a little further left.
+    QTest::newRow("close lines keep their vertical order")
+        << QList<SWord>{w("line1", 42, 100, 702, 112), w("line2", 40, 114, 700, 126)}
+        << QStringList{"line1", "line2"};
+    QTest::newRow("close lines listed lower first")
+        << QList<SWord>{w("line2", 40, 114, 700, 126), w("line1", 42, 100, 702, 112)}
+        << QStringList{"line1", "line2"};
     QTest::newRow("three lines") << QList<SWord>{w("c", 10, 200, 20, 210),
                                                  w("b2", 90, 101, 99, 110), w("a", 10, 0, 20, 10),
                                                  w("b1", 10, 100, 20, 110)}

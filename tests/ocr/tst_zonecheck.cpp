@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace zenotra;
 
 namespace {
@@ -23,6 +25,8 @@ private slots:
     void repair_data();
     void repair();
     void repairByPrice();
+    void repairOnlyWhereUnsure_data();
+    void repairOnlyWhereUnsure();
     void charClasses_data();
     void charClasses();
     void documentNumbers();
@@ -115,6 +119,30 @@ void TestZoneCheck::repairByPrice() {
     // Two repairs of about the same price: still no certain one.
     const auto evenly = [](int, int, QChar) { return 0.1; };
     QCOMPARE(ZoneCheck::repair({kTd3a, read}, evenly), (QStringList{kTd3a, read}));
+}
+
+void TestZoneCheck::repairOnlyWhereUnsure_data() {
+    QTest::addColumn<QString>("read");     // line 2 of the TD3 specimen as read
+    QTest::addColumn<int>("unsure");       // the one position the recogniser doubted; -1: none
+    QTest::addColumn<QString>("expected"); // line 2 after the repair
+    auto with = [](QString s, int i, char c) {
+        s[i] = QLatin1Char(c);
+        return s;
+    };
+    QTest::newRow("doubted check digit is the misread one") << with(kTd3b, 19, '7') << 19 << kTd3b;
+    QTest::newRow("doubted O in a date") << with(kTd3b, 15, 'O') << 15 << kTd3b;
+    // The same look-alike read with certainty stays, and so does its field's digit.
+    QTest::newRow("sure O stays") << with(kTd3b, 15, 'O') << 19 << with(kTd3b, 15, 'O');
+    QTest::newRow("sure check digit stays") << with(kTd3b, 19, '7') << -1 << with(kTd3b, 19, '7');
+}
+
+void TestZoneCheck::repairOnlyWhereUnsure() {
+    QFETCH(QString, read);
+    QFETCH(int, unsure);
+    const auto price = [unsure](int line, int index, QChar) {
+        return line == 1 && index == unsure ? 0.02 : std::numeric_limits<double>::infinity();
+    };
+    QTEST(ZoneCheck::repair({kTd3a, read}, price).value(1), "expected");
 }
 
 void TestZoneCheck::charClasses_data() {

@@ -20,6 +20,8 @@ public:
     RecognitionResult page; // what recognition delivers
     Orientation orientation = Orientation::Upright;
     bool passportZone = false;
+    bool icaoZone = false;   // the built-in reader finds a zone
+    QString readNote;        // what that reader notes for the clerk
     bool readerFills = true; // the readers put a field into the panel
     double frontScore = 0;
     double backScore = 0;
@@ -83,6 +85,14 @@ public:
         step("ReadZoneByDefinition " + m_ws.documentTypeName());
         fill();
         return true;
+    }
+    bool ReadIcaoZone() override {
+        step("ReadIcaoZone");
+        if (icaoZone) {
+            fill();
+            m_ws.setReadNote(readNote);
+        }
+        return icaoZone;
     }
     double cardFrontScore() override { return frontScore; }
     double cardBackScore() override { return backScore; }

@@ -76,6 +76,8 @@ class TestReadingDriver : public QObject {
 private slots:
     void dispatch_data();
     void dispatch();
+    void builtInZoneReader_data();
+    void builtInZoneReader();
     void closingStatusAndDates();
     void closingStatusSaysWhatTheReadFound_data();
     void closingStatusSaysWhatTheReadFound();
@@ -153,6 +155,45 @@ void TestReadingDriver::dispatch() {
     QCOMPARE(desk.services.calls.last(), QStringLiteral("SaveRecord"));
     QVERIFY2(desk.ws.status().endsWith("Score : " + score + " Min : 65"),
              qPrintable(desk.ws.status()));
+}
+
+void TestReadingDriver::builtInZoneReader_data() {
+    QTest::addColumn<QStringList>("zone");
+    QTest::addColumn<bool>("icaoZone");
+    QTest::addColumn<QStringList>("readers");
+    const QString pass = "ReadPassportZone";
+    const QString icao = "ReadIcaoZone";
+    // "P<" inside the names would name the definitions' passport type.
+    const QStringList visa{"V<UTOPHILIP<<ANNA<<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                           "L8988901C4XXX4009078F96121096ZE184226B<<<<<<"};
+    QTest::newRow("visa is no passport") << visa << true << QStringList{pass, icao};
+    // The user's definitions come first.
+    QTest::newRow("German card by its definition")
+        << QStringList{"IDD<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<",
+                       "T220001293D<<6408125F2010315<<<<<<<4"}
+        << true << QStringList{pass, "ReadZoneByDefinition ALMAN KIMLIK"};
+    QTest::newRow("no zone: the card detection")
+        << QStringList{"NÜFUS"} << false << QStringList{pass, icao, "ReadCardFront"};
+}
+
+void TestReadingDriver::builtInZoneReader() {
+    QFETCH(QStringList, zone);
+    QFETCH(bool, icaoZone);
+    QFETCH(QStringList, readers);
+    Desk desk;
+    desk.ws.toggles().otoTani = true;
+    desk.services.page.plainText = zone.join(u'\n');
+    for (qsizetype i = 0; i < zone.size(); ++i)
+        desk.services.page.SWords << word(zone.at(i), 20, 400 + 30 * int(i), 600,
+                                          420 + 30 * int(i));
+    desk.services.icaoZone = icaoZone;
+    desk.services.frontScore = 0.9;
+    desk.services.readNote = "Kontrol hanesi tutmuyor: Doğum Tarihi";
+    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+    QCOMPARE(desk.services.calls.filter(QRegularExpression("^Read(Card|Zone|Pass|Icao)")), readers);
+    // A failing check digit is named on the closing status line.
+    QCOMPARE(desk.ws.status().endsWith("  Kontrol hanesi tutmuyor: Doğum Tarihi"),
+             readers.last() == QStringLiteral("ReadIcaoZone"));
 }
 
 void TestReadingDriver::closingStatusAndDates() {

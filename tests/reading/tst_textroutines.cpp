@@ -17,6 +17,8 @@ private slots:
     void dates();
     void tcNo_data();
     void tcNo();
+    void tcNoFromWord_data();
+    void tcNoFromWord();
     void mrzDate_data();
     void mrzDate();
     void mrzName_data();
@@ -126,6 +128,28 @@ void TestTextRoutines::tcNo() {
     QFETCH(QString, input);
     QFETCH(bool, valid);
     QCOMPARE(IsValidTcNo(input), valid);
+}
+
+void TestTextRoutines::tcNoFromWord_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("expected");
+    // 13982669879: the eleventh digit is the sum of the first ten modulo 10.
+    QTest::newRow("label on the number's line") << "T.C. Kimlik No 13982669879"
+                                                << "13982669879";
+    QTest::newRow("label glued to the number") << "No:13982669879"
+                                               << "13982669879";
+    QTest::newRow("look-alikes mended") << "l3982669879"
+                                        << "13982669879";
+    // No part passes the rule: the word is mended as before, nothing picked.
+    QTest::newRow("misread number stays whole") << "T.C. 13982669877"
+                                                << "..13982669877";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestTextRoutines::tcNoFromWord() {
+    QFETCH(QString, word);
+    QTEST(TcNoFromWord(word), "expected");
 }
 
 void TestTextRoutines::mrzDate_data() {

@@ -1,6 +1,7 @@
 #include "FakeInteraction.h"
 #include "RecognitionSetters.h"
 
+#include "reading/FieldValidators.h"
 #include "reading/ReadPage.h"
 #include "reading/ReaderContext.h"
 #include "reading/ZoneReader.h"
@@ -61,6 +62,10 @@ private slots:
     void definitionLineCollection();
     void definitionPassportType();
     void belgianSecondLineWithoutFiller();
+    void builtInReader_data();
+    void builtInReader();
+    void builtInReaderMarksFailingDigits();
+    void builtInReaderWithoutZone();
     void readPageFront_data();
     void readPageFront();
     void readPageBack();
@@ -69,6 +74,9 @@ private:
     ReaderContext services();
     IniFile zoneFile() const { return m_store->readFile(m_settings.barkodluKimlikTanimFile); }
     IniFile settingsFile() const { return m_store->readFile(m_store->settingsFile()); }
+    // A definitions file written before the zone's nationality field was defined
+    // for the German and Belgian cards.
+    void withoutNationalityFields();
 
     QTemporaryDir m_defaultsDir;
     QString m_defaults; // zone definitions as start-up writes them
@@ -95,6 +103,20 @@ void TestZoneReader::init() {
     QVERIFY(QFile::copy(m_defaults, m_settings.barkodluKimlikTanimFile));
     m_ws = std::make_unique<DocumentWorkspace>();
     m_clears = 0;
+}
+
+void TestZoneReader::withoutNationalityFields() {
+    const QString path = m_settings.barkodluKimlikTanimFile;
+    QStringList kept;
+    QString section;
+    for (const QString& line : zoneFile().text().split(u'\n')) {
+        if (line.startsWith(u'['))
+            section = line;
+        const bool card = section.startsWith("[ALMAN") || section.startsWith("[BELCIKA");
+        if (!(card && line.startsWith("UYRUK SatirNo")))
+            kept << line;
+    }
+    QVERIFY(IniFile::fromText(kept.join(u'\n')).save(path));
 }
 
 ReaderContext TestZoneReader::services() {
@@ -214,8 +236,9 @@ void TestZoneReader::passportZoneIsLastWord() {
     QCOMPARE(p.text("EDIT_PASS_CINSIYET"), QString());
     QCOMPARE(p.text("EDIT_PASS_IDNO"), QString());
     QCOMPARE(p.text("EDIT_PASS_UYRUK"), QStringLiteral("UTO")); // the issuing state
-    QCOMPARE(p.text("EDIT_DOGUMTARIHI"), QStringLiteral("//20"));
-    QCOMPARE(p.text("EDIT_PASS_EXPIRE"), QStringLiteral("//20"));
+    // No date in the zone: the boxes stay empty, never a made-up "//20".
+    QCOMPARE(p.text("EDIT_DOGUMTARIHI"), QString());
+    QCOMPARE(p.text("EDIT_PASS_EXPIRE"), QString());
     QCOMPARE(p.text("EDIT_SOYADI"), QStringLiteral("ERIKSSON"));
 }
 
@@ -278,6 +301,7 @@ void TestZoneReader::passportSexShifted() {
 void TestZoneReader::birthplaceFromReplacementTable() {
     const QString table = QStringLiteral("EDIT_PASS_UYRUK Aktariminda Degistir");
     m_store->WriteSetting(m_store->settingsFile(), table, "UTO", "ÜTOPYA");
+    withoutNationalityFields();
     setWords(*m_ws, wordsOf({kPassLine1, kPassLine2}));
     ReaderContext s = services();
     QVERIFY(ReadPassportZone(s));
@@ -302,6 +326,17 @@ void TestZoneReader::birthplaceFromReplacementTable() {
 }
 
 void TestZoneReader::germanCard() {
+    // New files read the nationality from the zone's nationality field.
+    {
+        setWords(*m_ws, wordsOf({kGermanLine1, kGermanLine2}));
+        setPlainText(*m_ws, kGermanLine1 + u'\n' + kGermanLine2);
+        m_ws->setDocumentTypeName("ALMAN KIMLIK");
+        m_ws->setReferenceText("IDD<<");
+        ReaderContext s = services();
+        QVERIFY(ReadZoneByDefinition(s));
+        QCOMPARE(m_ws->panel().text("EDIT_PASS_UYRUK"), QStringLiteral("D"));
+    }
+    withoutNationalityFields();
     setWords(*m_ws, wordsOf({"BUNDESREPUBLIK", kGermanLine1, kGermanLine2}));
     setPlainText(*m_ws, "BUNDESREPUBLIK\n" + kGermanLine1 + u'\n' + kGermanLine2);
     m_ws->setDocumentTypeName("ALMAN KIMLIK");
@@ -313,7 +348,8 @@ void TestZoneReader::germanCard() {
     QCOMPARE(p.text("EDIT_SOYADI"), QStringLiteral("MUSTERMANN"));
     QCOMPARE(p.text("EDIT_ADI"), QStringLiteral("ERIKA"));
     QCOMPARE(p.text("EDIT_PASS_NO"), QStringLiteral("T22000129"));
-    // No UYRUK definition: the fallback "1,10,20" reads characters 10 to 20 of line 1.
+    // An older file without the UYRUK definition: the fallback "1,10,20" reads
+    // characters 10 to 20 of line 1.
     QCOMPARE(p.text("EDIT_PASS_UYRUK"), QStringLiteral("ERMANNERI"));
     QCOMPARE(p.text("EDIT_DOGUMTARIHI"), QStringLiteral("12.08.1964"));
     QCOMPARE(p.text("EDIT_PASS_CINSIYET"), QStringLiteral("F"));
@@ -327,6 +363,7 @@ void TestZoneReader::germanCard() {
 
 void TestZoneReader::germanCardDefaultNationality() {
     // Line 1 recognised too short for the fallback slice: the type's UYRUK counts.
+    withoutNationalityFields();
     const QString shortLine1 = QStringLiteral("IDD<<MUS");
     setWords(*m_ws, wordsOf({shortLine1, kGermanLine2}));
     setPlainText(*m_ws, shortLine1 + u' ' + kGermanLine2);
@@ -428,6 +465,102 @@ void TestZoneReader::definitionPassportType() {
     QCOMPARE(p.text("EDIT_BELGETIPI"), QStringLiteral("PASAPORT"));
     QCOMPARE(zoneFile().value("PASAPORT DEFAULTS", "BELGE TIPI").value_or(QString()),
              QStringLiteral("PASAPORT"));
+}
+
+void TestZoneReader::builtInReader_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("type");
+    // surname, given names, number, nationality, birth, sex, expiry, personal number
+    QTest::addColumn<QStringList>("fields");
+    const QStringList anna{"ERIKSSON", "ANNA MARIA"};
+    QTest::newRow("TD1 identity card")
+        << QStringList{"I<UTOD231458907<<<<<<<<<<<<<<<", "7408122F1204159UTO<<<<<<<<<<<6",
+                       "ERIKSSON<<ANNA<MARIA<<<<<<<<<<"}
+        << "KİMLİK KARTI"
+        << anna + QStringList{"D23145890", "UTO", "12.08.1974", "F", "15.04.2012", ""};
+    QTest::newRow("TD2 residence permit")
+        << QStringList{"IRUTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<",
+                       "D231458907UTO7408122F1204159<<<<<<<6"}
+        << "OTURMA İZNİ"
+        << anna + QStringList{"D23145890", "UTO", "12.08.1974", "F", "15.04.2012", ""};
+    QTest::newRow("MRV-A visa") << QStringList{"V<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<",
+                                               "L8988901C4XXX4009078F96121096ZE184226B<<<<<<"}
+                                << "VİZE"
+                                << anna + QStringList{"L8988901C", "XXX",        "07.09.1940",
+                                                      "F",         "10.12.2096", ""};
+    QTest::newRow("French identity card")
+        << QStringList{"IDFRABERTHIER<<<<<<<<<<<<<<<<<<<<<<<",
+                       "8806923102858CORINNE<<<<<<<6512068F6"}
+        << "KİMLİK KARTI"
+        << QStringList{"BERTHIER", "CORINNE", "880692310285", "FRA", "06.12.1965", "F", "", ""};
+    QTest::newRow("Turkish chip card")
+        << QStringList{"I<TURA01B23456610000000146<<<<", "9001011M3101012TUR<<<<<<<<<<<2",
+                       "YILMAZ<<AYSE<NUR<<<<<<<<<<<<<<"}
+        << "KİMLİK KARTI (T.C.)"
+        << QStringList{"YILMAZ",     "AYSE NUR", "A01B23456",  "TUR",
+                       "01.01.1990", "M",        "01.01.2031", "10000000146"};
+}
+
+void TestZoneReader::builtInReader() {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, type);
+    QFETCH(QStringList, fields);
+    setWords(*m_ws, wordsOf(QStringList{"SPECIMEN"} + lines));
+    ReaderContext s = services();
+    QVERIFY(ReadIcaoZone(s));
+    const FieldPanel& p = m_ws->panel();
+    QCOMPARE(m_ws->documentTypeName(), type);
+    QCOMPARE(p.text("EDIT_BELGETIPI"), type);
+    const QStringList read{p.text("EDIT_SOYADI"),      p.text("EDIT_ADI"),
+                           p.text("EDIT_PASS_NO"),     p.text("EDIT_PASS_UYRUK"),
+                           p.text("EDIT_DOGUMTARIHI"), p.text("EDIT_PASS_CINSIYET"),
+                           p.text("EDIT_PASS_EXPIRE"), p.text("EDIT_PASS_IDNO")};
+    QCOMPARE(read, fields);
+    QCOMPARE(p.text("EDIT_TCNO"), type == "KİMLİK KARTI (T.C.)" ? fields.last() : QString());
+    QCOMPARE(p.text("EDIT_PASS_LINE1"), lines.at(0));
+    QCOMPARE(p.text("EDIT_PASS_LINE3"), lines.value(2));
+    QCOMPARE(m_ws->readNote(), QString());
+    QCOMPARE(p.box("EDIT_DOGUMTARIHI")->colour, FieldPanel::normalColour());
+}
+
+void TestZoneReader::builtInReaderMarksFailingDigits() {
+    // The birth date's digit fails (the zone is kept as read, nothing repaired).
+    const QString line2 = QStringLiteral("L898902C36UTO7408123F1204159ZE184226B<<<<<10");
+    setWords(*m_ws, wordsOf({kPassLine1, line2}));
+    ReaderContext s = services();
+    QVERIFY(ReadIcaoZone(s));
+    const FieldPanel& p = m_ws->panel();
+    QCOMPARE(p.text("EDIT_DOGUMTARIHI"), QStringLiteral("12.08.1974"));
+    QCOMPARE(p.text("EDIT_PASS_LINE2"), line2);
+    QCOMPARE(p.box("EDIT_DOGUMTARIHI")->colour, FieldPanel::warningColour());
+    QCOMPARE(p.box("EDIT_PASS_NO")->colour, FieldPanel::normalColour());
+    QCOMPARE(m_ws->readNote(),
+             QStringLiteral("Kontrol hanesi tutmuyor: Doğum Tarihi, Genel Kontrol"));
+
+    // The passport reader checks the same digits.
+    m_ws->setReadNote(QString());
+    m_ws->panel().setColour("EDIT_DOGUMTARIHI", FieldPanel::normalColour());
+    QVERIFY(ReadPassportZone(s));
+    QCOMPARE(p.box("EDIT_DOGUMTARIHI")->colour, FieldPanel::warningColour());
+    QVERIFY(m_ws->readNote().contains(QStringLiteral("Doğum Tarihi")));
+
+    // Every digit of the chip card holds, but the TC number breaks the national rule.
+    InstallFieldValidators(*m_ws, m_settings);
+    setWords(*m_ws, wordsOf({"I<TURA01B23456610000000147<<<<", "9001011M3101012TUR<<<<<<<<<<<3",
+                             "YILMAZ<<AYSE<NUR<<<<<<<<<<<<<<"}));
+    QVERIFY(ReadIcaoZone(s));
+    QCOMPARE(m_ws->readNote(), QString());
+    QCOMPARE(p.box("EDIT_TCNO")->colour, FieldPanel::warningColour());
+}
+
+void TestZoneReader::builtInReaderWithoutZone() {
+    // A line short of its length is no zone: nothing is read or changed.
+    setWords(*m_ws, wordsOf({kPassLine1, kPassLine2.left(43)}));
+    m_ws->panel().setText("EDIT_SOYADI", "ÖNCEKİ");
+    ReaderContext s = services();
+    QVERIFY(!ReadIcaoZone(s));
+    QCOMPARE(m_ws->panel().text("EDIT_SOYADI"), QStringLiteral("ÖNCEKİ"));
+    QCOMPARE(m_ws->documentTypeName(), QString());
 }
 
 void TestZoneReader::readPageFront_data() {

@@ -110,7 +110,7 @@ private slots:
             QCOMPARE(z.size(), 3);
             for (const QString& line : z)
                 QCOMPARE(line.size(), 30);
-            QVERIFY(z[0].startsWith("IDB<<"));
+            QVERIFY(z[0].startsWith("IDBEL"));
             QCOMPARE(z[0][14], cd(z[0].mid(5, 9)));
             QCOMPARE(z[1][6], cd(z[1].mid(0, 6)));
             QCOMPARE(z[1][14], cd(z[1].mid(8, 6)));

@@ -1,6 +1,7 @@
 #include "DocumentGenerator.h"
 
 #include "DocgenFonts.h"
+#include "IcaoCardRenderer.h"
 #include "IdentityFaker.h"
 #include "ImageDegrader.h"
 #include "PassportRenderer.h"
@@ -37,7 +38,8 @@ QJsonObject personJson(const Identity& p, DocumentKind kind) {
     o.insert(QStringLiteral("birthPlace"), p.birthPlace);
     o.insert(QStringLiteral("issueDate"), p.issueDate.toString(Qt::ISODate));
     o.insert(QStringLiteral("expiryDate"), p.expiryDate.toString(Qt::ISODate));
-    if (kind == DocumentKind::TurkishIdFront || kind == DocumentKind::TurkishIdBack) {
+    if (kind == DocumentKind::TurkishIdFront || kind == DocumentKind::TurkishIdBack ||
+        kind == DocumentKind::TurkishChipFront || kind == DocumentKind::TurkishChipBack) {
         o.insert(QStringLiteral("tcNo"), p.tcNo);
         o.insert(QStringLiteral("series"), p.series);
         o.insert(QStringLiteral("serialNo"), p.serialNo);
@@ -120,6 +122,10 @@ GeneratedDocument DocumentGenerator::render(const DocumentSpec& spec) {
     case DocumentKind::TurkishIdBack:
         person = faker.turkishCitizen();
         card = TurkishCardRenderer::renderBack(person, spec.dpi, random, doc);
+        break;
+    default:
+        person = IcaoCardRenderer::personFor(spec.kind, faker, random);
+        card = IcaoCardRenderer::render(spec.kind, person, spec.dpi, random, doc);
         break;
     }
 

@@ -8,9 +8,18 @@ struct KindName {
     const char* name;
 };
 constexpr KindName kKindNames[] = {
-    {DocumentKind::Passport, "passport"},        {DocumentKind::GermanId, "german-id"},
-    {DocumentKind::BelgianId, "belgian-id"},     {DocumentKind::TurkishIdFront, "tr-id-front"},
+    {DocumentKind::Passport, "passport"},
+    {DocumentKind::GermanId, "german-id"},
+    {DocumentKind::BelgianId, "belgian-id"},
+    {DocumentKind::TurkishIdFront, "tr-id-front"},
     {DocumentKind::TurkishIdBack, "tr-id-back"},
+    {DocumentKind::TurkishChipFront, "tr-chip-front"},
+    {DocumentKind::TurkishChipBack, "tr-chip-back"},
+    {DocumentKind::IdCardTd1, "td1-id"},
+    {DocumentKind::ResidencePermitTd2, "td2-permit"},
+    {DocumentKind::VisaMrvA, "mrv-a"},
+    {DocumentKind::VisaMrvB, "mrv-b"},
+    {DocumentKind::FrenchId, "french-id"},
 };
 } // namespace
 

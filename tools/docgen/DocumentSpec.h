@@ -8,14 +8,22 @@
 namespace zenotra {
 
 enum class DocumentKind {
-    Passport,       // passport data page, TD3 zone of 2 x 44
-    GermanId,       // German identity card, 2 x 36 zone starting "IDD<<"
-    BelgianId,      // Belgian identity card, TD1 zone of 3 x 30 starting "IDB<<"
-    TurkishIdFront, // Turkish identity card, front
-    TurkishIdBack,  // Turkish identity card, back
+    Passport,           // passport data page, TD3 zone of 2 x 44
+    GermanId,           // German identity card, 2 x 36 zone starting "IDD<<"
+    BelgianId,          // Belgian identity card, TD1 zone of 3 x 30 starting "IDBEL"
+    TurkishIdFront,     // Turkish identity card, front
+    TurkishIdBack,      // Turkish identity card, back
+    TurkishChipFront,   // Turkish chip identity card, front (no zone)
+    TurkishChipBack,    // Turkish chip identity card, back: TD1 zone "I<TUR"
+    IdCardTd1,          // identity card of any state, TD1 zone of 3 x 30
+    ResidencePermitTd2, // residence permit, TD2 zone of 2 x 36 starting "IR"
+    VisaMrvA,           // visa sticker, MRV-A zone of 2 x 44
+    VisaMrvB,           // visa sticker, MRV-B zone of 2 x 36
+    FrenchId,           // French identity card, its own 2 x 36 zone starting "IDFRA"
 };
 
-// "passport", "german-id", "belgian-id", "tr-id-front", "tr-id-back".
+// "passport", "german-id", "belgian-id", "tr-id-front", "tr-id-back", "tr-chip-front",
+// "tr-chip-back", "td1-id", "td2-permit", "mrv-a", "mrv-b", "french-id".
 QString documentKindName(DocumentKind kind);
 bool parseDocumentKind(const QString& name, DocumentKind* kind);
 QList<DocumentKind> allDocumentKinds();

@@ -56,7 +56,7 @@ QStringList ZoneCardRenderer::germanZone(const Identity& p) {
 QStringList ZoneCardRenderer::belgianZone(const Identity& p) {
     const QString number = MrzCode::pad(p.documentNumber, 9);
     const QString line1 =
-        MrzCode::pad(QStringLiteral("IDB<<") + number + MrzCode::checkDigit(number), 30);
+        MrzCode::pad(QStringLiteral("IDBEL") + number + MrzCode::checkDigit(number), 30);
     const QString birth = MrzCode::date(p.birthDate);
     const QString expiry = MrzCode::date(p.expiryDate);
     QString line2 = birth + MrzCode::checkDigit(birth) + p.sex + expiry +

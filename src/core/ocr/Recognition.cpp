@@ -27,6 +27,15 @@ QList<SWord> collectWords(const QList<OcrWord>& words, double resolution) {
     return out;
 }
 
+namespace {
+
+bool centreWithin(const SWord& word, const SWord& line) {
+    const int centre2 = word.y1 + word.y2; // twice the centre, to stay in integers
+    return centre2 >= 2 * line.y1 && centre2 <= 2 * line.y2;
+}
+
+} // namespace
+
 void orderWords(QList<SWord>& words) {
     // An exchange takes effect at once: later comparisons for the same i use
     // the word that moved in.
@@ -34,7 +43,11 @@ void orderWords(QList<SWord>& words) {
         for (qsizetype j = i + 1; j < words.size(); ++j) {
             const SWord& a = words.at(i);
             const SWord& b = words.at(j);
-            if (b.y1 < a.y1 - 15 || (std::abs(b.y1 - a.y1) < 15 && b.x1 < a.x1 + 5))
+            const bool near = std::abs(b.y1 - a.y1) < 15;
+            // Tops that near are one row only when each word's middle lies within
+            // the other: the lines of a small zone stand closer than 15 units.
+            const bool oneRow = near && centreWithin(a, b) && centreWithin(b, a);
+            if (b.y1 < a.y1 - 15 || (oneRow && b.x1 < a.x1 + 5) || (near && !oneRow && b.y1 < a.y1))
                 words.swapItemsAt(i, j);
         }
     }

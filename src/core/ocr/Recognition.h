@@ -16,7 +16,8 @@ int scaleTo150(int pixels, double resolution);
 QList<SWord> collectWords(const QList<OcrWord>& words, double resolution);
 
 // Reading order: top to bottom, left to right, with the tolerances the readers
-// were tuned on (tops within 15 count as one line).
+// were tuned on (tops within 15 count as one line when each word's middle lies
+// within the other's height; closer lines, such as a small zone's, stay apart).
 void orderWords(QList<SWord>& words);
 
 // Joins neighbouring words of one line into runs separated by single spaces.

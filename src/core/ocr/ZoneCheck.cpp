@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 
+#include <cmath>
 #include <functional>
 
 namespace zenotra {
@@ -331,7 +332,23 @@ QStringList repair(const QStringList& lines, const ChangeCost& cost) {
         };
         for (qsizetype i = 0; i < f.covered.size(); ++i)
             consider(f.covered.at(i), f.classes.at(i));
-        consider(f.digit, f.fillerAllowed ? Cls::DigitOrFiller : Cls::Digit);
+        if (cost) {
+            // The check digit itself may be the misread character: with the
+            // recogniser's prices any digit may stand there, as sure as it says.
+            const QChar read = out.at(f.digit.line).at(f.digit.index);
+            QList<QChar> digits;
+            for (char d = '0'; d <= '9'; ++d)
+                if (QLatin1Char(d) != read)
+                    digits << QLatin1Char(d);
+            if (f.fillerAllowed && read != QLatin1Char('<'))
+                digits << QLatin1Char('<');
+            if (!(composite && settled.contains(key(f.digit)))) {
+                positions << f.digit;
+                alts << digits;
+            }
+        } else {
+            consider(f.digit, f.fillerAllowed ? Cls::DigitOrFiller : Cls::Digit);
+        }
         // Every repair of up to three changes that makes the field hold.
         constexpr int mostChanges = 3;
         struct Trial {
@@ -356,6 +373,9 @@ QStringList repair(const QStringList& lines, const ChangeCost& cost) {
                     trial[p.line][p.index] = to;
                     price += cost ? cost(p.line, p.index, to) : 1.0;
                 }
+                // A character the recogniser was sure of is never changed.
+                if (std::isinf(price))
+                    return;
                 if (fieldHolds(trial, f))
                     found.append({trial, changed, price});
                 return;

@@ -48,7 +48,9 @@ bool checksHold(const QStringList& lines);
 // With `cost`, the price of changing a character to a look-alike (how sure its
 // reading was), the repair is the cheapest one that makes the field hold, if
 // it costs clearly less than any other; a clear choice between repairs of the
-// same size is possible then.
+// same size is possible then. A change priced at infinity (a character read
+// with certainty) is never made, and any digit may then replace a check digit
+// the recogniser was unsure of.
 using ChangeCost = std::function<double(int line, int index, QChar to)>;
 QStringList repair(const QStringList& lines, const ChangeCost& cost = {});
 

@@ -753,11 +753,14 @@ size_t glyphIndex(QChar c) {
     return size_t(glyphOf(c.toLatin1()));
 }
 
-// How sure the reading of a cell was against a look-alike: the lead of the
-// glyph read over the other, in the closer look for O against 0. A small
-// price for every change keeps fewer changes first where the leads are nil.
+// How sure the reading of a cell was against another character: the lead of
+// the glyph read over the other, in the closer look for O against 0. A small
+// price for every change keeps fewer changes first where the leads are nil; a
+// lead beyond doubt forbids the change, so a check digit never overrules a
+// character the cell showed plainly.
 double changePrice(const CellScores& cell, QChar from, QChar to) {
     constexpr double perChange = 0.01;
+    constexpr double sureLead = 0.15;
     const bool zeroOrO = (from == QLatin1Char('O') && to == QLatin1Char('0')) ||
                          (from == QLatin1Char('0') && to == QLatin1Char('O'));
     double lead;
@@ -765,6 +768,8 @@ double changePrice(const CellScores& cell, QChar from, QChar to) {
         lead = from == QLatin1Char('O') ? cell.fineO - cell.fineZero : cell.fineZero - cell.fineO;
     else
         lead = cell.glyphs[glyphIndex(from)] - cell.glyphs[glyphIndex(to)];
+    if (lead > sureLead)
+        return std::numeric_limits<double>::infinity();
     return std::max(0.0, lead) + perChange;
 }
 

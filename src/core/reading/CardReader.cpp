@@ -102,7 +102,7 @@ void ReadCardFront(ReaderContext& services, const CardTemplates& templates) {
     const QString separator = services.settings.dateSeparator;
     repair(panel, Box::EDIT_DOGUMTARIHI,
            [&](const QString& t) { return NormaliseDate(FixOcrDigits(t), separator); });
-    repair(panel, Box::EDIT_TCNO, FixOcrDigits);
+    repair(panel, Box::EDIT_TCNO, TcNoFromWord);
     repair(panel, Box::EDIT_SERI, AlignSeries);
     repair(panel, Box::EDIT_SERINO, OcrDigitsOnly);
     panel.setText(Box::EDIT_PASS_UYRUK, QStringLiteral("TC"));

@@ -1,6 +1,7 @@
 #include "reading/FieldValidators.h"
 
 #include "reading/TextRoutines.h"
+#include "reading/ZoneTypeNames.h"
 #include "settings/Settings.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/FieldBoxNames.h"
@@ -21,7 +22,8 @@ void checkDigitsBox(FieldPanel& panel, const QString& box) {
 } // namespace
 
 void change_tcno(FieldPanel& panel) {
-    if (panel.text(Box::EDIT_BELGETIPI) != QStringLiteral("NÜFUS CUZDANI"))
+    const QString type = panel.text(Box::EDIT_BELGETIPI);
+    if (type != QStringLiteral("NÜFUS CUZDANI") && type != turkishIdCardTypeName())
         return;
     const QString text = panel.text(Box::EDIT_TCNO);
     colour(panel, Box::EDIT_TCNO, text.isEmpty() || IsValidTcNo(text));

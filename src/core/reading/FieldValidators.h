@@ -11,7 +11,8 @@ struct Settings;
 // Change handlers of the field boxes: each colours its box (normal or warning)
 // and never alters the text. They run on every change, by a reader or the clerk.
 
-// EDIT_TCNO, only while the type box reads "NÜFUS CUZDANI"; otherwise nothing.
+// EDIT_TCNO, only while the type box reads "NÜFUS CUZDANI" or the chip card's
+// type; otherwise nothing.
 void change_tcno(FieldPanel& panel);
 // EDIT_DOGUMTARIHI: IsValidDate with the separator held at the time of the call.
 void change_dt(FieldPanel& panel, const QString& separator);

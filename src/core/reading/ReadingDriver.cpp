@@ -3,6 +3,7 @@
 #include "logging/LogCategories.h"
 #include "reading/CustomDocumentReader.h"
 #include "reading/DocumentTypeDetection.h"
+#include "reading/IcaoZone.h"
 #include "reading/ReadingServices.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
@@ -207,6 +208,7 @@ void ReadingDriver::DispatchRead() {
 
     m_workspace.setDocumentTypeName(QString());
     m_workspace.setReferencePosition(std::nullopt);
+    m_workspace.setReadNote(QString());
 
     const bool automatic = m_workspace.toggles().otoTani;
     {
@@ -215,11 +217,14 @@ void ReadingDriver::DispatchRead() {
         if (m_services.ReadPassportZone()) {
             // read by its zone
         } else if (DetectByReference(m_store.readFile(m_settings.barkodluKimlikTanimFile),
-                                     m_workspace, m_interaction)) {
+                                     m_workspace, m_interaction) &&
+                   !passportTypeOnOtherZone()) {
             m_services.ReadZoneByDefinition();
         } else if (automatic && DetectByReference(m_store.readFile(m_store.settingsFile()),
                                                   m_workspace, m_interaction)) {
             ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
+        } else if (m_services.ReadIcaoZone()) {
+            // read by the built-in zone layouts
         } else {
             CardDecision card;
             if (automatic) {
@@ -250,6 +255,13 @@ void ReadingDriver::DispatchRead() {
     FinishRead(context);
 }
 
+bool ReadingDriver::passportTypeOnOtherZone() const {
+    if (m_workspace.documentTypeName() != DocumentTypeDetection::passportType())
+        return false;
+    const std::optional<IcaoZone> zone = IcaoZone::find(m_workspace.recognition().SWords);
+    return zone && !zone->documentCode.startsWith(u'P');
+}
+
 void ReadingDriver::FinishRead(const ReadContext& context) {
     const QDate today = m_now().date();
     FieldPanel& panel = m_workspace.panel();
@@ -257,6 +269,7 @@ void ReadingDriver::FinishRead(const ReadContext& context) {
     panel.setText(Box::EDIT_COUTTARIHI,
                   ShortDate::text(today.addDays(1), m_settings.dateSeparator));
     const QString warning = saveRecord();
+    const QString note = m_workspace.readNote();
     m_workspace.clearRecognizedWords();
 
     const qint64 ms = context.startTime.msecsTo(context.endTime);
@@ -269,7 +282,8 @@ void ReadingDriver::FinishRead(const ReadContext& context) {
                            QStringLiteral("  Süre : ") + duration + QStringLiteral("   Score : ") +
                            wholeNumber(context.bestSideScore * 100) + QStringLiteral(" Min : ") +
                            wholeNumber(m_settings.minScore * 100) +
-                           (warning.isEmpty() ? QString() : QStringLiteral("  ") + warning));
+                           (warning.isEmpty() ? QString() : QStringLiteral("  ") + warning) +
+                           (note.isEmpty() ? QString() : QStringLiteral("  ") + note));
     m_workspace.fitToView(ImageHolder::On);
     m_workspace.fitToView(ImageHolder::Arka);
 }

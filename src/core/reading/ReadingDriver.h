@@ -56,6 +56,9 @@ private:
     void SaveOnly();
     void DispatchRead();
     void FinishRead(const ReadContext& context);
+    // The zone file's passport type was found by its reference text in a zone
+    // that is no passport's (a "P<" inside a name): the built-in reader reads it.
+    bool passportTypeOnOtherZone() const;
     bool guarded(const std::function<bool()>& work);
     // The archive steps of a read go through these two: an image archived by
     // a read whose record is not saved is removed again, so that every

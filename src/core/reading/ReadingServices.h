@@ -38,6 +38,7 @@ public:
     virtual void ShowReadPage() = 0;
     virtual bool ReadPassportZone() = 0;
     virtual bool ReadZoneByDefinition() = 0;
+    virtual bool ReadIcaoZone() = 0;     // the built-in reader of every ICAO zone
     virtual double cardFrontScore() = 0; // best anchor score of the card templates
     virtual double cardBackScore() = 0;
     virtual void ReadCardFront() = 0;

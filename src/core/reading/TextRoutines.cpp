@@ -118,6 +118,19 @@ bool IsValidTcNo(const QString& text) {
     return text.at(10).digitValue() == sum % 10;
 }
 
+QString TcNoFromWord(const QString& text) {
+    const QString whole = FixOcrDigits(text);
+    if (IsValidTcNo(whole))
+        return whole;
+    for (const QString& part : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString digits = OcrDigitsOnly(part);
+        for (qsizetype at = 0; at + 11 <= digits.size(); ++at)
+            if (IsValidTcNo(digits.mid(at, 11)))
+                return digits.mid(at, 11);
+    }
+    return whole;
+}
+
 QString MrzDateToText(const QString& yymmdd, const QString& separator, MrzDateKind kind,
                       const QDate& today) {
     const QString day = yymmdd.right(2);

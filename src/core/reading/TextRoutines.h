@@ -32,6 +32,12 @@ bool IsValidDate(const QString& text, const QString& separator);
 // Eleven digits whose last is the sum of the first ten modulo 10.
 bool IsValidTcNo(const QString& text);
 
+// The identity number of a word the card reader placed: FixOcrDigits of the
+// text, unless that fails IsValidTcNo while one of its blank-separated parts
+// holds eleven digits that pass it (a number printed on its label's line,
+// "T.C. Kimlik No 13982669876"); then those eleven digits.
+QString TcNoFromWord(const QString& text);
+
 enum class MrzDateKind { Birth, Expiry };
 
 // YYMMDD of a machine-readable zone to DD<sep>MM<sep>YYYY. A birth date takes

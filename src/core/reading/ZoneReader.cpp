@@ -1,8 +1,10 @@
 #include "reading/ZoneReader.h"
 
+#include "reading/IcaoZone.h"
 #include "reading/ReadPage.h"
 #include "reading/ReaderContext.h"
 #include "reading/TextRoutines.h"
+#include "reading/ZoneTypeNames.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -139,10 +141,14 @@ bool ReadPassportZone(ReaderContext& services) {
 
     const QString& separator = services.settings.dateSeparator;
     const QDate today = services.currentDate();
-    panel.setText(Box::EDIT_DOGUMTARIHI,
-                  MrzDateToText(ZoneSlice(line2, 14, 19), separator, MrzDateKind::Birth, today));
-    panel.setText(Box::EDIT_PASS_EXPIRE,
-                  MrzDateToText(ZoneSlice(line2, 22, 27), separator, MrzDateKind::Expiry, today));
+    // A date slice that is not six digits is no date: its box stays empty.
+    auto dateText = [&](int start, MrzDateKind kind) {
+        const QString slice = ZoneSlice(line2, start, start + 5);
+        const bool sixDigits = slice.size() == 6 && IsAllDigits(slice);
+        return sixDigits ? MrzDateToText(slice, separator, kind, today) : QString();
+    };
+    panel.setText(Box::EDIT_DOGUMTARIHI, dateText(14, MrzDateKind::Birth));
+    panel.setText(Box::EDIT_PASS_EXPIRE, dateText(22, MrzDateKind::Expiry));
 
     // The sex letter is looked for one place either side of its position too.
     QString sex;
@@ -158,7 +164,11 @@ bool ReadPassportZone(ReaderContext& services) {
     panel.setText(Box::EDIT_PASS_CINSIYET, sex);
     panel.setText(Box::EDIT_PASS_IDNO, ZoneSlice(line2, 29, 42));
     panel.setText(Box::EDIT_BELGETIPI, QStringLiteral("PASAPORT"));
+    panel.setText(Box::EDIT_PASS_LINE1, line1);
+    panel.setText(Box::EDIT_PASS_LINE2, line2);
     fillBirthplace(services);
+    if (const std::optional<IcaoZone> zone = IcaoZone::parse({line1, line2}))
+        markZoneDigits(services, *zone);
     return true;
 }
 
@@ -237,6 +247,56 @@ bool ReadZoneByDefinition(ReaderContext& services) {
         panel.setText(Box::EDIT_PASS_UYRUK,
                       store.ReadSetting(zoneFile, defaults, QStringLiteral("UYRUK"), QString()));
     fillBirthplace(services);
+    return true;
+}
+
+void markZoneDigits(ReaderContext& services, const IcaoZone& zone) {
+    FieldPanel& panel = services.workspace.panel();
+    // A box keeps its colour from an earlier read unless told otherwise.
+    for (const ZoneDigit& digit : zone.digits)
+        if (!digit.box.isEmpty())
+            panel.setColour(digit.box,
+                            digit.holds ? FieldPanel::normalColour() : FieldPanel::warningColour());
+    const QStringList failed = zone.failedDigitNames();
+    services.workspace.setReadNote(failed.isEmpty() ? QString()
+                                                    : QStringLiteral("Kontrol hanesi tutmuyor: ") +
+                                                          failed.join(QStringLiteral(", ")));
+}
+
+bool ReadIcaoZone(ReaderContext& services) {
+    DocumentWorkspace& ws = services.workspace;
+    const std::optional<IcaoZone> found = IcaoZone::find(ws.recognition().SWords);
+    if (!found)
+        return false;
+    const IcaoZone& zone = *found;
+    const QString type =
+        zoneTypeName(services.store, services.settings.barkodluKimlikTanimFile, zone);
+    ws.setDocumentTypeName(type);
+    ShowReadPage(services);
+
+    FieldPanel& panel = ws.panel();
+    // The type first: the identity-number box is checked only under a Turkish type.
+    panel.setText(Box::EDIT_BELGETIPI, type);
+    writeNames(panel, zone.nameField);
+    panel.setText(Box::EDIT_PASS_NO, zone.documentNumber);
+    panel.setText(Box::EDIT_PASS_UYRUK, zone.nationality);
+    const QString& separator = services.settings.dateSeparator;
+    const QDate today = services.currentDate();
+    auto dateText = [&](const QString& yymmdd, MrzDateKind kind) {
+        return yymmdd.isEmpty() ? QString() : MrzDateToText(yymmdd, separator, kind, today);
+    };
+    panel.setText(Box::EDIT_DOGUMTARIHI, dateText(zone.birthDate, MrzDateKind::Birth));
+    panel.setText(Box::EDIT_PASS_CINSIYET, zone.sex);
+    panel.setText(Box::EDIT_PASS_EXPIRE, dateText(zone.expiryDate, MrzDateKind::Expiry));
+    panel.setText(Box::EDIT_PASS_IDNO, zone.personalNumber);
+    if (type == turkishIdCardTypeName())
+        panel.setText(Box::EDIT_TCNO, zone.personalNumber);
+    const QLatin1String lineBoxes[] = {Box::EDIT_PASS_LINE1, Box::EDIT_PASS_LINE2,
+                                       Box::EDIT_PASS_LINE3};
+    for (qsizetype i = 0; i < 3; ++i)
+        panel.setText(lineBoxes[i], zone.lines.value(i));
+    fillBirthplace(services);
+    markZoneDigits(services, zone);
     return true;
 }
 

@@ -8,6 +8,7 @@ namespace zenotra {
 
 class SettingsStore;
 struct ReaderContext;
+struct IcaoZone;
 
 // Lines 1 to 4 of a machine-readable zone, each one recognised word.
 using ZoneLines = std::array<QString, 4>;
@@ -33,5 +34,16 @@ bool ReadPassportZone(ReaderContext& services);
 // Raises EException "Kimlik Adı Belirlenmemiş !" without a type; false (after
 // placing the page) when the plain text holds no "<<<"; else fills the boxes.
 bool ReadZoneByDefinition(ReaderContext& services);
+
+// The built-in reader of every ICAO 9303 zone (TD1, TD2, TD3, both visas) and
+// the French identity card's: true when the words hold a zone of a known
+// layout; then sets the document type by the zone's document code, places the
+// page, fills the person's boxes and the zone lines, and marks the boxes whose
+// check digit fails. False changes nothing.
+bool ReadIcaoZone(ReaderContext& services);
+
+// Verifies every check digit of the zone: a box whose digit fails gets the
+// warning colour and the read note names the failing fields.
+void markZoneDigits(ReaderContext& services, const IcaoZone& zone);
 
 } // namespace zenotra

@@ -14,10 +14,14 @@ struct Entry {
 
 constexpr const char* kPos = " SatirNo,Baslangic,Bitis";
 
+// Written only where a key is missing, so files made before keep their own:
+// Belgian cards are matched by "IDBEL" (real cards start so) and the German and
+// Belgian cards take the nationality from the zone's nationality field in new
+// files only. "ICAO Belge Tipleri" names the built-in zone reader's types.
 const Entry kDefaults[] = {
     {"Kimlik Ref Alanlari", "PASAPORT", "P<"},
     {"Kimlik Ref Alanlari", "ALMAN KIMLIK", "IDD<<"},
-    {"Kimlik Ref Alanlari", "BELCIKA KIMLIK", "IDB<<"},
+    {"Kimlik Ref Alanlari", "BELCIKA KIMLIK", "IDBEL"},
     {"PASAPORT Alan Tanimlari", "SOYADAD", "1,6,44"},
     {"PASAPORT Alan Tanimlari", "NO", "2,1,9"},
     {"PASAPORT Alan Tanimlari", "UYRUK", "2,11,13"},
@@ -27,6 +31,7 @@ const Entry kDefaults[] = {
     {"PASAPORT KIMLIK DEFAULTS", "BELGE TIPI", "PASAPORT"},
     {"ALMAN KIMLIK Alan Tanimlari", "SOYADAD", "1,6,44"},
     {"ALMAN KIMLIK Alan Tanimlari", "NO", "2,1,9"},
+    {"ALMAN KIMLIK Alan Tanimlari", "UYRUK", "2,11,13"},
     {"ALMAN KIMLIK Alan Tanimlari", "CINSIYET", "2,21,21"},
     {"ALMAN KIMLIK Alan Tanimlari", "SONGECERLILIK", "2,22,27"},
     {"ALMAN KIMLIK Alan Tanimlari", "DOGUMTARIHI", "2,14,19"},
@@ -34,11 +39,19 @@ const Entry kDefaults[] = {
     {"ALMAN KIMLIK DEFAULTS", "BELGE TIPI", "ALMAN KIMLIGI"},
     {"BELCIKA KIMLIK Alan Tanimlari", "SOYADAD", "3,1,40"},
     {"BELCIKA KIMLIK Alan Tanimlari", "NO", "1,6,14"},
+    {"BELCIKA KIMLIK Alan Tanimlari", "UYRUK", "2,16,18"},
     {"BELCIKA KIMLIK Alan Tanimlari", "CINSIYET", "2,8,8"},
     {"BELCIKA KIMLIK Alan Tanimlari", "SONGECERLILIK", "2,9,14"},
     {"BELCIKA KIMLIK Alan Tanimlari", "DOGUMTARIHI", "2,1,6"},
     {"BELCIKA KIMLIK DEFAULTS", "UYRUK", "BEL"},
     {"BELCIKA KIMLIK DEFAULTS", "BELGE TIPI", "BELCIKA KIMLIGI"},
+    {"ICAO Belge Tipleri", "P", "PASAPORT"},
+    {"ICAO Belge Tipleri", "I", "KİMLİK KARTI"},
+    {"ICAO Belge Tipleri", "A", "KİMLİK KARTI"},
+    {"ICAO Belge Tipleri", "C", "KİMLİK KARTI"},
+    {"ICAO Belge Tipleri", "IR", "OTURMA İZNİ"},
+    {"ICAO Belge Tipleri", "AR", "OTURMA İZNİ"},
+    {"ICAO Belge Tipleri", "V", "VİZE"},
     {"PASAPORT Patterns", "Line1", "DEDDDDEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE"},
     {"PASAPORT Patterns", "Line2", "FFFFFFFFFBDDDBBBBBBBEBBBBBBBCCGGGGGGGGGGGGCB"},
     {"ALMAN KIMLIK Patterns", "Line1", "DDDAAEEEEEEEEEEEEEEEEEEEEEEEEEEEEEEE"},

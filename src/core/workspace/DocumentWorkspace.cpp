@@ -64,6 +64,10 @@ void DocumentWorkspace::setReferencePosition(std::optional<int> top) {
     change(m_referencePosition, top, &DocumentWorkspace::referenceChanged);
 }
 
+void DocumentWorkspace::setReadNote(const QString& note) {
+    change(m_readNote, note, &DocumentWorkspace::readNoteChanged);
+}
+
 void DocumentWorkspace::setCurrentArchiveFile(const QString& file) {
     change(m_currentArchiveFile, file, &DocumentWorkspace::currentArchiveFileChanged);
 }

@@ -82,6 +82,10 @@ public:
     void setReferenceText(const QString& text);
     std::optional<int> referencePosition() const { return m_referencePosition; }
     void setReferencePosition(std::optional<int> top);
+    // What a reader found the clerk must check (a zone's failing check digits);
+    // the closing status line of the read carries it. Empty at each read's start.
+    const QString& readNote() const { return m_readNote; }
+    void setReadNote(const QString& note);
     // The archive file of the page being read.
     const QString& currentArchiveFile() const { return m_currentArchiveFile; }
     void setCurrentArchiveFile(const QString& file);
@@ -117,6 +121,7 @@ signals:
     void documentTypeNameChanged();
     void referenceChanged();
     void currentArchiveFileChanged();
+    void readNoteChanged();
     void recognitionChanged();
     void selectionChanged();
     void scanResolutionChanged(double dpi);
@@ -139,6 +144,7 @@ private:
     QString m_referenceText;
     std::optional<int> m_referencePosition;
     QString m_currentArchiveFile;
+    QString m_readNote;
     RecognitionResult m_recognition;
     QRect m_frontSelection;
     QRect m_backSelection;
