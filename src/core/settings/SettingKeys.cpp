@@ -1,5 +1,7 @@
 #include "settings/SettingKeys.h"
 
+#include "reading/DocumentTypeNames.h"
+
 #include <QDir>
 
 #include <cstring>
@@ -79,7 +81,11 @@ QList<SettingKey> allSettingKeys() {
             TurkceHarfDegistir,
             MadiDegistir,
             MadiSoyadAd,
-            LogLevel};
+            LogLevel,
+            ArsivlenmeyecekTurler,
+            OzelNitelikliKaydet,
+            ResimSaklamaSuresi,
+            KayitSaklamaSuresi};
 }
 
 QString defaultOf(const SettingKey& key, const ComputedDefaults& computed) {
@@ -98,6 +104,8 @@ QString defaultOf(const SettingKey& key, const ComputedDefaults& computed) {
         return computed.backupFolder;
     if (is(Keys::RecordConnectionString))
         return computed.connectionString;
+    if (is(Keys::ArsivlenmeyecekTurler))
+        return DocumentTypeNames::identityDocuments().join(u',');
     return QString();
 }
 
