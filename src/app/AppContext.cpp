@@ -7,6 +7,8 @@
 #include "acquire/LockedScanner.h"
 #include "acquire/Scanner.h"
 #include "printing/RegistrationCard.h"
+#include "privacy/PrivacyGuard.h"
+#include "privacy/RetentionScheduler.h"
 #include "reading/CardReader.h"
 #include "reading/FieldValidators.h"
 #include "reading/ReadRunner.h"
@@ -28,6 +30,9 @@
 #include "workspace/Interaction.h"
 
 #include <QGuiApplication>
+#include <QSqlDatabase>
+
+#include <utility>
 
 #ifdef HAVE_ZENOTRA_SQLITE
 #include "SqliteOnlineBackup.h"
@@ -110,6 +115,8 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
                                          *m_transferRecord, m_interaction);
     m_reader = std::make_unique<ReadRunner>(*m_readingDriver, m_workspace);
     InstallFieldValidators(m_workspace, m_dataModule.settings());
+    m_privacy = std::make_unique<PrivacyGuard>(m_store, m_dataModule.settings(), *m_recordDatabase,
+                                               m_workspace);
 
     DataModule::Steps& steps = m_dataModule.steps();
     steps.buildConnection = [this] { m_recordDatabase->buildConnection(); };
@@ -123,7 +130,8 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
 }
 
 AppContext::~AppContext() {
-    m_reader.reset(); // ends a running read before the engine goes
+    m_retention.reset(); // waits for a running purge
+    m_reader.reset();    // ends a running read before the engine goes
     try {
         m_engineLoader->UnloadEngine();
     } catch (const std::exception&) {
@@ -135,7 +143,50 @@ bool AppContext::start() {
     const bool ok = m_dataModule.DataModuleCreate();
     m_dataModule.completeSettingsFile();
     m_transferDriver->reloadMapping(m_dataModule.settings().postInfoFile);
+    const QStringList notes = m_privacy->startUp(!m_purgeInBackground);
+    if (m_purgeInBackground && !m_retention) {
+        // The window shows its own status once it is up: the notes come again
+        // when the first purge ends.
+        m_pendingNotes = notes;
+        startRetention();
+    }
     return ok;
+}
+
+void AppContext::startRetention() {
+    QString records;
+    try {
+        records = m_recordDatabase->connect();
+    } catch (const std::exception&) {
+        return; // the start-up has said why
+    }
+    // The purge works on a connection of its own in its own thread; its
+    // batches are short, so a read saving meanwhile hardly waits.
+    m_retention = std::make_unique<RetentionScheduler>([this, records] {
+        const QString name = QStringLiteral("zenotra_retention");
+        QString status;
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(records, name);
+            if (!db.open())
+                return status;
+            const PrivacyGuard::Result result =
+                m_privacy->purge(m_privacy->retentionSelection(), name);
+            if (!result.recordFile.isEmpty())
+                status = PrivacyGuard::purgedText(result);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return status;
+    });
+    QObject::connect(m_retention.get(), &RetentionScheduler::finished, &m_workspace,
+                     [this](const QString& status) {
+                         QStringList texts = std::exchange(m_pendingNotes, {});
+                         if (!status.isEmpty())
+                             texts << status;
+                         if (!texts.isEmpty())
+                             m_workspace.ShowStatus(texts.join(QStringLiteral("  ")));
+                     });
+    m_retention->start();
 }
 
 bool AppContext::startTransfer() {

@@ -8,6 +8,7 @@
 #include "workspace/InteractionOnThread.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -25,6 +26,8 @@ class ImageAcquisition;
 class InstanceChannel;
 class Interaction;
 class OcrEngine;
+class PrivacyGuard;
+class RetentionScheduler;
 class ReadingDriver;
 class ReadRunner;
 class ReadingServices;
@@ -51,8 +54,11 @@ public:
     // The front end's Interaction, usable from a read's worker as well.
     Interaction& interaction() { return m_interaction; }
 
-    // The start-up sequence; false when an unguarded step failed.
+    // The start-up sequence; false when an unguarded step failed. The privacy
+    // steps run at its end; the retention purge runs within it, or, once
+    // setPurgeInBackground was called, off this thread then and every day.
     bool start();
+    void setPurgeInBackground(bool on) { m_purgeInBackground = on; }
 
     // The closing question; true when the clerk let the program close.
     bool FormCloseQuery();
@@ -95,8 +101,12 @@ public:
     TransferRecord& transferRecord();
     // "Aktar": the transfer on the reading thread, refused while a read runs.
     bool startTransfer();
+    // Private files, temp/, retention, destruction records.
+    PrivacyGuard& privacy() { return *m_privacy; }
 
 private:
+    void startRetention();
+
     // Declared first: everything below receives it. It only keeps a pointer to
     // the workspace, used once a question is asked.
     InteractionOnThread m_interaction;
@@ -123,6 +133,10 @@ private:
     std::unique_ptr<StoredTransferRecord> m_transferRecord;
     std::unique_ptr<TransferDriver> m_transferDriver;
     std::unique_ptr<ReadRunner> m_reader;
+    std::unique_ptr<PrivacyGuard> m_privacy;
+    std::unique_ptr<RetentionScheduler> m_retention;
+    bool m_purgeInBackground = false;
+    QStringList m_pendingNotes; // start-up privacy texts the window shows later
 };
 
 } // namespace zenotra

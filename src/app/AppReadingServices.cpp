@@ -54,6 +54,14 @@ QString AppReadingServices::SaveArchiveJpeg(ImageHolder holder) {
     return m_acquisition.SaveArchiveJpeg(holder);
 }
 
+QString AppReadingServices::SaveWorkJpeg(ImageHolder holder) {
+    return m_acquisition.SaveWorkJpeg(holder);
+}
+
+QString AppReadingServices::moveToArchive(const QString& workFile) {
+    return m_acquisition.moveToArchive(workFile);
+}
+
 void AppReadingServices::removeArchiveFile(const QString& path) {
     m_acquisition.removeArchiveFile(path);
 }

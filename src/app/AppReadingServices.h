@@ -31,6 +31,8 @@ public:
     void RotateView(ImageHolder holder, Orientation orientation) override;
     QString SaveArchiveJpeg(ImageHolder holder) override;
     void removeArchiveFile(const QString& path) override;
+    QString SaveWorkJpeg(ImageHolder holder) override;
+    QString moveToArchive(const QString& workFile) override;
     Orientation RecognizeImage(const QString& file) override;
     QString recognizeAreaText(const QImage& area) override;
     void ShowReadPage() override;

@@ -6,10 +6,10 @@ namespace zenotra {
 
 namespace {
 
-const QStringList kCommands = {QStringLiteral("check"),    QStringLiteral("read"),
-                               QStringLiteral("ocr"),      QStringLiteral("types"),
-                               QStringLiteral("password"), QStringLiteral("card"),
-                               QStringLiteral("help")};
+const QStringList kCommands = {
+    QStringLiteral("check"),        QStringLiteral("read"),           QStringLiteral("ocr"),
+    QStringLiteral("types"),        QStringLiteral("password"),       QStringLiteral("card"),
+    QStringLiteral("purge-images"), QStringLiteral("privacy-report"), QStringLiteral("help")};
 
 } // namespace
 
@@ -63,6 +63,10 @@ CommandLine CommandLine::parse(const QStringList& args) {
             valueOf(line.record);
         else if (name == QStringLiteral("--pdf"))
             valueOf(line.pdf);
+        else if (name == QStringLiteral("--types"))
+            valueOf(line.types);
+        else if (name == QStringLiteral("--before"))
+            valueOf(line.before);
         else if (name == QStringLiteral("--yes"))
             flag(line.yes);
         else if (name == QStringLiteral("--json"))
@@ -91,6 +95,8 @@ QString CommandLine::usage() {
         "         zenotra [--home KLASÖR] types\n"
         "         zenotra [--home KLASÖR] password\n"
         "         zenotra [--home KLASÖR] card --record NO --pdf DOSYA\n"
+        "         zenotra [--home KLASÖR] purge-images [--types TÜR1,TÜR2] [--before TARİH]\n"
+        "         zenotra [--home KLASÖR] privacy-report\n"
         "         zenotra help | --help | -h\n"
         "\n"
         "Komutlar:\n"
@@ -104,6 +110,11 @@ QString CommandLine::usage() {
         "              standart girdiden okunur, boş şifre kilidi kaldırır\n"
         "  card        NO numaralı kaydın kayıt kartını Forms/RegCard.frx dizaynıyla PDF\n"
         "              dosyasına yazar (dizayn yoksa yerleşik dizayn yazılır)\n"
+        "  purge-images  seçilen arşiv resimlerini imha eder, kayıtlardaki yollarını siler ve\n"
+        "              Config/ içine imha tutanağı (PDF ve metin) yazar; --types verilmezse\n"
+        "              [Gizlilik] \"Arsivlenmeyecek Belge Turleri\" seçilir\n"
+        "  privacy-report  kayıtları ve resimleri yaşa ve türe göre sayar, en eskilerini ve\n"
+        "              saklama sürelerinin sıradaki temizlikte sileceklerini yazar\n"
         "\n"
         "Seçenekler (--ad DEĞER ya da --ad=DEĞER):\n"
         "  --home KLASÖR  program klasörü (ayarlar, Config/, Archive/, db/)\n"
@@ -111,6 +122,8 @@ QString CommandLine::usage() {
         "  --back RESİM   aynı kaydın arka yüzü\n"
         "  --record NO    kayıt numarası (KIMLIKID)\n"
         "  --pdf DOSYA    yazılacak PDF dosyası\n"
+        "  --types TÜRLER virgülle ayrılmış belge türleri (purge-images)\n"
+        "  --before TARİH bu günden (GG.AA.YYYY) önce çıkan misafirler (purge-images)\n"
         "  --save-only    okumadan sonra aktarmadan yalnız kaydet\n"
         "  --yes          her soruya Evet de\n"
         "  --json         çıktıyı JSON olarak yaz\n"

@@ -8,7 +8,8 @@ namespace zenotra {
 // The parsed command line: options may stand before or after the command, as
 // "--name VALUE" or "--name=VALUE"; after "--" every word is an argument.
 struct CommandLine {
-    QString command;       // "check", "read", "ocr", "types", "password", "card", "help";
+    QString command;       // "check", "read", "ocr", "types", "password", "card",
+                           // "purge-images", "privacy-report", "help";
                            // empty: window
     QString home;          // --home DIR
     bool yes = false;      // --yes: answer every question Yes
@@ -18,6 +19,8 @@ struct CommandLine {
     QString back;          // --back IMAGE
     QString record;        // --record N
     QString pdf;           // --pdf FILE
+    QString types;         // --types T1,T2 (purge-images)
+    QString before;        // --before DATE (purge-images)
     QStringList arguments; // the rest, in order
     QString error;         // a Turkish text when the line is malformed
 

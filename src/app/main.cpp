@@ -3,12 +3,14 @@
 #include "CommandLine.h"
 #include "ConsoleInteraction.h"
 #include "PasswordCommand.h"
+#include "PrivacyCommands.h"
 #include "ReadCommand.h"
 #include "WindowCommand.h"
 
 #include "acquire/ImageAcquisition.h"
 #include "logging/LogCategories.h"
 #include "logging/LogFile.h"
+#include "privacy/PrivateFiles.h"
 #include "reading/DocumentTypeDetection.h"
 #include "records/RecordDatabase.h"
 #include "settings/IniFile.h"
@@ -170,15 +172,21 @@ int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> qapp;
     if (line.command.isEmpty()) {
         qapp = std::make_unique<QApplication>(argc, argv);
-    } else if (line.command == QStringLiteral("card")) {
-        // The card is painted with fonts, which need the GUI application, but
-        // nothing is shown: no display is needed.
+    } else if (line.command == QStringLiteral("card") ||
+               line.command == QStringLiteral("purge-images") ||
+               line.command == QStringLiteral("read") || line.command == QStringLiteral("check") ||
+               line.command == QStringLiteral("ocr")) {
+        // The card and the destruction record (written at any start-up that
+        // destroys something) are painted with fonts, which need the GUI
+        // application, but nothing is shown: no display is needed.
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qapp = std::make_unique<QGuiApplication>(argc, argv);
     } else
         qapp = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zenotra"));
+    // Guest data: whatever this run creates is the user's alone from the start.
+    PrivateFiles::restrictNewFiles();
     const QString folder =
         ProgramFolder::resolve(line.home, QCoreApplication::applicationDirPath());
     // Logging starts before anything else is built, so that start-up and closing
@@ -206,6 +214,10 @@ int main(int argc, char** argv) {
         return runPasswordCommand(app);
     if (line.command == QStringLiteral("card"))
         return runCardCommand(app, line);
+    if (line.command == QStringLiteral("purge-images"))
+        return runPurgeImagesCommand(app, line);
+    if (line.command == QStringLiteral("privacy-report"))
+        return runPrivacyReportCommand(app, line);
     err << CommandLine::usage();
     return ExitCode::Usage;
 }

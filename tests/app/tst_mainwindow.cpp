@@ -107,6 +107,11 @@ struct Desk {
 
     Desk() {
         qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8());
+        // An installation that archives every type, so that the views have files.
+        QFile settings(home.filePath("Zenotra.Ini"));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[Gizlilik]\r\nArsivlenmeyecek Belge Turleri=\r\n");
+        settings.close();
         session = std::make_unique<WindowSession>(home.path() + u'/');
         app = &session->app();
         window = &session->window();

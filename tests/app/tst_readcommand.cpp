@@ -129,6 +129,8 @@ void TestReadCommand::zoneDocuments() {
 
 void TestReadCommand::turkishCardSidesMakeOneRecord() {
     QTemporaryDir home;
+    // An installation that archives every type (new ones keep these cards out).
+    writeFile(home.filePath("Zenotra.Ini"), "[Gizlilik]\r\nArsivlenmeyecek Belge Turleri=\r\n");
     const Run run = runZenotra(home.path(), {"read", "--json", kData + "tr-id-front-1.png",
                                              "--back", kData + "tr-id-back-1.png"});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));

@@ -1,5 +1,6 @@
 #include "TesseractEngine.h"
 
+#include "logging/LogCategories.h"
 #include "ocr/PageAssembly.h"
 #include "ocr/TextLineAxis.h"
 #include "ocr/ZoneLineReader.h"
@@ -732,8 +733,12 @@ OcrPage TesseractEngine::recognize(const QImage& image, const OcrRequest& reques
     OcrPage out = assemblePage(QList<PageLine>(chosen.page.lines.begin(), chosen.page.lines.end()),
                                chosen.zone);
     out.orientation = orientationForTurn(chosen.turn);
-    for (const ZoneLine& z : chosen.zone)
-        d->log(QStringLiteral("  zon satırı: ") + z.text);
+    // Zone lines are a guest's data: the engine log holds them only when the
+    // program's log is at debug level.
+    if (lcOcr().isDebugEnabled()) {
+        for (const ZoneLine& z : chosen.zone)
+            d->log(QStringLiteral("  zon satırı: ") + z.text);
+    }
     d->log(QStringLiteral("Tanıma: %1x%2 piksel, %3 dpi, %4; eksen %5, yön kodu %6, %7 ms")
                .arg(image.width())
                .arg(image.height())

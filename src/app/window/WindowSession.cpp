@@ -11,6 +11,8 @@ namespace zenotra {
 WindowSession::WindowSession(const QString& programFolder)
     : m_app(programFolder, m_interaction), m_window(m_app, m_interaction) {
     m_interaction.setWorkspace(&m_app.workspace());
+    // The window stays usable while the retention purge runs.
+    m_app.setPurgeInBackground(true);
     RunningCopy::Window hooks;
     hooks.startRead = [this](const QString& path) { return m_app.reader().startRead(path); };
     hooks.restore = [this] {

@@ -50,6 +50,12 @@ public:
     // Writes the holder's image as JPEG under a new archive name; returns the
     // full path.
     QString SaveArchiveJpeg(ImageHolder holder);
+    // Writes the holder's image as JPEG into the read's work folder (see
+    // workFile); returns the full path.
+    QString SaveWorkJpeg(ImageHolder holder);
+    // Copies a file of the work folder into the archive under a new archive
+    // name and removes it; returns the archive path.
+    QString moveToArchive(const QString& workFile);
     // Removes a file SaveArchiveJpeg wrote (its record could not be saved).
     void removeArchiveFile(const QString& path);
     // Orientation code 1 turns by +90 degrees (counter-clockwise), 2 by -90, 3 by
@@ -93,6 +99,7 @@ private:
     Clock m_now;
     std::unique_ptr<QTemporaryDir> m_workFolder;
     int m_ocrDivisor = 1;
+    int m_workPages = 0;
 };
 
 } // namespace zenotra

@@ -186,9 +186,9 @@ QString writeUnique(const QByteArray& data, const QString& folder, const QString
         if (QFileInfo::exists(name))
             continue;
         if (temp.rename(name)) {
+            // The temporary file's own mode (the user's alone) stays: an
+            // archived image is a guest's data.
             temp.setAutoRemove(false);
-            QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                            QFile::ReadOther);
             return name;
         }
         if (!QFileInfo::exists(name))

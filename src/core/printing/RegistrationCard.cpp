@@ -5,6 +5,7 @@
 #include "printing/CardLayoutFile.h"
 #include "printing/CardPresenter.h"
 #include "records/RecordBinding.h"
+#include "records/RecordSchema.h"
 #include "records/RecordTable.h"
 #include "settings/Settings.h"
 #include "settings/ShortDate.h"
@@ -47,15 +48,28 @@ CardValues RegistrationCard::currentValues() {
     if (!list.isOpen() || list.currentRow() < 0)
         RaiseUserError(
             QStringLiteral("Yazdırılacak kayıt yok: kayıt listesinden bir kayıt seçin."));
-    return CardValues::fromRecord(
-        list.currentValues(),
-        [this](const QString& c, const QVariant& v) { return m_binding.boxText(c, v); });
+    return withoutSpecialCategory(
+        CardValues::fromRecord(list.currentValues(), [this](const QString& c, const QVariant& v) {
+            return m_binding.boxText(c, v);
+        }));
 }
 
 CardValues RegistrationCard::valuesOf(qint64 id) {
-    return CardValues::fromRecord(m_table.record(id), [this](const QString& c, const QVariant& v) {
-        return m_binding.boxText(c, v);
-    });
+    return withoutSpecialCategory(
+        CardValues::fromRecord(m_table.record(id), [this](const QString& c, const QVariant& v) {
+            return m_binding.boxText(c, v);
+        }));
+}
+
+CardValues RegistrationCard::withoutSpecialCategory(CardValues values) const {
+    // A record made before the setting was off may still hold them.
+    if (!m_settings.keepSpecialCategory) {
+        for (const RecordColumn& c : RecordSchema::columns()) {
+            if (RecordSchema::isSpecialCategory(c.columnName()))
+                values.setText(c.columnName(), QString());
+        }
+    }
+    return values;
 }
 
 CardPage RegistrationCard::pageNow() const {

@@ -48,6 +48,7 @@ public:
     CardPage pageNow() const;
 
 private:
+    CardValues withoutSpecialCategory(CardValues values) const;
     QString m_folder;
     RecordTable& m_table;
     const RecordBinding& m_binding;

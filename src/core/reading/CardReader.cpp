@@ -1,6 +1,7 @@
 #include "reading/CardReader.h"
 
 #include "reading/Aligner.h"
+#include "reading/DocumentTypeNames.h"
 #include "reading/ReadPage.h"
 #include "reading/ReaderContext.h"
 #include "reading/TextRoutines.h"
@@ -14,7 +15,7 @@ namespace zenotra {
 
 namespace {
 
-const QString kCardType = QStringLiteral("NÜFUS CUZDANI");
+const QString kCardType = DocumentTypeNames::paperCard();
 
 // Test order matters: a name holding a male entry anywhere is male.
 const QStringList& maleNames() {

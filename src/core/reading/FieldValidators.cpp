@@ -1,7 +1,7 @@
 #include "reading/FieldValidators.h"
 
+#include "reading/DocumentTypeNames.h"
 #include "reading/TextRoutines.h"
-#include "reading/ZoneTypeNames.h"
 #include "settings/Settings.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/FieldBoxNames.h"
@@ -23,7 +23,7 @@ void checkDigitsBox(FieldPanel& panel, const QString& box) {
 
 void change_tcno(FieldPanel& panel) {
     const QString type = panel.text(Box::EDIT_BELGETIPI);
-    if (type != QStringLiteral("NÜFUS CUZDANI") && type != turkishIdCardTypeName())
+    if (!DocumentTypeNames::identityDocuments().contains(type))
         return;
     const QString text = panel.text(Box::EDIT_TCNO);
     colour(panel, Box::EDIT_TCNO, text.isEmpty() || IsValidTcNo(text));

@@ -116,6 +116,41 @@ QString ReadingDriver::archive(ImageHolder holder) {
     return path;
 }
 
+QString ReadingDriver::stageArchive(ImageHolder holder) {
+    QString path = m_services.SaveWorkJpeg(holder);
+    m_unsavedArchives << path;
+    return path;
+}
+
+void ReadingDriver::settleArchive() {
+    const QString staged = m_workspace.currentArchiveFile();
+    if (staged.isEmpty() || !m_unsavedArchives.contains(staged))
+        return;
+    FieldPanel& panel = m_workspace.panel();
+    // Images of the types the law keeps out of the archive live only in
+    // memory and the read's work folder.
+    const bool keep = !m_settings.noArchiveTypes.contains(panel.text(Box::EDIT_BELGETIPI).trimmed(),
+                                                          Qt::CaseInsensitive);
+    QString archived;
+    if (keep) {
+        archived = m_services.moveToArchive(staged);
+    } else {
+        try {
+            m_services.removeArchiveFile(staged);
+        } catch (const std::exception&) {
+            // The work folder goes with the read in any case.
+        }
+    }
+    m_unsavedArchives.removeAll(staged);
+    if (!archived.isEmpty())
+        m_unsavedArchives << archived;
+    for (QLatin1String box : {Box::EDIT_ONYUZ, Box::EDIT_ARKAYUZ}) {
+        if (panel.text(box) == staged)
+            panel.setText(box, archived);
+    }
+    m_workspace.setCurrentArchiveFile(archived);
+}
+
 QString ReadingDriver::saveRecord() {
     QString warning = m_services.SaveRecord();
     m_unsavedArchives.clear();
@@ -204,7 +239,7 @@ void ReadingDriver::DispatchRead() {
 
     m_services.RotateView(ImageHolder::Temp, context.orientation);
     m_services.RotateView(ImageHolder::Orjinal, context.orientation);
-    m_workspace.setCurrentArchiveFile(archive(ImageHolder::Orjinal));
+    m_workspace.setCurrentArchiveFile(stageArchive(ImageHolder::Orjinal));
 
     m_workspace.setDocumentTypeName(QString());
     m_workspace.setReferencePosition(std::nullopt);
@@ -268,6 +303,7 @@ void ReadingDriver::FinishRead(const ReadContext& context) {
     panel.setText(Box::EDIT_CITARIHI, ShortDate::text(today, m_settings.dateSeparator));
     panel.setText(Box::EDIT_COUTTARIHI,
                   ShortDate::text(today.addDays(1), m_settings.dateSeparator));
+    settleArchive();
     const QString warning = saveRecord();
     const QString note = m_workspace.readNote();
     m_workspace.clearRecognizedWords();

@@ -64,6 +64,11 @@ private:
     // a read whose record is not saved is removed again, so that every
     // archive file has its record.
     QString archive(ImageHolder holder);
+    // A read's page is staged in its work folder and, once the type is known,
+    // moved into the archive, or left out of it for a no-archive type (the
+    // field boxes that named it are then emptied).
+    QString stageArchive(ImageHolder holder);
+    void settleArchive();
     QString saveRecord();
     void removeUnsavedArchives();
 

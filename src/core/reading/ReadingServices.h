@@ -28,6 +28,12 @@ public:
     virtual QString SaveArchiveJpeg(ImageHolder holder) = 0; // full path of the new file
     // Removes an archive file of this read whose record could not be saved.
     virtual void removeArchiveFile(const QString& path) = 0;
+    // The page as it will be archived, written for now only into the read's
+    // work folder: whether it is archived at all is known once the document
+    // type is. Full path of the new file.
+    virtual QString SaveWorkJpeg(ImageHolder holder) { return SaveArchiveJpeg(holder); }
+    // Moves a file SaveWorkJpeg wrote into the archive; its archive path.
+    virtual QString moveToArchive(const QString& workFile) { return workFile; }
 
     // Recognition: fills the workspace's recognition result, returns the orientation.
     virtual Orientation RecognizeImage(const QString& file) = 0;

@@ -1,5 +1,6 @@
 #include "reading/ZoneReader.h"
 
+#include "reading/DocumentTypeNames.h"
 #include "reading/IcaoZone.h"
 #include "reading/ReadPage.h"
 #include "reading/ReaderContext.h"
@@ -289,7 +290,7 @@ bool ReadIcaoZone(ReaderContext& services) {
     panel.setText(Box::EDIT_PASS_CINSIYET, zone.sex);
     panel.setText(Box::EDIT_PASS_EXPIRE, dateText(zone.expiryDate, MrzDateKind::Expiry));
     panel.setText(Box::EDIT_PASS_IDNO, zone.personalNumber);
-    if (type == turkishIdCardTypeName())
+    if (type == DocumentTypeNames::chipCard())
         panel.setText(Box::EDIT_TCNO, zone.personalNumber);
     const QLatin1String lineBoxes[] = {Box::EDIT_PASS_LINE1, Box::EDIT_PASS_LINE2,
                                        Box::EDIT_PASS_LINE3};

@@ -1,5 +1,6 @@
 #include "reading/ZoneTypeNames.h"
 
+#include "reading/DocumentTypeNames.h"
 #include "reading/IcaoZone.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsStore.h"
@@ -24,7 +25,7 @@ QString builtInZoneTypeName(const QString& code) {
 QString zoneTypeName(const SettingsStore& store, const QString& zoneFile, const IcaoZone& zone) {
     if (zone.layout == ZoneLayout::TD1 && zone.documentCode == QStringLiteral("I") &&
         zone.issuer == QStringLiteral("TUR"))
-        return turkishIdCardTypeName();
+        return DocumentTypeNames::chipCard();
     const QString section = QString::fromLatin1(kZoneTypeSection);
     if (zone.documentCode.size() == 2) {
         if (const QString builtIn = builtInZoneTypeName(zone.documentCode); !builtIn.isEmpty())

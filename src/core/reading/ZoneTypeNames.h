@@ -7,12 +7,6 @@ namespace zenotra {
 class SettingsStore;
 struct IcaoZone;
 
-// The type name of the Turkish chip identity card (TD1 zone "I<TUR"), shown in
-// the type box and looked for by whatever treats that card apart.
-inline QString turkishIdCardTypeName() {
-    return QStringLiteral("KİMLİK KARTI (T.C.)");
-}
-
 // The section of the zone definitions file that names a zone's document type
 // by its document code: the two-letter code ("IR") when listed, else the first
 // letter ("I"), whose built-in default is written back when missing.

@@ -109,6 +109,8 @@ QString RecordBinding::SaveRecord() {
         const QString column = RecordSchema::columnForBox(box.name);
         if (column.isEmpty() || column == RecordSchema::idColumn() || columns.contains(column))
             continue;
+        if (!m_settings.keepSpecialCategory && RecordSchema::isSpecialCategory(column))
+            continue;
         bool use = false;
         bool cut = false;
         const QVariant v = panelValue(column, box.text, use, cut);

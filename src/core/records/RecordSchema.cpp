@@ -83,6 +83,11 @@ const RecordColumn* find(const QString& name) {
     return i < 0 ? nullptr : &columns().at(i);
 }
 
+bool isSpecialCategory(const QString& column) {
+    return column.compare(QLatin1String("DINI"), Qt::CaseInsensitive) == 0 ||
+           column.compare(QLatin1String("KANGRUBU"), Qt::CaseInsensitive) == 0;
+}
+
 QString columnForBox(const QString& boxName) {
     if (boxName.compare(Box::EDIT_TELEFON, Qt::CaseInsensitive) == 0)
         return QStringLiteral("TEL");

@@ -44,6 +44,10 @@ const RecordColumn* find(const QString& name);
 // Position of `name` in columns(), -1 when there is none.
 int indexOf(const QString& name);
 
+// Special-category data of the card's back (religion, blood group): shown to
+// the clerk, kept only when [Gizlilik] "Ozel Nitelikli Verileri Kaydet" is on.
+bool isSpecialCategory(const QString& column);
+
 // The column a field box fills: the name after its first "_", else after the
 // next "_"; the telephone box fills TEL. Empty when the box maps to no column.
 QString columnForBox(const QString& boxName);

@@ -133,6 +133,14 @@ Settings LoadSettings(const SettingsStore& store, DocumentWorkspace& workspace, 
     s.hassasProfile = r.text(HassasProfile);
     s.hizliProfile = r.text(HizliProfile);
     s.minScore = r.integer(MinSkor) / 100.0;
+
+    for (const QString& type : r.text(ArsivlenmeyecekTurler).split(u',', Qt::SkipEmptyParts)) {
+        if (!type.trimmed().isEmpty())
+            s.noArchiveTypes << type.trimmed();
+    }
+    s.keepSpecialCategory = r.flag(OzelNitelikliKaydet);
+    s.imageRetentionDays = qMax(0, r.integer(ResimSaklamaSuresi));
+    s.recordRetentionDays = qMax(0, r.integer(KayitSaklamaSuresi));
     return s;
 }
 

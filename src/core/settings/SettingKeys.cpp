@@ -1,5 +1,7 @@
 #include "settings/SettingKeys.h"
 
+#include "reading/DocumentTypeNames.h"
+
 #include <QDir>
 
 #include <cstring>
@@ -86,7 +88,11 @@ QList<SettingKey> allSettingKeys() {
             DestekFirma,
             BolgeOfisleri,
             CagriMerkezi,
-            WebAdresi};
+            WebAdresi,
+            ArsivlenmeyecekTurler,
+            OzelNitelikliKaydet,
+            ResimSaklamaSuresi,
+            KayitSaklamaSuresi};
 }
 
 QString defaultOf(const SettingKey& key, const ComputedDefaults& computed) {
@@ -105,6 +111,8 @@ QString defaultOf(const SettingKey& key, const ComputedDefaults& computed) {
         return computed.backupFolder;
     if (is(Keys::RecordConnectionString))
         return computed.connectionString;
+    if (is(Keys::ArsivlenmeyecekTurler))
+        return DocumentTypeNames::identityDocuments().join(u',');
     return QString();
 }
 

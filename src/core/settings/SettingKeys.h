@@ -120,6 +120,15 @@ inline constexpr SettingKey BolgeOfisleri{
     "Antalya: 0 (242) 000 00 00"};
 inline constexpr SettingKey CagriMerkezi{"Destek", "Cagri Merkezi", "0 (850) 000 00 00"};
 inline constexpr SettingKey WebAdresi{"Destek", "Web Adresi", "https://www.example.com"};
+// [Gizlilik]: guest data the law lets a lodging business keep, and for how long.
+// The list is comma-separated document-type names; its default names the
+// Turkish identity documents (computed from reading/DocumentTypeNames.h).
+inline constexpr SettingKey ArsivlenmeyecekTurler{"Gizlilik", "Arsivlenmeyecek Belge Turleri",
+                                                  nullptr};
+inline constexpr SettingKey OzelNitelikliKaydet{"Gizlilik", "Ozel Nitelikli Verileri Kaydet", "0"};
+// Days after the departure date (the entry date when there is none); 0 keeps.
+inline constexpr SettingKey ResimSaklamaSuresi{"Gizlilik", "Resim Saklama Suresi (Gun)", "0"};
+inline constexpr SettingKey KayitSaklamaSuresi{"Gizlilik", "Kayit Saklama Suresi (Gun)", "0"};
 } // namespace Keys
 
 // The defaults that depend on where the program runs.

@@ -3,6 +3,7 @@
 #include "workspace/Resolution.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace zenotra {
 
@@ -60,6 +61,11 @@ struct Settings {
     QString hassasProfile;
     QString hizliProfile;
     double minScore = 0.65;
+    // [Gizlilik]
+    QStringList noArchiveTypes;       // document types whose images are never archived
+    bool keepSpecialCategory = false; // blood group and religion go into records
+    int imageRetentionDays = 0;       // 0 keeps images
+    int recordRetentionDays = 0;      // 0 keeps records
 
     // Paths fixed by LoadSettings.
     QString programFolder;

@@ -1,6 +1,7 @@
 #include "transfer/TransferDriver.h"
 
 #include "logging/LogCategories.h"
+#include "records/RecordSchema.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -261,10 +262,14 @@ bool TransferDriver::mappedTransfer(const Target& target, const Flags& flags) {
     const MappingRow* soyadiRow = table.row(MappingTable::rowName(Box::EDIT_SOYADI));
     const bool mergeNames = adiRow && soyadiRow && adiRow->cell == soyadiRow->cell;
     const TransferValues values(m_store);
-    const QHash<QString, QString> texts = callInOwnerThread(&panel, [&panel] {
+    const bool special = m_settings.keepSpecialCategory;
+    const QHash<QString, QString> texts = callInOwnerThread(&panel, [&panel, special] {
         QHash<QString, QString> t;
-        for (const FieldBox& b : panel.boxes())
-            t.insert(b.name, b.text);
+        for (const FieldBox& b : panel.boxes()) {
+            // Shown to the clerk, never handed on unless kept.
+            if (special || !RecordSchema::isSpecialCategory(RecordSchema::columnForBox(b.name)))
+                t.insert(b.name, b.text);
+        }
         return t;
     });
 

@@ -1,0 +1,223 @@
+#include "privacy/ImagePurge.h"
+
+#include "logging/LogCategories.h"
+#include "records/RecordErrors.h"
+#include "workspace/EException.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace zenotra {
+
+namespace {
+
+// SQLite hands date-times back as the ISO text they were bound as; the
+// servers as date-times.
+QDate dayOf(const QVariant& value) {
+    if (value.isNull())
+        return QDate();
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+QString idList(const QList<qint64>& ids) {
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return parts.join(u',');
+}
+
+[[noreturn]] void fail(const QSqlQuery& q) {
+    RaiseUserError(QStringLiteral("Resimler imha edilemedi: ") +
+                   RecordErrors::explain(q.lastError()));
+}
+
+} // namespace
+
+ImagePurge::ImagePurge(QString connectionName, QString journalFile)
+    : m_connection(std::move(connectionName)), m_journal(std::move(journalFile)) {}
+
+QList<ImagePurge::Row> ImagePurge::nextRows(qint64 after, bool everyRecord) {
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT KIMLIKID, BELGETIPI, COUTTARIHI, TARIH, ONYUZ, ARKAYUZ "
+                             "FROM KIMLIK WHERE KIMLIKID > ?") +
+              (everyRecord ? QString() : QStringLiteral(" AND (ONYUZ <> '' OR ARKAYUZ <> '')")) +
+              QStringLiteral(" ORDER BY KIMLIKID LIMIT %1").arg(m_batchSize));
+    q.addBindValue(after);
+    if (!q.exec())
+        fail(q);
+    QList<Row> rows;
+    while (q.next()) {
+        rows << Row{q.value(0).toLongLong(), q.value(1).toString().trimmed(),
+                    RetentionRule::startDay(dayOf(q.value(2)), dayOf(q.value(3))),
+                    q.value(4).toString(), q.value(5).toString()};
+    }
+    return rows;
+}
+
+ImagePurge::Outcome ImagePurge::run(const Selection& selection) {
+    Outcome outcome;
+    outcome.leftovers = finishInterrupted();
+    if (selection.isEmpty())
+        return outcome;
+    const bool everyRecord = selection.records.days > 0;
+    auto chosen = [&selection](const Row& row) {
+        if (!selection.chosen)
+            return false;
+        if (!selection.types.isEmpty() && !selection.types.contains(row.type, Qt::CaseInsensitive))
+            return false;
+        return !selection.before.isValid() || (row.start.isValid() && row.start < selection.before);
+    };
+    qint64 last = 0;
+    for (;;) {
+        const QList<Row> rows = nextRows(last, everyRecord);
+        if (rows.isEmpty())
+            break;
+        last = rows.last().id;
+        QList<Row> clear;
+        QList<Row> remove;
+        for (const Row& row : rows) {
+            if (selection.records.expired(row.start, selection.today))
+                remove << row;
+            else if ((!row.front.isEmpty() || !row.back.isEmpty()) &&
+                     (chosen(row) || selection.images.expired(row.start, selection.today)))
+                clear << row;
+        }
+        if (!clear.isEmpty() || !remove.isEmpty())
+            commitBatch(clear, remove, outcome);
+        if (m_keepGoing && !m_keepGoing())
+            break;
+    }
+    return outcome;
+}
+
+void ImagePurge::writeJournal(const QList<Row>& rows) const {
+    QDir().mkpath(QFileInfo(m_journal).absolutePath());
+    QFile journal(m_journal);
+    if (!journal.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        RaiseUserError(QStringLiteral("İmha günlüğü yazılamadı: ") + journal.errorString());
+    QByteArray text;
+    for (const Row& row : rows) {
+        for (const QString& path : {row.front, row.back}) {
+            if (!path.isEmpty())
+                text += QByteArray::number(row.id) + '\t' + path.toUtf8() + '\n';
+        }
+    }
+    if (journal.write(text) != text.size() || !journal.flush())
+        RaiseUserError(QStringLiteral("İmha günlüğü yazılamadı: ") + journal.errorString());
+}
+
+void ImagePurge::commitBatch(const QList<Row>& clear, const QList<Row>& remove, Outcome& outcome) {
+    if (m_deleteFiles)
+        writeJournal(clear + remove);
+    QList<qint64> clearIds;
+    for (const Row& row : clear)
+        clearIds << row.id;
+    QList<qint64> removeIds;
+    for (const Row& row : remove)
+        removeIds << row.id;
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QElapsedTimer held;
+    held.start();
+    db.transaction();
+    QSqlQuery q(db);
+    if (!clearIds.isEmpty() &&
+        !q.exec(QStringLiteral("UPDATE KIMLIK SET ONYUZ = '', ARKAYUZ = '' WHERE KIMLIKID IN (") +
+                idList(clearIds) + u')')) {
+        db.rollback();
+        fail(q);
+    }
+    if (!removeIds.isEmpty() && !q.exec(QStringLiteral("DELETE FROM KIMLIK WHERE KIMLIKID IN (") +
+                                        idList(removeIds) + u')')) {
+        db.rollback();
+        fail(q);
+    }
+    if (!db.commit()) {
+        const QSqlError error = db.lastError();
+        db.rollback();
+        RaiseUserError(QStringLiteral("Resimler imha edilemedi: ") + RecordErrors::explain(error));
+    }
+    outcome.longestBatchMs = qMax(outcome.longestBatchMs, held.nsecsElapsed() / 1e6);
+    ++outcome.batches;
+
+    // The records no longer name the files: now they may go.
+    for (const QList<Row>* rows : {&clear, &remove}) {
+        for (const Row& row : *rows) {
+            bool had = false;
+            for (const QString& path : {row.front, row.back}) {
+                if (path.isEmpty())
+                    continue;
+                if (m_deleteFiles)
+                    removeFile(path);
+                ++outcome.images;
+                had = true;
+            }
+            if (rows == &clear && had)
+                outcome.imageRecords << row.id;
+        }
+    }
+    outcome.removedRecords += removeIds;
+    if (m_deleteFiles)
+        QFile::remove(m_journal);
+}
+
+bool ImagePurge::removeFile(const QString& path) {
+    if (!QFile::exists(path))
+        return false;
+    if (!QFile::remove(path)) {
+        qCWarning(lcRecords) << "an archived image could not be deleted";
+        return false;
+    }
+    return true;
+}
+
+qint64 ImagePurge::finishInterrupted() {
+    QFile journal(m_journal);
+    if (!m_deleteFiles || !journal.exists())
+        return 0;
+    if (!journal.open(QIODevice::ReadOnly))
+        RaiseUserError(QStringLiteral("İmha günlüğü okunamadı: ") + journal.errorString());
+    const QList<QByteArray> lines = journal.readAll().split('\n');
+    journal.close();
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT ONYUZ, ARKAYUZ FROM KIMLIK WHERE KIMLIKID = ?"));
+    qint64 deleted = 0;
+    for (const QByteArray& line : lines) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab <= 0)
+            continue;
+        const qint64 id = line.left(tab).toLongLong();
+        const QString path = QString::fromUtf8(line.mid(tab + 1));
+        q.addBindValue(id);
+        if (!q.exec())
+            fail(q);
+        // A batch that never committed still has its records naming the file.
+        const bool named =
+            q.next() && (q.value(0).toString() == path || q.value(1).toString() == path);
+        q.finish();
+        if (!named && removeFile(path))
+            ++deleted;
+    }
+    QFile::remove(m_journal);
+    return deleted;
+}
+
+qint64 ImagePurge::clearSpecialCategory() {
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("UPDATE KIMLIK SET DINI = NULL, KANGRUBU = NULL "
+                               "WHERE DINI <> '' OR KANGRUBU <> ''")))
+        fail(q);
+    return q.numRowsAffected();
+}
+
+} // namespace zenotra

@@ -1,0 +1,309 @@
+#include "privacy/PrivacyGuard.h"
+
+#include "logging/LogCategories.h"
+#include "privacy/DestructionRecord.h"
+#include "privacy/LogRetention.h"
+#include "privacy/PrivateFiles.h"
+#include "records/DatabaseBackup.h"
+#include "records/RecordConnection.h"
+#include "records/RecordDatabase.h"
+#include "settings/SettingKeys.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "workspace/DocumentWorkspace.h"
+#include "workspace/EException.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace zenotra {
+
+namespace {
+
+// A connection of its own to one backup copy, closed when it goes.
+class BackupConnection {
+public:
+    explicit BackupConnection(const QString& file) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(file);
+        m_open = db.open();
+    }
+    ~BackupConnection() {
+        QSqlDatabase::database(name(), false).close();
+        QSqlDatabase::removeDatabase(name());
+    }
+    BackupConnection(const BackupConnection&) = delete;
+    BackupConnection& operator=(const BackupConnection&) = delete;
+    bool isOpen() const { return m_open; }
+    static QString name() { return QStringLiteral("zenotra_backup_purge"); }
+
+private:
+    bool m_open = false;
+};
+
+} // namespace
+
+PrivacyGuard::PrivacyGuard(const SettingsStore& store, const Settings& settings,
+                           RecordDatabase& records, DocumentWorkspace& workspace, Clock now)
+    : m_store(store), m_settings(settings), m_records(records), m_workspace(workspace),
+      m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); })) {}
+
+QString PrivacyGuard::tempFolder() const {
+    return m_settings.tempFolder.isEmpty() ? m_store.programFolder() + QStringLiteral("temp/")
+                                           : m_settings.tempFolder;
+}
+
+QString PrivacyGuard::journalFile() const {
+    return m_store.programFolder() + QStringLiteral("Config/ImhaGunlugu.txt");
+}
+
+QStringList PrivacyGuard::backupFiles() const {
+    QStringList files;
+    RecordConnection connection;
+    try {
+        connection = m_records.connectionInForce();
+    } catch (const std::exception&) {
+        return files;
+    }
+    if (connection.serverMode())
+        return files;
+    QString root = m_store.text(Keys::BackupFolder.sectionName(), Keys::BackupFolder.keyName(),
+                                defaultBackupFolder());
+    if (QDir::isRelativePath(root))
+        root = m_store.programFolder() + root;
+    const QString name = QFileInfo(connection.databaseName).fileName();
+    for (int day = 1; day <= 7; ++day) {
+        const QString file = root + DatabaseBackup::weekdayFolderName(day) + u'/' + name;
+        if (QFileInfo(file).isFile())
+            files << file;
+    }
+    return files;
+}
+
+int PrivacyGuard::tightenFiles() {
+    const QString home = m_store.programFolder();
+    QStringList paths{home + QStringLiteral("Archive"), home + QStringLiteral("db"),
+                      home + QStringLiteral("temp"), home + QStringLiteral("Config"),
+                      m_store.settingsFile()};
+    if (!m_settings.archiveFolder.isEmpty())
+        paths << m_settings.archiveFolder;
+    try {
+        const RecordConnection connection = m_records.connectionInForce();
+        // The file and its journals only: the folder may be anyone's.
+        if (!connection.serverMode()) {
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                paths << connection.databaseName + QString::fromLatin1(suffix);
+        }
+    } catch (const std::exception&) {
+        // No database in force: nothing of it to tighten.
+    }
+    for (const QString& backup : backupFiles())
+        paths << QFileInfo(backup).absolutePath();
+    paths.removeDuplicates();
+    // The program folder itself, not what else it holds (the program, forms).
+    int count = PrivateFiles::tightenEntry(home) ? 1 : 0;
+    count += PrivateFiles::tighten(paths);
+    if (count > 0) {
+        qCInfo(lcSettings) << count << "files and folders of the program were open to others";
+        m_workspace.ShowStatus(tightenedText(count));
+    }
+    return count;
+}
+
+QString PrivacyGuard::tightenedText(int count) {
+    return QStringLiteral("Gizlilik: %1 dosya ve klasör başka kullanıcılara açıktı; artık yalnız "
+                          "bu kullanıcı erişebilir.")
+        .arg(count);
+}
+
+void PrivacyGuard::emptyTemp() {
+    const QDir temp(tempFolder());
+    if (!temp.exists())
+        return;
+    // A read's own folder that changed within the last minutes may belong to
+    // another program working on this folder (a command-line read beside the
+    // window); what a killed read left is older and goes.
+    const QDateTime recent = QDateTime::currentDateTime().addSecs(-5 * 60);
+    for (const QFileInfo& entry : temp.entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                     QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && entry.fileName().startsWith(QStringLiteral("okuma-")) &&
+            entry.lastModified() > recent)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
+
+void PrivacyGuard::clearSpecialCategory() {
+    if (m_settings.keepSpecialCategory)
+        return;
+    const qint64 live = ImagePurge(m_records.connect(), journalFile()).clearSpecialCategory();
+    if (live > 0)
+        qCInfo(lcRecords) << "special-category data removed from" << live << "records";
+    for (const QString& backup : backupFiles()) {
+        BackupConnection connection(backup);
+        if (!connection.isOpen())
+            continue;
+        ImagePurge copy(BackupConnection::name(), QString());
+        copy.setDeleteFiles(false);
+        copy.clearSpecialCategory();
+    }
+}
+
+ImagePurge::Selection PrivacyGuard::retentionSelection() const {
+    ImagePurge::Selection s;
+    s.images.days = m_settings.imageRetentionDays;
+    s.records.days = m_settings.recordRetentionDays;
+    s.today = m_now().date();
+    return s;
+}
+
+ImagePurge::Selection PrivacyGuard::commandSelection(const QStringList& types,
+                                                     const QDate& before) const {
+    ImagePurge::Selection s;
+    s.chosen = true;
+    s.types = types.isEmpty() ? m_settings.noArchiveTypes : types;
+    s.before = before;
+    s.today = m_now().date();
+    return s;
+}
+
+QString PrivacyGuard::describe(const ImagePurge::Selection& s) {
+    QStringList parts;
+    if (s.chosen) {
+        parts << (s.types.isEmpty()
+                      ? QStringLiteral("tüm belge türlerinin resimleri")
+                      : QStringLiteral("belge türleri ") + s.types.join(QStringLiteral(", ")) +
+                            QStringLiteral(" olan kayıtların resimleri"));
+        if (s.before.isValid())
+            parts << QStringLiteral("çıkış tarihi (yoksa kayıt tarihi) ") +
+                         s.before.toString(QStringLiteral("dd.MM.yyyy")) +
+                         QStringLiteral(" tarihinden önce olanlar");
+    }
+    if (s.images.days > 0)
+        parts << QStringLiteral("resim saklama süresi %1 gün").arg(s.images.days);
+    if (s.records.days > 0)
+        parts << QStringLiteral("kayıt saklama süresi %1 gün").arg(s.records.days);
+    if (!s.chosen && !parts.isEmpty())
+        parts << QStringLiteral("süreler çıkış tarihinden (yoksa kayıt tarihinden) sayılır");
+    return parts.join(QStringLiteral("; "));
+}
+
+PrivacyGuard::Result PrivacyGuard::purge(const ImagePurge::Selection& selection,
+                                         const QString& connectionName) {
+    Result result;
+    ImagePurge live(connectionName.isEmpty() ? m_records.connect() : connectionName, journalFile());
+    result.outcome = live.run(selection);
+    purgeBackups(selection);
+    if (result.outcome.isEmpty())
+        return result;
+    DestructionRecord record;
+    record.when = m_now();
+    record.operatorName = DestructionRecord::systemUser();
+    record.rule = describe(selection);
+    record.images = result.outcome.images;
+    record.imageRecords = result.outcome.imageRecords;
+    record.removedRecords = result.outcome.removedRecords;
+    record.leftovers = result.outcome.leftovers;
+    result.recordFile = record.write(m_store.programFolder() + QStringLiteral("Config/"));
+    qCInfo(lcRecords) << "destroyed" << record.images << "images and"
+                      << record.removedRecords.size() << "records";
+    return result;
+}
+
+void PrivacyGuard::purgeBackups(const ImagePurge::Selection& selection) {
+    if (selection.isEmpty())
+        return;
+    for (const QString& backup : backupFiles()) {
+        BackupConnection connection(backup);
+        if (!connection.isOpen()) {
+            qCWarning(lcRecords) << "a weekly backup could not be opened for the purge";
+            continue;
+        }
+        ImagePurge copy(BackupConnection::name(), QString());
+        copy.setDeleteFiles(false);
+        copy.setBatchSize(5000);
+        copy.run(selection);
+    }
+}
+
+QString PrivacyGuard::purgedText(const Result& result) {
+    return QStringLiteral("Saklama süresi dolan %1 resim ve %2 kayıt imha edildi; tutanak: %3")
+        .arg(result.outcome.images)
+        .arg(result.outcome.removedRecords.size())
+        .arg(QDir::toNativeSeparators(result.recordFile));
+}
+
+qint64 PrivacyGuard::noArchiveImages() {
+    if (m_settings.noArchiveTypes.isEmpty())
+        return 0;
+    QSqlQuery q(QSqlDatabase::database(m_records.connect(), false));
+    QStringList marks;
+    for (qsizetype i = 0; i < m_settings.noArchiveTypes.size(); ++i)
+        marks << QStringLiteral("?");
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM KIMLIK WHERE (ONYUZ <> '' OR ARKAYUZ <> '') "
+                             "AND BELGETIPI IN (") +
+              marks.join(u',') + u')');
+    for (const QString& type : m_settings.noArchiveTypes)
+        q.addBindValue(type);
+    if (!q.exec() || !q.next())
+        return 0;
+    return q.value(0).toLongLong();
+}
+
+QString PrivacyGuard::noArchiveNotice(qint64 records) {
+    if (records <= 0)
+        return QString();
+    return QStringLiteral("Arşivde saklanmaması gereken belge resimleri var (%1 kayıt); imha "
+                          "etmek için \"zenotra purge-images\" komutunu çalıştırın.")
+        .arg(records);
+}
+
+void PrivacyGuard::trimLogs() {
+    // The shorter of the two rules: a log line may name an image or a record.
+    int days = m_settings.imageRetentionDays;
+    if (m_settings.recordRetentionDays > 0 && (days == 0 || m_settings.recordRetentionDays < days))
+        days = m_settings.recordRetentionDays;
+    if (days == 0)
+        return;
+    const QDate firstKept = RetentionRule{days}.firstKept(m_now().date());
+    const QString config = m_store.programFolder() + QStringLiteral("Config/");
+    for (const char* name : {"OCRLog.txt", "ZenotraLog.txt", "ZenotraLog.txt.old"})
+        LogRetention::trim(config + QString::fromLatin1(name), firstKept);
+}
+
+QStringList PrivacyGuard::startUp(bool purgeToo) {
+    QStringList notes;
+    if (tightenFiles() > 0)
+        notes << m_workspace.status();
+    emptyTemp();
+    trimLogs();
+    // A database that did not open has been reported by the start-up.
+    if (m_records.isConnected()) {
+        try {
+            clearSpecialCategory();
+            if (purgeToo) {
+                const Result result = purge(retentionSelection());
+                if (!result.recordFile.isEmpty())
+                    notes << purgedText(result);
+            } else {
+                ImagePurge(m_records.connect(), journalFile()).finishInterrupted();
+            }
+            const QString notice = noArchiveNotice(noArchiveImages());
+            if (!notice.isEmpty())
+                notes << notice;
+        } catch (const std::exception& e) {
+            // The records stay as they are; the program still starts.
+            qCWarning(lcRecords) << "privacy steps at start-up failed:" << e.what();
+        }
+    }
+    for (const QString& note : std::as_const(notes))
+        m_workspace.ShowStatus(note);
+    return notes;
+}
+
+} // namespace zenotra

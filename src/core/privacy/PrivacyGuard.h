@@ -1,0 +1,95 @@
+#pragma once
+
+#include "privacy/ImagePurge.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zenotra {
+
+class DocumentWorkspace;
+class RecordDatabase;
+class SettingsStore;
+struct Settings;
+
+// Keeps guests' data as the [Gizlilik] settings and the law ask: the program's
+// files private, temp/ empty between reads, images and records destroyed when
+// their time is up or on the clerk's order (live database and weekly backups
+// alike, each time with a destruction record), and blood group and religion
+// out of the records unless they are to be kept.
+class PrivacyGuard {
+public:
+    using Clock = std::function<QDateTime()>;
+
+    struct Result {
+        ImagePurge::Outcome outcome;
+        QString recordFile; // the destruction record's text file; empty when nothing went
+    };
+
+    PrivacyGuard(const SettingsStore& store, const Settings& settings, RecordDatabase& records,
+                 DocumentWorkspace& workspace, Clock now = {});
+
+    // The start-up steps: files tightened, temp/ emptied, logs trimmed, the
+    // leftovers of an interrupted purge deleted, special-category data removed,
+    // the retention purge, and a count of the images of no-archive types still
+    // in the archive. Returns the status texts of what it found, each also
+    // shown on the status line. `purgeToo` false leaves the retention purge to
+    // the caller (the window runs it off its thread).
+    QStringList startUp(bool purgeToo = true);
+
+    // Takes group and other permissions from the program folder and what
+    // Zenotra keeps in it; returns how many entries were open.
+    int tightenFiles();
+    // Removes everything below temp/.
+    void emptyTemp();
+    // Drops log lines (Config/OCRLog.txt, ZenotraLog.txt and its old part)
+    // older than the shorter retention rule; nothing when both keep.
+    void trimLogs();
+    // Blood group and religion removed from the live records and the backups
+    // unless [Gizlilik] "Ozel Nitelikli Verileri Kaydet" is "1".
+    void clearSpecialCategory();
+
+    // The retention rules of the settings for today.
+    ImagePurge::Selection retentionSelection() const;
+    // `selection` as the clerk's choice: images of `types` (empty: of the
+    // no-archive types) from records that started before `before`.
+    ImagePurge::Selection commandSelection(const QStringList& types, const QDate& before) const;
+    // The rule in words, for the destruction record.
+    static QString describe(const ImagePurge::Selection& selection);
+
+    // Purges the live database on `connectionName` (default: the record
+    // database's own connection), then the weekly backups by the same rule,
+    // and writes the destruction record when anything went. Raises EException.
+    Result purge(const ImagePurge::Selection& selection, const QString& connectionName = {});
+
+    // "Gizlilik: N dosya ve klasör ..." for the status line.
+    static QString tightenedText(int count);
+    // "Saklama süresi dolan ... imha edildi; tutanak: ..." for the status line.
+    static QString purgedText(const Result& result);
+
+    // Records of the no-archive types that still have an image.
+    qint64 noArchiveImages();
+    // The status text that points to the destruction command; empty for none.
+    static QString noArchiveNotice(qint64 records);
+
+    // Where the journal of a purge in progress is kept.
+    QString journalFile() const;
+    // The weekly backup copies of the embedded database that exist.
+    QStringList backupFiles() const;
+    // Emptied by emptyTemp, never holding anything past a read.
+    QString tempFolder() const;
+
+private:
+    void purgeBackups(const ImagePurge::Selection& selection);
+
+    const SettingsStore& m_store;
+    const Settings& m_settings;
+    RecordDatabase& m_records;
+    DocumentWorkspace& m_workspace;
+    Clock m_now;
+};
+
+} // namespace zenotra

@@ -1,0 +1,344 @@
+#include "RecordTestEnv.h"
+
+#include "privacy/DestructionRecord.h"
+#include "privacy/ImagePurge.h"
+#include "privacy/LogRetention.h"
+#include "privacy/PrivacyGuard.h"
+#include "privacy/PrivateFiles.h"
+#include "privacy/RetentionRule.h"
+#include "records/RecordBinding.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace zenotra;
+
+namespace {
+
+const QDate kToday(2026, 12, 16);
+
+struct Guest {
+    qint64 id;
+    const char* type;
+    QDate departure;
+    QDate entered;
+};
+
+// Five records, each with one archived image (the first with two):
+// 1 a paper card that left 45 days ago, 2 a passport still staying,
+// 3 a passport without departure entered exactly 30 days ago, 4 a passport
+// with no date at all, 5 a chip card that left 6 days ago.
+const QList<Guest> kGuests = {
+    {1, "NÜFUS CUZDANI", QDate(2026, 11, 1), QDate(2026, 10, 31)},
+    {2, "PASAPORT", QDate(2026, 12, 20), QDate(2026, 12, 15)},
+    {3, "PASAPORT", QDate(), QDate(2026, 11, 16)},
+    {4, "PASAPORT", QDate(), QDate()},
+    {5, "KİMLİK KARTI (T.C.)", QDate(2026, 12, 10), QDate(2026, 12, 9)},
+};
+
+QVariant sqlDay(const QDate& d) {
+    return d.isValid() ? QVariant(d.startOfDay().toString("yyyy-MM-dd HH:mm:ss.zzz"))
+                       : QVariant(QMetaType::fromType<QString>());
+}
+
+QString imageOf(RecordTestEnv& env, qint64 id, const char* side) {
+    return env.folder() + QStringLiteral("Archive/kimlik%1%2.jpg").arg(id).arg(side);
+}
+
+void addGuests(RecordTestEnv& env) {
+    QDir().mkpath(env.folder() + "Archive");
+    QSqlQuery q(QSqlDatabase::database(env.recordDatabase->connect(), false));
+    q.prepare("INSERT INTO KIMLIK (KIMLIKID, ADI, SOYADI, BELGETIPI, COUTTARIHI, TARIH, ONYUZ, "
+              "ARKAYUZ, KANGRUBU, DINI) VALUES (?, 'GİZLİ', 'MİSAFİR', ?, ?, ?, ?, ?, '0 RH+', "
+              "'İSLAM')");
+    for (const Guest& g : kGuests) {
+        const QString front = imageOf(env, g.id, "on");
+        const QString back = g.id == 1 ? imageOf(env, g.id, "arka") : QString();
+        for (const QString& path : {front, back}) {
+            if (!path.isEmpty()) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("jpeg");
+            }
+        }
+        q.addBindValue(g.id);
+        q.addBindValue(QString::fromUtf8(g.type));
+        q.addBindValue(sqlDay(g.departure));
+        q.addBindValue(sqlDay(g.entered));
+        q.addBindValue(front);
+        q.addBindValue(back);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+}
+
+QList<qint64> ids(const QString& where, RecordTestEnv& env) {
+    QSqlQuery q(QSqlDatabase::database(env.recordDatabase->connect(), false));
+    q.exec("SELECT KIMLIKID FROM KIMLIK WHERE " + where + " ORDER BY KIMLIKID");
+    QList<qint64> out;
+    while (q.next())
+        out << q.value(0).toLongLong();
+    return out;
+}
+
+} // namespace
+
+class TestPrivacy : public QObject {
+    Q_OBJECT
+private slots:
+    void retentionRule_data();
+    void retentionRule();
+    void purgeSelects_data();
+    void purgeSelects();
+    void interruptedPurgeDeletesOnlyCommittedFiles();
+    void specialCategoryStoredOnlyWhenKept_data();
+    void specialCategoryStoredOnlyWhenKept();
+    void backupsArePurgedByTheSameRules();
+    void openFilesAreTightenedOnce();
+    void destructionRecordPdfHoldsNoGuestData();
+    void logLinesPastRetentionAreDropped();
+};
+
+void TestPrivacy::retentionRule_data() {
+    QTest::addColumn<QDate>("departure");
+    QTest::addColumn<QDate>("entered");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<bool>("expired");
+    const QDate d = kToday;
+    QTest::newRow("day before the boundary") << d.addDays(-29) << d.addDays(-40) << 30 << false;
+    QTest::newRow("boundary day") << d.addDays(-30) << d.addDays(-40) << 30 << true;
+    QTest::newRow("departure counts, not entry") << d.addDays(-5) << d.addDays(-400) << 30 << false;
+    QTest::newRow("no departure: entry counts") << QDate() << d.addDays(-30) << 30 << true;
+    QTest::newRow("departure in the future") << d.addDays(3) << d.addDays(-400) << 1 << false;
+    QTest::newRow("limit 0 keeps") << d.addDays(-4000) << d.addDays(-4000) << 0 << false;
+    QTest::newRow("no date at all") << QDate() << QDate() << 1 << false;
+}
+
+void TestPrivacy::retentionRule() {
+    QFETCH(QDate, departure);
+    QFETCH(QDate, entered);
+    QFETCH(int, days);
+    QFETCH(bool, expired);
+    QCOMPARE(RetentionRule{days}.expired(RetentionRule::startDay(departure, entered), kToday),
+             expired);
+}
+
+void TestPrivacy::purgeSelects_data() {
+    QTest::addColumn<QStringList>("types");
+    QTest::addColumn<QDate>("before");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<int>("imageDays");
+    QTest::addColumn<int>("recordDays");
+    QTest::addColumn<QList<qint64>>("imagesGone");  // records kept without images
+    QTest::addColumn<QList<qint64>>("recordsGone"); // records deleted with their images
+    QTest::newRow("image retention, boundary day included")
+        << QStringList() << QDate() << false << 30 << 0 << QList<qint64>{1, 3} << QList<qint64>{};
+    QTest::newRow("image retention a day longer")
+        << QStringList() << QDate() << false << 31 << 0 << QList<qint64>{1} << QList<qint64>{};
+    QTest::newRow("record retention takes the images too")
+        << QStringList() << QDate() << false << 0 << 30 << QList<qint64>{} << QList<qint64>{1, 3};
+    QTest::newRow("both rules") << QStringList() << QDate() << false << 5 << 40
+                                << QList<qint64>{3, 5} << QList<qint64>{1};
+    QTest::newRow("chosen types") << QStringList{"NÜFUS CUZDANI", "KİMLİK KARTI (T.C.)"} << QDate()
+                                  << true << 0 << 0 << QList<qint64>{1, 5} << QList<qint64>{};
+    QTest::newRow("chosen type before a day")
+        << QStringList{"PASAPORT"} << QDate(2026, 12, 1) << true << 0 << 0 << QList<qint64>{3}
+        << QList<qint64>{};
+    QTest::newRow("nothing chosen, limits 0")
+        << QStringList() << QDate() << false << 0 << 0 << QList<qint64>{} << QList<qint64>{};
+}
+
+void TestPrivacy::purgeSelects() {
+    QFETCH(QStringList, types);
+    QFETCH(QDate, before);
+    QFETCH(bool, chosen);
+    QFETCH(int, imageDays);
+    QFETCH(int, recordDays);
+    QFETCH(QList<qint64>, imagesGone);
+    QFETCH(QList<qint64>, recordsGone);
+    RecordTestEnv env;
+    addGuests(env);
+    ImagePurge purge(env.recordDatabase->connect(), env.folder() + "journal");
+    purge.setBatchSize(2); // several batches over five records
+    ImagePurge::Selection s;
+    s.types = types;
+    s.before = before;
+    s.chosen = chosen;
+    s.images.days = imageDays;
+    s.records.days = recordDays;
+    s.today = kToday;
+    const ImagePurge::Outcome outcome = purge.run(s);
+
+    QCOMPARE(outcome.imageRecords, imagesGone);
+    QCOMPARE(outcome.removedRecords, recordsGone);
+    for (const Guest& g : kGuests) {
+        const bool gone = imagesGone.contains(g.id) || recordsGone.contains(g.id);
+        QCOMPARE(QFile::exists(imageOf(env, g.id, "on")), !gone);
+        if (g.id == 1)
+            QCOMPARE(QFile::exists(imageOf(env, g.id, "arka")), !gone);
+    }
+    QCOMPARE(ids("ONYUZ = '' AND ARKAYUZ = ''", env), imagesGone);
+    QCOMPARE(env.count(), kGuests.size() - recordsGone.size());
+    QVERIFY(!QFile::exists(env.folder() + "journal"));
+}
+
+void TestPrivacy::interruptedPurgeDeletesOnlyCommittedFiles() {
+    RecordTestEnv env;
+    addGuests(env);
+    // A purge killed after committing record 3's batch and before deleting
+    // its file; record 2's batch never committed.
+    env.sql("UPDATE KIMLIK SET ONYUZ = '' WHERE KIMLIKID = 3");
+    QFile journal(env.folder() + "journal");
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(
+        ("3\t" + imageOf(env, 3, "on") + "\n2\t" + imageOf(env, 2, "on") + "\n").toUtf8());
+    journal.close();
+
+    ImagePurge purge(env.recordDatabase->connect(), journal.fileName());
+    QCOMPARE(purge.finishInterrupted(), qint64(1));
+    QVERIFY(!QFile::exists(imageOf(env, 3, "on")));
+    QVERIFY(QFile::exists(imageOf(env, 2, "on")));
+    QVERIFY(!journal.exists());
+}
+
+void TestPrivacy::specialCategoryStoredOnlyWhenKept_data() {
+    QTest::addColumn<bool>("keep");
+    QTest::newRow("off (default)") << false;
+    QTest::newRow("on") << true;
+}
+
+void TestPrivacy::specialCategoryStoredOnlyWhenKept() {
+    QFETCH(bool, keep);
+    RecordTestEnv env;
+    env.settings.keepSpecialCategory = keep;
+    env.table->openRecords();
+    env.panel().setText("EDIT_ADI", "AYŞE");
+    env.panel().setText("EDIT_KANGRUBU", "0 RH+");
+    env.binding->SaveRecord();
+    // The clerk still sees what was read.
+    QCOMPARE(env.panel().text("EDIT_KANGRUBU"), QStringLiteral("0 RH+"));
+    QCOMPARE(env.sql("SELECT KANGRUBU FROM KIMLIK").toString(),
+             keep ? QStringLiteral("0 RH+") : QString());
+    QCOMPARE(env.sql("SELECT ADI FROM KIMLIK").toString(), QStringLiteral("AYŞE"));
+}
+
+void TestPrivacy::backupsArePurgedByTheSameRules() {
+    RecordTestEnv env;
+    addGuests(env);
+    const QString backup = env.folder() + "Yedek/Pzt/MIRAVKIMLIK.sqlite";
+    env.store.write(Keys::BackupFolder.sectionName(), Keys::BackupFolder.keyName(), "Yedek/");
+    QVERIFY(QDir().mkpath(env.folder() + "Yedek/Pzt"));
+    env.recordDatabase->disconnect();
+    QVERIFY(QFile::copy(env.folder() + "db/MIRAVKIMLIK.sqlite", backup));
+
+    env.settings.imageRetentionDays = 0;
+    env.settings.recordRetentionDays = 40;
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace,
+                       [] { return QDateTime(kToday, QTime(9, 0)); });
+    guard.clearSpecialCategory();
+    const PrivacyGuard::Result result = guard.purge(guard.retentionSelection());
+    QCOMPARE(result.outcome.removedRecords, QList<qint64>{1});
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "backup-check");
+        db.setDatabaseName(backup);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("SELECT COUNT(*), SUM(KIMLIKID = 1), COUNT(KANGRUBU), COUNT(DINI) "
+                       "FROM KIMLIK"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 4);
+        QCOMPARE(q.value(1).toInt(), 0);
+        QCOMPARE(q.value(2).toInt(), 0);
+        QCOMPARE(q.value(3).toInt(), 0);
+    }
+    QSqlDatabase::removeDatabase("backup-check");
+    // A backup names the live archive's files: the purge of a copy deletes none.
+    QVERIFY(QFile::exists(imageOf(env, 2, "on")));
+}
+
+void TestPrivacy::openFilesAreTightenedOnce() {
+    RecordTestEnv env;
+    const mode_t old = ::umask(022);
+    QVERIFY(QDir().mkpath(env.folder() + "Archive/2026/12"));
+    QFile image(env.folder() + "Archive/2026/12/kimlik1.jpg");
+    QVERIFY(image.open(QIODevice::WriteOnly));
+    image.close();
+    env.store.write("Gizlilik", "Resim Saklama Suresi (Gun)", "0");
+    env.recordDatabase->connect();
+    ::umask(old);
+    QVERIFY(PrivateFiles::isOpen(image.fileName()));
+
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace);
+    QVERIFY(guard.tightenFiles() >= 5); // Archive, 2026, 12, the image, the settings, db ...
+    QVERIFY(env.workspace.status().startsWith(QStringLiteral("Gizlilik: ")));
+    QDirIterator it(env.folder(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith("/keys") || path.contains("/keys/"))
+            continue; // the secret store keeps its own folder
+        QCOMPARE(PrivateFiles::mode(path) & 077, 0);
+    }
+    QCOMPARE(guard.tightenFiles(), 0);
+}
+
+void TestPrivacy::destructionRecordPdfHoldsNoGuestData() {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext is not installed (poppler-utils)");
+    RecordTestEnv env;
+    addGuests(env);
+    env.settings.imageRetentionDays = 30;
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace,
+                       [] { return QDateTime(kToday, QTime(9, 5, 7)); });
+    const PrivacyGuard::Result result = guard.purge(guard.retentionSelection());
+    QCOMPARE(result.recordFile, env.folder() + "Config/ImhaTutanagi-20261216-090507.txt");
+    const QString pdf = env.folder() + "Config/ImhaTutanagi-20261216-090507.pdf";
+    QVERIFY(QFile::exists(pdf));
+    QProcess p;
+    p.start(pdftotext, {"-enc", "UTF-8", pdf, "-"});
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    for (const QString& wanted :
+         {QStringLiteral("İmha Tutanağı"), QStringLiteral("Tarih ve saat: 16.12.2026 09:05:07"),
+          QStringLiteral("İşlemi yapan: ") + DestructionRecord::systemUser(),
+          QStringLiteral("resim saklama süresi 30 gün"),
+          QStringLiteral("İmha edilen resim sayısı: 3"),
+          QStringLiteral("Resimleri imha edilen kayıtlar: 1, 3")})
+        QVERIFY2(text.contains(wanted), qPrintable(wanted + " not in: " + text));
+    QFile txt(result.recordFile);
+    QVERIFY(txt.open(QIODevice::ReadOnly));
+    const QString plain = QString::fromUtf8(txt.readAll());
+    for (const QString& guest : {QStringLiteral("GİZLİ"), QStringLiteral("MİSAFİR"),
+                                 QStringLiteral("kimlik1on"), QStringLiteral("RH")}) {
+        QVERIFY(!text.contains(guest));
+        QVERIFY(!plain.contains(guest));
+    }
+}
+
+void TestPrivacy::logLinesPastRetentionAreDropped() {
+    QTemporaryDir dir;
+    QFile log(dir.filePath("OCRLog.txt"));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write("2026-11-01 10:00:00.000 Tanıma: eski\n  zon satırı: P<TUR\n"
+              "2026-11-30 23:59:59.000 sınırdan önce\n"
+              "2026-12-01 00:00:00.000 ilk kalan\n  devamı\n");
+    log.close();
+    // A writer keeps appending to the same file.
+    QVERIFY(log.open(QIODevice::Append));
+    QCOMPARE(LogRetention::trim(log.fileName(), QDate(2026, 12, 1)), 3);
+    log.write("2026-12-16 09:00:00.000 yeni\n");
+    log.close();
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), QByteArray("2026-12-01 00:00:00.000 ilk kalan\n  devamı\n"
+                                       "2026-12-16 09:00:00.000 yeni\n"));
+}
+
+QTEST_MAIN(TestPrivacy)
+#include "tst_privacy.moc"
