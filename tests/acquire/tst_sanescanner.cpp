@@ -198,20 +198,19 @@ void TestSaneScanner::cancelledOrFailedScan() {
     QFETCH(int, outcome);
     configure("read-status-code \"" + status + "\"\n");
     // Small pages only: the test device's reader blocks on a full pipe once
-    // the frontend stops reading. Repeated, because the reader sometimes
-    // writes into the closed pipe after the stop, which must not end the program.
-    QCOMPARE(inChildProcess([] {
-                 int last = -1;
-                 for (int i = 0; i < 8; ++i) {
+    // the frontend stops reading. Repeated, one child each, because the reader
+    // sometimes writes into the closed pipe after the stop, which must not end
+    // the program.
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(inChildProcess([] {
                      SaneScanner scanner;
                      scanner.sources();
                      ScanRequest request;
                      request.resolution = 75;
-                     last = int(scanner.acquire(request).outcome);
-                 }
-                 return last;
-             }),
-             outcome);
+                     return int(scanner.acquire(request).outcome);
+                 }),
+                 outcome);
+    }
     // 0: nothing acquired, nothing said, the working image as it was.
     QCOMPARE(inChildProcess([] {
                  QTemporaryDir home;
