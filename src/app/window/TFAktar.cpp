@@ -122,7 +122,9 @@ TFAktar::TFAktar(GuestList& list, std::function<void(bool)> print, QWidget* pare
         {m_room, GuestListModel::ODANO},
         {m_name, GuestListModel::AD},
         {m_surname, GuestListModel::SOYAD}};
-    for (const auto& [box, column] : locators) {
+    for (const auto& locator : locators) {
+        QLineEdit* box = locator.first;
+        const GuestListModel::Column column = locator.second;
         connect(box, &QLineEdit::returnPressed, this,
                 [this, box, column] { m_list.locate(column, box->text()); });
     }

@@ -195,7 +195,7 @@ QString ImageAcquisition::SaveWorkJpeg(ImageHolder holder) {
     const QImage image = m_workspace.image(holder);
     if (image.isNull())
         RaiseUserError(QStringLiteral("Arşivlenecek resim yok."));
-    const QString path = workFile(QStringLiteral("Sayfa%1.jpg").arg(++m_workPages));
+    QString path = workFile(QStringLiteral("Sayfa%1.jpg").arg(++m_workPages));
     ImageFile::replace(image, path, QStringLiteral("jpg"));
     return path;
 }
@@ -204,7 +204,7 @@ QString ImageAcquisition::moveToArchive(const QString& workFile) {
     QFile file(workFile);
     if (!file.open(QIODevice::ReadOnly))
         RaiseUserError(QStringLiteral("Arşivlenecek resim okunamadı: ") + file.errorString());
-    const QString archived = ImageFile::writeUnique(
+    QString archived = ImageFile::writeUnique(
         file.readAll(), archiveFolder(), ArchiveName::baseName(m_now()), QStringLiteral(".jpg"));
     file.close();
     file.remove();

@@ -95,7 +95,7 @@ void GuestList::open(const QDate& today) {
         try {
             db.open(connection);
         } catch (const EException& e) {
-            const QString error = e.message();
+            const QString& error = e.message();
             return [this, error] {
                 m_interaction.showError(error);
                 emit connectionFailed();

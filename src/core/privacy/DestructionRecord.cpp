@@ -19,7 +19,7 @@ namespace zenotra {
 
 QString DestructionRecord::systemUser() {
     for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
-        const QString user = qEnvironmentVariable(name);
+        QString user = qEnvironmentVariable(name);
         if (!user.isEmpty())
             return user;
     }

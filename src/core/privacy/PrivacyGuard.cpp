@@ -125,7 +125,7 @@ void PrivacyGuard::emptyTemp() {
     // A read's own folder that changed within the last minutes may belong to
     // another program working on this folder (a command-line read beside the
     // window); what a killed read left is older and goes.
-    const QDateTime recent = QDateTime::currentDateTime().addSecs(-5 * 60);
+    const QDateTime recent = QDateTime::currentDateTime().addSecs(-qint64(5) * 60);
     for (const QFileInfo& entry : temp.entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                      QDir::System | QDir::NoDotAndDotDot)) {
         if (entry.isDir() && entry.fileName().startsWith(QStringLiteral("okuma-")) &&

@@ -59,7 +59,7 @@ PrivacyReport PrivacyReport::build(const QString& connectionName,
         const QString type = q.value(1).toString().trimmed();
         const QDate start = RetentionRule::startDay(dayOf(q.value(2)), dayOf(q.value(3)));
         const bool image = !q.value(4).toString().isEmpty() || !q.value(5).toString().isEmpty();
-        int band = bandLimits().size() + 1;
+        qsizetype band = bandLimits().size() + 1;
         if (start.isValid()) {
             const qint64 age = start.daysTo(report.today);
             band = 0;

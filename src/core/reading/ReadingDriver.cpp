@@ -258,9 +258,9 @@ void ReadingDriver::DispatchRead() {
         } else if (automatic && DetectByReference(m_store.readFile(m_store.settingsFile()),
                                                   m_workspace, m_interaction)) {
             ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
-        } else if (m_services.ReadIcaoZone()) {
-            // read by the built-in zone layouts
-        } else {
+        } else if (!m_services.ReadIcaoZone()) {
+            // Not read by the built-in zone layouts either: a Turkish card, or
+            // the type the clerk chooses.
             CardDecision card;
             if (automatic) {
                 card = DetectTurkishCard(m_services.cardFrontScore(), m_services.cardBackScore(),

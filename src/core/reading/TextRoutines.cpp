@@ -119,7 +119,7 @@ bool IsValidTcNo(const QString& text) {
 }
 
 QString TcNoFromWord(const QString& text) {
-    const QString whole = FixOcrDigits(text);
+    QString whole = FixOcrDigits(text);
     if (IsValidTcNo(whole))
         return whole;
     for (const QString& part : text.split(u' ', Qt::SkipEmptyParts)) {

@@ -178,7 +178,7 @@ void RecordDatabase::ensureSearchIndex() {
     bool ok = true;
     if (!upToDate()) {
         QStringList work;
-        for (int i = names.size() - 1; i > 0; --i)
+        for (qsizetype i = names.size() - 1; i > 0; --i)
             work << QStringLiteral("DROP TRIGGER IF EXISTS ") + names.at(i);
         work << QStringLiteral("DROP TABLE IF EXISTS ") + names.at(0);
         work << statements << RecordSql::searchIndexFillStatement();
