@@ -76,18 +76,8 @@ void HotelDatabase::open(const QString& connectionString) {
     QElapsedTimer clock;
     clock.start();
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(c.qtDriver, m_name);
-        db.setDatabaseName(c.databaseName);
-        if (!c.hostName.isEmpty())
-            db.setHostName(c.hostName);
-        if (c.port > 0)
-            db.setPort(c.port);
-        if (!c.userName.isEmpty())
-            db.setUserName(c.userName);
-        if (!c.password.isEmpty())
-            db.setPassword(c.password);
         // The time-out the string names, 10 seconds unless it names one.
-        db.setConnectOptions(c.connectOptions);
+        QSqlDatabase db = c.addDatabase(m_name);
         if (!db.open())
             failure = db.lastError().text();
     }

@@ -17,16 +17,6 @@ namespace zenotra {
 
 namespace {
 
-// SQLite hands date-times back as the ISO text they were bound as; the
-// servers as date-times.
-QDate dayOf(const QVariant& value) {
-    if (value.isNull())
-        return QDate();
-    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-}
-
 QString idList(const QList<qint64>& ids) {
     QStringList parts;
     parts.reserve(ids.size());
@@ -58,7 +48,8 @@ QList<ImagePurge::Row> ImagePurge::nextRows(qint64 after, bool everyRecord) {
     QList<Row> rows;
     while (q.next()) {
         rows << Row{q.value(0).toLongLong(), q.value(1).toString().trimmed(),
-                    RetentionRule::startDay(dayOf(q.value(2)), dayOf(q.value(3))),
+                    RetentionRule::startDay(RetentionRule::dayOf(q.value(2)),
+                                            RetentionRule::dayOf(q.value(3))),
                     q.value(4).toString(), q.value(5).toString()};
     }
     return rows;

@@ -1,5 +1,7 @@
 #include "privacy/PrivacyReport.h"
 
+#include "privacy/RetentionRule.h"
+
 #include "records/RecordErrors.h"
 #include "workspace/EException.h"
 
@@ -11,14 +13,6 @@
 namespace zenotra {
 
 namespace {
-
-QDate dayOf(const QVariant& value) {
-    if (value.isNull())
-        return QDate();
-    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
-        return value.toDate();
-    return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-}
 
 QString day(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("tarihsiz");
@@ -57,7 +51,8 @@ PrivacyReport PrivacyReport::build(const QString& connectionName,
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
         const QString type = q.value(1).toString().trimmed();
-        const QDate start = RetentionRule::startDay(dayOf(q.value(2)), dayOf(q.value(3)));
+        const QDate start = RetentionRule::startDay(RetentionRule::dayOf(q.value(2)),
+                                                    RetentionRule::dayOf(q.value(3)));
         const bool image = !q.value(4).toString().isEmpty() || !q.value(5).toString().isEmpty();
         qsizetype band = bandLimits().size() + 1;
         if (start.isValid()) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <QVariant>
 
 namespace zenotra {
 
@@ -11,6 +13,15 @@ namespace zenotra {
 struct RetentionRule {
     int days = 0;
 
+    // The day of a date column as a query hands it back: SQLite as the ISO text
+    // it was bound as, the servers as a date-time.
+    static QDate dayOf(const QVariant& value) {
+        if (value.isNull())
+            return QDate();
+        if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+            return value.toDate();
+        return QDate::fromString(value.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+    }
     // The day the count starts from; invalid when the record has neither date.
     static QDate startDay(const QDate& departure, const QDate& entered) {
         return departure.isValid() ? departure : entered;

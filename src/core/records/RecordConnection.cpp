@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDatabase>
 
 namespace zenotra {
 
@@ -294,6 +295,21 @@ RecordConnection RecordConnection::parse(const QString& connectionString,
         QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") +
         (timeout.toInt() > 0 ? QString::number(timeout.toInt()) : QStringLiteral("10"));
     return c;
+}
+
+QSqlDatabase RecordConnection::addDatabase(const QString& connectionName) const {
+    QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, connectionName);
+    db.setDatabaseName(databaseName);
+    if (!hostName.isEmpty())
+        db.setHostName(hostName);
+    if (port > 0)
+        db.setPort(port);
+    if (!userName.isEmpty())
+        db.setUserName(userName);
+    if (!password.isEmpty())
+        db.setPassword(password);
+    db.setConnectOptions(connectOptions);
+    return db;
 }
 
 } // namespace zenotra

@@ -4,6 +4,8 @@
 #include <QPair>
 #include <QString>
 
+class QSqlDatabase;
+
 namespace zenotra {
 
 // The database engines the record store speaks. SQLite is the embedded engine
@@ -38,6 +40,10 @@ struct RecordConnection {
     // file is taken relative to `programFolder`. Raises EException with a Turkish
     // text for a Jet/Access string and for a driver it does not know.
     static RecordConnection parse(const QString& connectionString, const QString& programFolder);
+
+    // Adds a Qt SQL connection named `connectionName` with these parameters,
+    // not yet open.
+    QSqlDatabase addDatabase(const QString& connectionName) const;
 };
 
 } // namespace zenotra

@@ -74,17 +74,7 @@ QString RecordDatabase::connect() {
 
     QString failure;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(c.qtDriver, m_connectionName);
-        db.setDatabaseName(c.databaseName);
-        if (!c.hostName.isEmpty())
-            db.setHostName(c.hostName);
-        if (c.port > 0)
-            db.setPort(c.port);
-        if (!c.userName.isEmpty())
-            db.setUserName(c.userName);
-        if (!c.password.isEmpty())
-            db.setPassword(c.password);
-        db.setConnectOptions(c.connectOptions);
+        QSqlDatabase db = c.addDatabase(m_connectionName);
         if (!db.open()) {
             failure = db.lastError().text();
             qCWarning(lcRecords) << "cannot open" << c.describe() << ":" << failure;
