@@ -1,7 +1,6 @@
 #include "privacy/PrivacyReport.h"
 
 #include "privacy/RetentionRule.h"
-
 #include "records/RecordErrors.h"
 #include "workspace/EException.h"
 
