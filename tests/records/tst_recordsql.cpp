@@ -218,6 +218,9 @@ void TestRecordSql::sqlServerStatements() {
     QCOMPARE(RecordSql::pageStatement(s, "WHERE 1=1 ", " AND KIMLIKID > ?", false, 200, 0),
              QStringLiteral("SELECT * FROM KIMLIK WHERE 1=1  AND KIMLIKID > ? ORDER BY KIMLIKID "
                             "OFFSET 0 ROWS FETCH NEXT 200 ROWS ONLY"));
+    QCOMPARE(RecordSql::firstRowsById(s, 500),
+             QStringLiteral(" ORDER BY KIMLIKID OFFSET 0 ROWS FETCH NEXT 500 ROWS ONLY"));
+    QCOMPARE(engineOfQtDriver(QStringLiteral("QODBC")), s);
     const QString create = RecordSql::createTableStatement(s);
     QVERIFY(create.startsWith(
         QStringLiteral("CREATE TABLE KIMLIK (KIMLIKID INT IDENTITY(1,1) PRIMARY KEY, BELGETIPI "

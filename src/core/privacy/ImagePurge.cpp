@@ -1,7 +1,9 @@
 #include "privacy/ImagePurge.h"
 
 #include "logging/LogCategories.h"
+#include "records/RecordConnection.h"
 #include "records/RecordErrors.h"
+#include "records/RecordSql.h"
 #include "workspace/EException.h"
 
 #include <QDir>
@@ -36,12 +38,13 @@ ImagePurge::ImagePurge(QString connectionName, QString journalFile)
     : m_connection(std::move(connectionName)), m_journal(std::move(journalFile)) {}
 
 QList<ImagePurge::Row> ImagePurge::nextRows(qint64 after, bool everyRecord) {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT KIMLIKID, BELGETIPI, COUTTARIHI, TARIH, ONYUZ, ARKAYUZ "
                              "FROM KIMLIK WHERE KIMLIKID > ?") +
               (everyRecord ? QString() : QStringLiteral(" AND (ONYUZ <> '' OR ARKAYUZ <> '')")) +
-              QStringLiteral(" ORDER BY KIMLIKID LIMIT %1").arg(m_batchSize));
+              RecordSql::firstRowsById(engineOfQtDriver(db.driverName()), m_batchSize));
     q.addBindValue(after);
     if (!q.exec())
         fail(q);

@@ -312,4 +312,12 @@ QSqlDatabase RecordConnection::addDatabase(const QString& connectionName) const 
     return db;
 }
 
+RecordEngine engineOfQtDriver(const QString& qtDriver) {
+    if (qtDriver == QLatin1String("QODBC"))
+        return RecordEngine::SqlServer;
+    if (qtDriver == QLatin1String("QPSQL"))
+        return RecordEngine::PostgreSql;
+    return RecordEngine::Sqlite;
+}
+
 } // namespace zenotra

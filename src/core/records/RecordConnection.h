@@ -13,6 +13,9 @@ namespace zenotra {
 // let several reception stations share one database.
 enum class RecordEngine { Sqlite, PostgreSql, SqlServer };
 
+// The engine behind an open connection's Qt driver (QODBC speaks to SQL Server).
+RecordEngine engineOfQtDriver(const QString& qtDriver);
+
 // The name=value parts of an ADO-style connection string in their order. Values
 // may be quoted with " or ' (a doubled quote stands for itself) or wrapped in
 // braces; names keep their spelling, lookups ignore case and blanks around.

@@ -159,6 +159,13 @@ QString pageStatement(RecordEngine engine, const QString& where, const QString& 
     return sql + QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
 }
 
+QString firstRowsById(RecordEngine engine, int count) {
+    if (engine == RecordEngine::SqlServer)
+        return QStringLiteral(" ORDER BY KIMLIKID OFFSET 0 ROWS FETCH NEXT %1 ROWS ONLY")
+            .arg(count);
+    return QStringLiteral(" ORDER BY KIMLIKID LIMIT %1").arg(count);
+}
+
 QString countStatement(const QString& where) {
     return QStringLiteral("SELECT COUNT(*), MAX(KIMLIKID) FROM KIMLIK ") + where;
 }

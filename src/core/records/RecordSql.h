@@ -52,6 +52,8 @@ QString setDeletedStatement();
 // skipping `offset`.
 QString pageStatement(RecordEngine engine, const QString& where, const QString& extra,
                       bool descending, int limit, qint64 offset);
+// " ORDER BY KIMLIKID" and the first `count` rows only, in the engine's words.
+QString firstRowsById(RecordEngine engine, int count);
 // Row count and highest KIMLIKID of the list.
 QString countStatement(const QString& where);
 
