@@ -1,3 +1,4 @@
+#include "ModalAnswer.h"
 #include "window/FieldPanelView.h"
 #include "window/ImageView.h"
 #include "window/WindowSession.h"
@@ -55,22 +56,6 @@ QJsonObject truthOf(const QString& name) {
     QFile f(kData + name + ".json");
     f.open(QIODevice::ReadOnly);
     return QJsonDocument::fromJson(f.readAll()).object().value("fields").toObject();
-}
-
-// Answers the next modal dialog once it shows, from the event loop the test
-// waits in.
-void whenDialog(std::function<void(QWidget*)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer)] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
-    });
-    timer->start();
 }
 
 // Clicks `button` of the next message box and keeps its text.

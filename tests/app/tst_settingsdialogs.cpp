@@ -1,6 +1,7 @@
 #include "FakeInteraction.h"
 #include "FakeScanner.h"
 #include "FakeUrlOpener.h"
+#include "ModalAnswer.h"
 
 #include "window/TFDestek.h"
 #include "window/TFImageAyar.h"
@@ -33,22 +34,6 @@
 using namespace zenotra;
 
 namespace {
-
-// Answers the next modal dialog once it shows, from the event loop the test
-// waits in.
-void whenDialog(std::function<void(QWidget*)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer)] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
-    });
-    timer->start();
-}
 
 QPushButton* button(QWidget* dialog, const QString& text) {
     for (QPushButton* b : dialog->findChildren<QPushButton*>())

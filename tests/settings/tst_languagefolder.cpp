@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "settings/LanguageFile.h"
 #include "settings/LanguageFolder.h"
 
@@ -7,21 +8,6 @@
 #include <QTest>
 
 using namespace zenotra;
-
-namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
 
 class TestLanguageFolder : public QObject {
     Q_OBJECT

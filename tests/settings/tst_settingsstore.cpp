@@ -1,4 +1,5 @@
 #include "FakeInteraction.h"
+#include "FileBytes.h"
 
 #include "settings/DataModule.h"
 #include "settings/IniFile.h"
@@ -19,21 +20,6 @@
 #include <memory>
 
 using namespace zenotra;
-
-namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
 
 class TestSettingsStore : public QObject {
     Q_OBJECT

@@ -1,3 +1,4 @@
+#include "ContrastRatio.h"
 #include "FakeInteraction.h"
 
 #include "settings/SettingsStore.h"
@@ -10,24 +11,6 @@
 #include <cmath>
 
 using namespace zenotra;
-
-namespace {
-
-// Contrast ratio of two colours as the accessibility guidelines define it.
-double contrast(const QColor& a, const QColor& b) {
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
 
 class TestThemes : public QObject {
     Q_OBJECT
