@@ -162,17 +162,23 @@ void AppContext::startRetention() {
     }
     // The purge works on a connection of its own in its own thread; its
     // batches are short, so a read saving meanwhile hardly waits.
-    m_retention = std::make_unique<RetentionScheduler>([this, records] {
+    // The first run does all the start-up steps in the database; the daily
+    // ones only the retention purge.
+    m_retention = std::make_unique<RetentionScheduler>([this, records, first = true]() mutable {
         const QString name = QStringLiteral("zenotra_retention");
         QString status;
         {
             QSqlDatabase db = QSqlDatabase::cloneDatabase(records, name);
             if (!db.open())
                 return status;
-            const PrivacyGuard::Result result =
-                m_privacy->purge(m_privacy->retentionSelection(), name);
-            if (!result.recordFile.isEmpty())
-                status = PrivacyGuard::purgedText(result);
+            if (std::exchange(first, false)) {
+                status = m_privacy->databaseSteps(name).join(QStringLiteral("  "));
+            } else {
+                const PrivacyGuard::Result result =
+                    m_privacy->purge(m_privacy->retentionSelection(), name);
+                if (!result.recordFile.isEmpty())
+                    status = PrivacyGuard::purgedText(result);
+            }
             db.close();
         }
         QSqlDatabase::removeDatabase(name);

@@ -138,10 +138,12 @@ void PrivacyGuard::emptyTemp() {
     }
 }
 
-void PrivacyGuard::clearSpecialCategory() {
+void PrivacyGuard::clearSpecialCategory(const QString& connectionName) {
     if (m_settings.keepSpecialCategory)
         return;
-    const qint64 live = ImagePurge(m_records.connect(), journalFile()).clearSpecialCategory();
+    const qint64 live =
+        ImagePurge(connectionName.isEmpty() ? m_records.connect() : connectionName, journalFile())
+            .clearSpecialCategory();
     if (live > 0)
         qCInfo(lcRecords) << "special-category data removed from" << live << "records";
     for (const QString& backup : backupFiles()) {
@@ -238,10 +240,11 @@ QString PrivacyGuard::purgedText(const Result& result) {
         .arg(QDir::toNativeSeparators(result.recordFile));
 }
 
-qint64 PrivacyGuard::noArchiveImages() {
+qint64 PrivacyGuard::noArchiveImages(const QString& connectionName) {
     if (m_settings.noArchiveTypes.isEmpty())
         return 0;
-    QSqlQuery q(QSqlDatabase::database(m_records.connect(), false));
+    QSqlQuery q(QSqlDatabase::database(
+        connectionName.isEmpty() ? m_records.connect() : connectionName, false));
     QStringList marks;
     for (qsizetype i = 0; i < m_settings.noArchiveTypes.size(); ++i)
         marks << QStringLiteral("?");
@@ -276,6 +279,18 @@ void PrivacyGuard::trimLogs() {
         LogRetention::trim(config + QString::fromLatin1(name), firstKept);
 }
 
+QStringList PrivacyGuard::databaseSteps(const QString& connectionName) {
+    QStringList notes;
+    clearSpecialCategory(connectionName);
+    const Result result = purge(retentionSelection(), connectionName);
+    if (!result.recordFile.isEmpty())
+        notes << purgedText(result);
+    const QString notice = noArchiveNotice(noArchiveImages(connectionName));
+    if (!notice.isEmpty())
+        notes << notice;
+    return notes;
+}
+
 QStringList PrivacyGuard::startUp(bool purgeToo) {
     QStringList notes;
     if (tightenFiles() > 0)
@@ -283,19 +298,9 @@ QStringList PrivacyGuard::startUp(bool purgeToo) {
     emptyTemp();
     trimLogs();
     // A database that did not open has been reported by the start-up.
-    if (m_records.isConnected()) {
+    if (purgeToo && m_records.isConnected()) {
         try {
-            clearSpecialCategory();
-            if (purgeToo) {
-                const Result result = purge(retentionSelection());
-                if (!result.recordFile.isEmpty())
-                    notes << purgedText(result);
-            } else {
-                ImagePurge(m_records.connect(), journalFile()).finishInterrupted();
-            }
-            const QString notice = noArchiveNotice(noArchiveImages());
-            if (!notice.isEmpty())
-                notes << notice;
+            notes << databaseSteps();
         } catch (const std::exception& e) {
             // The records stay as they are; the program still starts.
             qCWarning(lcRecords) << "privacy steps at start-up failed:" << e.what();

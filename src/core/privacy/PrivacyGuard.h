@@ -36,9 +36,17 @@ public:
     // leftovers of an interrupted purge deleted, special-category data removed,
     // the retention purge, and a count of the images of no-archive types still
     // in the archive. Returns the status texts of what it found, each also
-    // shown on the status line. `purgeToo` false leaves the retention purge to
-    // the caller (the window runs it off its thread).
+    // shown on the status line. `purgeToo` false leaves the database steps
+    // (databaseSteps) to the caller: the window runs them off its thread, since
+    // on a large database and its backups they take a while.
     QStringList startUp(bool purgeToo = true);
+
+    // The start-up steps in the databases, on `connectionName` (default: the
+    // record database's own connection): special-category data removed, the
+    // retention purge (which first finishes an interrupted one) and the count
+    // of no-archive images still archived. Returns their status texts.
+    // Raises EException.
+    QStringList databaseSteps(const QString& connectionName = {});
 
     // Takes group and other permissions from the program folder and what
     // Zenotra keeps in it; returns how many entries were open.
@@ -50,7 +58,7 @@ public:
     void trimLogs();
     // Blood group and religion removed from the live records and the backups
     // unless [Gizlilik] "Ozel Nitelikli Verileri Kaydet" is "1".
-    void clearSpecialCategory();
+    void clearSpecialCategory(const QString& connectionName = {});
 
     // The retention rules of the settings for today.
     ImagePurge::Selection retentionSelection() const;
@@ -71,7 +79,7 @@ public:
     static QString purgedText(const Result& result);
 
     // Records of the no-archive types that still have an image.
-    qint64 noArchiveImages();
+    qint64 noArchiveImages(const QString& connectionName = {});
     // The status text that points to the destruction command; empty for none.
     static QString noArchiveNotice(qint64 records);
 
