@@ -2,6 +2,7 @@
 
 #include "FakeDesktop.h"
 #include "FakeInteraction.h"
+#include "FileBytes.h"
 
 #include <QTest>
 
@@ -56,6 +57,14 @@ void TestKeyNotation::parse_data() {
                                                << "ab" << QStringList{"SendKeys: Invalid KeyName"};
     QTest::newRow("empty braces") << "{}x"
                                   << "x" << QStringList{"SendKeys: Invalid Key Name"};
+    QTest::newRow("count at the limit") << "{h 1000}" << QString(1000, u'h') << none;
+    QTest::newRow("count beyond the limit skipped")
+        << "{TAB 1001}x"
+        << "x" << QStringList{"SendKeys: Invalid Key Name"};
+    // Found by fuzzing: typing a billion keys held the transfer for hours.
+    QTest::newRow("billion presses")
+        << QString::fromUtf8(readBytes(ZENOTRA_TEST_DATA "/fuzz/keynotation-huge-count.txt")) << ""
+        << QStringList{"SendKeys: Invalid Key Name"};
 }
 
 void TestKeyNotation::parse() {

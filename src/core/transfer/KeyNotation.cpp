@@ -133,6 +133,12 @@ private:
             bool ok = false;
             const int n = content.mid(blank + 1).trimmed().toInt(&ok);
             if (ok) {
+                // A count no template needs would keep the desk typing for hours.
+                if (n > KeyNotation::maxPresses) {
+                    tell(QStringLiteral("Invalid Key Name"));
+                    m_pending = {};
+                    return true;
+                }
                 name = content.left(blank);
                 count = qMax(0, n);
             }
