@@ -20,6 +20,8 @@ private slots:
     void newKeyGoesToEndOfItsSection();
     void windows1254Bytes();
     void windows1254AgreesWithIconv();
+    void savedFileReadsBackAsSaved_data();
+    void savedFileReadsBackAsSaved();
     void languageFileKeepsPresentEntries();
 };
 
@@ -146,6 +148,39 @@ void TestIniFile::windows1254AgreesWithIconv() {
     // Outside the plane and a lone surrogate: one "?" each.
     QCOMPARE(Windows1254::encode(QStringLiteral("a\U0001F600b") + QChar(0xD800)),
              QByteArray("a?b?"));
+}
+
+void TestIniFile::savedFileReadsBackAsSaved_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("namedLine");
+    QTest::newRow("UTF-8 file in Turkish") << "ini-utf8-turkish.ini" << true << "";
+    // Found by fuzzing: "Ç°" written as Windows-1254 is the UTF-8 of "ǰ".
+    QTest::newRow("code-page bytes that are UTF-8")
+        << "ini-code-page-bytes-read-as-utf8.ini" << false << "k=Ç°";
+    // Found by fuzzing: "ï»¿" at the start is written as the UTF-8 mark.
+    QTest::newRow("text that writes the mark")
+        << "ini-starts-with-mark-text.ini" << false << "ï»¿ÿ[a]";
+}
+
+void TestIniFile::savedFileReadsBackAsSaved() {
+    QFETCH(QString, fixture);
+    QFETCH(bool, saved);
+    QFETCH(QString, namedLine);
+    IniFile ini;
+    QVERIFY(ini.load(QStringLiteral(ZENOTRA_TEST_DATA "/fuzz/") + fixture));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.Ini"));
+    QString error;
+    QCOMPARE(ini.save(path, &error), saved);
+    if (!saved) {
+        QVERIFY2(error.contains(u'"' + namedLine + u'"'), qPrintable(error));
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    IniFile back;
+    QVERIFY(back.load(path));
+    QCOMPARE(back.text(), ini.text());
 }
 
 void TestIniFile::languageFileKeepsPresentEntries() {

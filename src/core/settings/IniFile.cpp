@@ -39,6 +39,29 @@ std::optional<QString> keyOf(const QString& line) {
     return line.left(eq).trimmed();
 }
 
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+
+bool isAscii(QByteArrayView bytes) {
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The text of a file that load() takes for UTF-8; nullopt for Windows-1254.
+std::optional<QString> asUtf8(const QByteArray& bytes) {
+    const bool marked = bytes.startsWith(kUtf8Mark);
+    const QByteArrayView body = QByteArrayView(bytes).sliced(marked ? kUtf8Mark.size() : 0);
+    if (!marked && isAscii(body))
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(body);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
 } // namespace
 
 IniFile IniFile::fromText(const QString& text) {
@@ -84,23 +107,11 @@ bool IniFile::load(const QString& path, QString* error) {
 }
 
 IniFile IniFile::fromBytes(const QByteArray& bytes) {
-    static const QByteArray mark("\xEF\xBB\xBF");
-    const bool marked = bytes.startsWith(mark);
-    const QByteArray body = marked ? bytes.mid(mark.size()) : bytes;
-    bool ascii = true;
-    for (const char c : body) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (marked || !ascii) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(body);
-        if (!utf8.hasError())
-            return fromText(text);
-    }
-    return fromText(Windows1254::decode(body));
+    if (const auto text = asUtf8(bytes))
+        return fromText(*text);
+    // A marked file that is not UTF-8 after all loses only its mark.
+    const bool marked = bytes.startsWith(kUtf8Mark);
+    return fromText(Windows1254::decode(marked ? bytes.mid(kUtf8Mark.size()) : bytes));
 }
 
 bool IniFile::save(const QString& path, QString* error, QByteArray* written) const {
@@ -118,13 +129,30 @@ bool IniFile::save(const QString& path, QString* error, QByteArray* written) con
             return false;
         }
     }
+    const QByteArray bytes = Windows1254::encode(all);
+    // Windows-1254 bytes that happen to make valid UTF-8 ("Ã¼" is "ü") or
+    // start with its mark ("ï»¿") would be read back as other text; such a
+    // file is refused like a missing character, naming the first line that is
+    // not plain ASCII.
+    if (bytes.startsWith(kUtf8Mark) || asUtf8(bytes)) {
+        for (const QString& line : m_lines) {
+            if (isAscii(Windows1254::encode(line)))
+                continue;
+            if (error)
+                *error = QStringLiteral("%1 kaydedilmedi: \"%2\" satırı Windows-1254 olarak "
+                                        "yazılınca dosya başka harflerle okunur. Bu satırdaki "
+                                        "özel işaretleri kaldırın ya da değeri yalnız Türkçe ve "
+                                        "Latin harflerle yazın.")
+                             .arg(path, line);
+            return false;
+        }
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = Windows1254::encode(all);
     file.write(bytes);
     if (!file.commit()) {
         if (error)
