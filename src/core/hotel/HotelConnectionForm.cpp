@@ -13,8 +13,9 @@ namespace zenotra {
 namespace {
 
 QString quoted(const QString& value) {
+    // A value in braces would lose them on reading.
     if (!value.contains(u';') && !value.contains(u'"') && !value.contains(u'\'') &&
-        value.trimmed() == value)
+        !value.startsWith(u'{') && value.trimmed() == value)
         return value;
     QString v = value;
     v.replace(QStringLiteral("\""), QStringLiteral("\"\""));
@@ -48,10 +49,15 @@ HotelConnectionForm HotelConnectionForm::fromConnectionString(const QString& con
     }
     const auto parts = connectionStringParts(connectionString);
     QString host = part(parts, {"Host", "Server", "Data Source", "Address", "Addr"});
-    const qsizetype comma = host.lastIndexOf(u',');
-    if (comma > 0) {
-        form.port = host.mid(comma + 1).trimmed().toInt();
-        host = host.left(comma).trimmed();
+    // "server,port", as the connection itself reads it; a comma followed by
+    // anything but a port belongs to the server's name.
+    if (const qsizetype comma = host.lastIndexOf(u','); comma > 0) {
+        bool ok = false;
+        const int port = host.mid(comma + 1).trimmed().toInt(&ok);
+        if (ok && port > 0) {
+            form.port = port;
+            host = host.left(comma).trimmed();
+        }
     }
     form.server = host;
     if (const int port = part(parts, {"Port"}).toInt(); port > 0)
@@ -64,11 +70,15 @@ HotelConnectionForm HotelConnectionForm::fromConnectionString(const QString& con
 
 QString HotelConnectionForm::connectionString() const {
     QStringList parts;
+    // A server whose name holds a comma takes its port after one more comma:
+    // read back, the last comma ends the name.
+    const bool portAfterComma = port > 0 && server.contains(u',');
+    const QString where = portAfterComma ? server + u',' + QString::number(port) : server;
     if (engine == RecordEngine::PostgreSql)
-        parts << QStringLiteral("Driver=QPSQL") << QStringLiteral("Host=") + quoted(server);
+        parts << QStringLiteral("Driver=QPSQL") << QStringLiteral("Host=") + quoted(where);
     else
-        parts << QStringLiteral("Driver=FreeTDS") << QStringLiteral("Server=") + quoted(server);
-    if (port > 0)
+        parts << QStringLiteral("Driver=FreeTDS") << QStringLiteral("Server=") + quoted(where);
+    if (port > 0 && !portAfterComma)
         parts << QStringLiteral("Port=") + QString::number(port);
     parts << QStringLiteral("Database=") + quoted(database);
     if (!user.isEmpty())
