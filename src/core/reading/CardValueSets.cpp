@@ -16,7 +16,7 @@ namespace {
 // changing one into the other costs half a plain change.
 bool lookAlike(QChar a, QChar b) {
     static const char* const pairs[] = {"O0", "Q0", "D0", "B8", "A4", "RP", "RK",
-                                        "HN", "HM", "+t", "+4", "-_", "-~"};
+                                        "HN", "HM", "+t", "+4", "+*", "-_", "-~"};
     for (const char* pair : pairs) {
         const QChar p = QLatin1Char(pair[0]);
         const QChar q = QLatin1Char(pair[1]);
@@ -82,8 +82,10 @@ QString settleBloodGroup(const QString& text) {
     QString nearest;
     for (const QString& group : bloodGroups()) {
         const double d = distance(read, withoutBlanks(group));
+        // Read right: kept as read, letter case and all; only the blanks the
+        // card prints are put back.
         if (d == 0)
-            return text; // printed so: kept as the clerk sees it on the card
+            return text.simplified().toUpper() == group ? text : group;
         if (d < best) {
             second = best;
             best = d;

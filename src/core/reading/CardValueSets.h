@@ -23,8 +23,9 @@ QString settleSeries(const QString& series);
 
 // A blood group read outside the card's spelling ("ARFH-") becomes the group
 // nearest to it ("A RH-") when that one is clearly nearer than every other and
-// close enough to be a misreading; otherwise, and for a group the card prints
-// (letter case aside), the text stays as read.
+// close enough to be a misreading, and a group read without its blank gets it
+// back; otherwise, and for a group the card prints (letter case aside), the
+// text stays as read.
 QString settleBloodGroup(const QString& text);
 
 } // namespace CardValueSets

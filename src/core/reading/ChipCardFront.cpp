@@ -97,23 +97,31 @@ QString upperTrimmed(const QString& text) {
 }
 
 // Letter, two digits, letter, five digits: each position repaired towards its
-// class when the number has its nine characters.
+// class when the number has its nine characters. A mark the print never has
+// ("Â" for "4") goes first.
 QString documentNumberFrom(const QString& text) {
-    QString number = upperTrimmed(text).remove(u' ');
+    QString number = ChipCardFront::zoneSpelling(text.simplified()).remove(u' ');
     if (number.size() != 9)
         return number;
-    static const QString toLetter = QStringLiteral("0OD1I2Z5S6G8B4A");
+    // Look-alike pairs, digit first.
+    static const char* const pairs[] = {"0O", "0Q", "0D", "1I", "1L", "2Z",
+                                        "4A", "5S", "6G", "7T", "8B"};
     for (int i = 0; i < 9; ++i) {
         const QChar c = number.at(i);
         const bool letterPlace = i == 0 || i == 3;
-        if (letterPlace && c.isDigit()) {
-            const qsizetype at = toLetter.indexOf(c);
-            if (at >= 0 && at + 1 < toLetter.size())
-                number[i] = toLetter.at(at + 1);
-        } else if (!letterPlace && !c.isDigit()) {
-            const QString digit = FixOcrDigits(QString(c));
-            if (digit.size() == 1)
-                number[i] = digit.at(0);
+        if (letterPlace == c.isLetter())
+            continue;
+        for (const char* pair : pairs) {
+            const QChar digit = QLatin1Char(pair[0]);
+            const QChar letter = QLatin1Char(pair[1]);
+            if (letterPlace && c == digit) {
+                number[i] = letter;
+                break;
+            }
+            if (!letterPlace && c == letter) {
+                number[i] = digit;
+                break;
+            }
         }
     }
     return number;
