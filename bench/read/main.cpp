@@ -50,7 +50,7 @@ QTextStream out(stdout);
 // One run of the program: a passport or a zone card, or a Turkish card's front and
 // back read in one command so that they make one record.
 struct Job {
-    QString kind; // a document kind's name, or "tr-id" for both sides of the Turkish card
+    QString kind; // a document kind's name, or "tr-id" / "tr-chip" for both sides of a card
     bool degraded = false;
     QString front;
     QString back;
@@ -322,11 +322,12 @@ int main(int argc, char** argv) {
     // number go into one command.
     QList<Job> jobs;
     // Every ICAO format beside the passport, and the chip card's back read by its zone.
-    const QStringList groups{QStringLiteral("passport"),   QStringLiteral("german-id"),
-                             QStringLiteral("belgian-id"), QStringLiteral("tr-id"),
-                             QStringLiteral("td1-id"),     QStringLiteral("td2-permit"),
-                             QStringLiteral("mrv-a"),      QStringLiteral("mrv-b"),
-                             QStringLiteral("french-id"),  QStringLiteral("tr-chip-back")};
+    const QStringList groups{QStringLiteral("passport"),     QStringLiteral("german-id"),
+                             QStringLiteral("belgian-id"),   QStringLiteral("tr-id"),
+                             QStringLiteral("td1-id"),       QStringLiteral("td2-permit"),
+                             QStringLiteral("mrv-a"),        QStringLiteral("mrv-b"),
+                             QStringLiteral("french-id"),    QStringLiteral("tr-chip-front"),
+                             QStringLiteral("tr-chip-back"), QStringLiteral("tr-chip")};
     for (const QString& group : groups) {
         for (const bool degraded : {false, true}) {
             const QString preset = degraded ? QStringLiteral("degraded") : QStringLiteral("clean");
@@ -338,6 +339,8 @@ int main(int argc, char** argv) {
                 QList<DocumentKind> sides;
                 if (group == QStringLiteral("tr-id"))
                     sides = {DocumentKind::TurkishIdFront, DocumentKind::TurkishIdBack};
+                else if (group == QStringLiteral("tr-chip"))
+                    sides = {DocumentKind::TurkishChipFront, DocumentKind::TurkishChipBack};
                 else {
                     DocumentKind kind;
                     parseDocumentKind(group, &kind);
@@ -351,8 +354,14 @@ int main(int argc, char** argv) {
                     if (path.isEmpty())
                         return 1;
                     (job.front.isEmpty() ? job.front : job.back) = path;
-                    for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it)
-                        job.truth.insert(it.key(), it.value());
+                    // The chip card's two sides share their fields; the front's
+                    // print keeps the Turkish letters the zone cannot spell.
+                    const bool printedWins = kind == DocumentKind::TurkishChipFront;
+                    for (auto it = doc.fields.cbegin(); it != doc.fields.cend(); ++it) {
+                        if (printedWins || !job.truth.contains(it.key()) ||
+                            group != QStringLiteral("tr-chip"))
+                            job.truth.insert(it.key(), it.value());
+                    }
                 }
                 jobs << job;
             }
@@ -447,8 +456,8 @@ int main(int argc, char** argv) {
             out << ", iki kayda bölünen kart: " << t.split;
         out << Qt::endl;
     }
-    out << "(tr-id: ön ve arka yüz tek komutta, --back ile; süre iki yüzün birlikte okunması."
-        << Qt::endl
+    out << "(tr-id, tr-chip: ön ve arka yüz tek komutta, --back ile; süre iki yüzün birlikte"
+        << " okunması." << Qt::endl
         << " işlemci s: sürecin kendi kullanıcı + sistem zamanı, paylaşılan makinede bekleme hariç)"
         << Qt::endl;
 
@@ -483,6 +492,23 @@ int main(int argc, char** argv) {
         << Qt::endl
         << "fark olduğu için ana orana katılmaz." << Qt::endl
         << Qt::endl;
+
+    // The chip card's own aim: every field on clean cards, 97 in 100 on degraded ones.
+    int chipCleanAll = 0, chipCleanExact = 0, chipDegAll = 0, chipDegExact = 0;
+    for (const QString& key : order) {
+        if (!key.startsWith(QStringLiteral("tr-chip")))
+            continue;
+        const GroupTally& t = tallies[key];
+        const bool clean = key.endsWith(QStringLiteral("temiz"));
+        (clean ? chipCleanAll : chipDegAll) += t.fields;
+        (clean ? chipCleanExact : chipDegExact) += t.exact;
+    }
+    const bool chipCleanOk = chipCleanAll > 0 && chipCleanExact == chipCleanAll;
+    const bool chipDegOk = chipDegAll > 0 && chipDegExact >= 0.97 * chipDegAll;
+    out << "Çipli kimlik kartı (ön, arka, iki yüz) temiz: " << share(chipCleanExact, chipCleanAll)
+        << (chipCleanOk ? "  hedef (hepsi) tuttu" : "  hedef (hepsi) tutmadı") << Qt::endl
+        << "Çipli kimlik kartı (ön, arka, iki yüz) bozuk: " << share(chipDegExact, chipDegAll)
+        << (chipDegOk ? "  hedef (en az %97) tuttu" : "  hedef (en az %97) tutmadı") << Qt::endl;
 
     const double median = percentile(allWall, 0.5);
     const bool cleanOk = cleanAll > 0 && cleanExact == cleanAll;

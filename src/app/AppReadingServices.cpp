@@ -4,6 +4,7 @@
 #include "acquire/ImageFile.h"
 #include "ocr/EngineLoader.h"
 #include "reading/CardReader.h"
+#include "reading/ChipCardReader.h"
 #include "reading/ReadPage.h"
 #include "reading/Score.h"
 #include "reading/ZoneReader.h"
@@ -115,6 +116,10 @@ void AppReadingServices::ReadCardFront() {
 
 void AppReadingServices::ReadCardBack() {
     zenotra::ReadCardBack(m_readers, m_cardTemplates);
+}
+
+void AppReadingServices::ReadChipCardFront() {
+    zenotra::ReadChipCardFront(m_readers);
 }
 
 // The record database is used from the thread that opened it (Qt SQL connections

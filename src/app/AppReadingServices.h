@@ -43,6 +43,7 @@ public:
     double cardBackScore() override;
     void ReadCardFront() override;
     void ReadCardBack() override;
+    void ReadChipCardFront() override;
     QString SaveRecord() override;
     void ClearPanel() override;
     void transferPanel() override;

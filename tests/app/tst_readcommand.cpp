@@ -91,6 +91,8 @@ private slots:
     void zoneDocuments_data();
     void zoneDocuments();
     void turkishCardSidesMakeOneRecord();
+    void chipCardSidesMakeOneRecord_data();
+    void chipCardSidesMakeOneRecord();
     void customTypeDetectedByReferenceOnShiftedPage();
     void customTypeChosenByName();
     void saveOnlyThenReRead();
@@ -139,11 +141,9 @@ void TestReadCommand::turkishCardSidesMakeOneRecord() {
     const QJsonObject back = run.sides.at(1).value("fields").toObject();
     for (const auto& [side, truth] :
          {std::pair{front, truthOf("tr-id-front-1")}, std::pair{back, truthOf("tr-id-back-1")}}) {
-        for (auto it = truth.begin(); it != truth.end(); ++it) {
-            // The blood group's "0 RH+" still comes out of the engine as "ORH*".
-            if (it.key() != QStringLiteral("EDIT_KANGRUBU"))
-                QCOMPARE(side.value(it.key()).toString(), it.value().toString());
-        }
+        // The blood group too: the engine's "ORH*" is settled into "0 RH+".
+        for (auto it = truth.begin(); it != truth.end(); ++it)
+            QCOMPARE(side.value(it.key()).toString(), it.value().toString());
     }
     // The back read updated the front's record and kept its fields.
     QCOMPARE(back.value("EDIT_KIMLIKID"), front.value("EDIT_KIMLIKID"));
@@ -152,6 +152,44 @@ void TestReadCommand::turkishCardSidesMakeOneRecord() {
     QCOMPARE(back.value("EDIT_ONYUZ"), front.value("EDIT_ONYUZ"));
     const Run check = runZenotra(home.path(), {"check"});
     QVERIFY2(check.err.isEmpty() || !check.err.contains("Hata"), qPrintable(check.err));
+}
+
+void TestReadCommand::chipCardSidesMakeOneRecord_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("front then back") << "tr-chip-front-1"
+                                     << "tr-chip-back-1";
+    QTest::newRow("degraded, back then front") << "tr-chip-back-2-degraded"
+                                               << "tr-chip-front-2-degraded";
+}
+
+void TestReadCommand::chipCardSidesMakeOneRecord() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    auto path = [](const QString& name) {
+        return kData + name + (name.endsWith("degraded") ? ".jpg" : ".png");
+    };
+    QTemporaryDir home;
+    const Run run =
+        runZenotra(home.path(), {"read", "--json", path(first), "--back", path(second)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.sides.size(), 2);
+    const QJsonObject one = run.sides.at(0).value("fields").toObject();
+    const QJsonObject both = run.sides.at(1).value("fields").toObject();
+    QCOMPARE(both.value("EDIT_KIMLIKID"), one.value("EDIT_KIMLIKID"));
+    // Each side alone reads right; together the names keep the front's letters
+    // and the record gains the zone's personal number.
+    const QString front = first.contains("front") ? first : second;
+    const QString back = first.contains("front") ? second : first;
+    const QJsonObject firstTruth = truthOf(first);
+    for (auto it = firstTruth.begin(); it != firstTruth.end(); ++it)
+        QCOMPARE(one.value(it.key()).toString(), it.value().toString());
+    QJsonObject expected = truthOf(front);
+    expected.insert("EDIT_PASS_IDNO", truthOf(back).value("EDIT_PASS_IDNO"));
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(both.value(it.key()).toString(), it.value().toString());
+    QVERIFY2(!run.sides.at(1).value("status").toString().contains("farklı"),
+             qPrintable(run.sides.at(1).value("status").toString()));
 }
 
 void TestReadCommand::customTypeDetectedByReferenceOnShiftedPage() {

@@ -104,6 +104,10 @@ public:
         step("ReadCardBack");
         fill();
     }
+    void ReadChipCardFront() override {
+        step("ReadChipCardFront");
+        fill();
+    }
     QString SaveRecord() override {
         step("SaveRecord");
         if (onSave)

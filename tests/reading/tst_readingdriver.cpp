@@ -174,6 +174,13 @@ void TestReadingDriver::builtInZoneReader_data() {
         << true << QStringList{pass, "ReadZoneByDefinition ALMAN KIMLIK"};
     QTest::newRow("no zone: the card detection")
         << QStringList{"NÜFUS"} << false << QStringList{pass, icao, "ReadCardFront"};
+    // The chip card's front by its labels; the old card's captions are no labels of it.
+    QTest::newRow("chip card front")
+        << QStringList{"Soyadı / Surname", "Adı / Given Name(s)", "Seri No / Document No"} << false
+        << QStringList{pass, icao, "ReadChipCardFront"};
+    QTest::newRow("old card captions")
+        << QStringList{"T.C. Kimlik No", "Soyadı", "Adı", "Doğum Tarihi"} << false
+        << QStringList{pass, icao, "ReadCardFront"};
 }
 
 void TestReadingDriver::builtInZoneReader() {
@@ -190,7 +197,8 @@ void TestReadingDriver::builtInZoneReader() {
     desk.services.frontScore = 0.9;
     desk.services.readNote = "Kontrol hanesi tutmuyor: Doğum Tarihi";
     QVERIFY(desk.driver.ReadDocument(desk.imagePath));
-    QCOMPARE(desk.services.calls.filter(QRegularExpression("^Read(Card|Zone|Pass|Icao)")), readers);
+    QCOMPARE(desk.services.calls.filter(QRegularExpression("^Read(Card|Zone|Pass|Icao|Chip)")),
+             readers);
     // A failing check digit is named on the closing status line.
     QCOMPARE(desk.ws.status().endsWith("  Kontrol hanesi tutmuyor: Doğum Tarihi"),
              readers.last() == QStringLiteral("ReadIcaoZone"));

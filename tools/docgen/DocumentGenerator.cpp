@@ -97,7 +97,10 @@ GeneratedDocument DocumentGenerator::render(const DocumentSpec& spec) {
 
     // Separate streams for the person and for the damage, so that degrading a page
     // never changes who is on it.
-    SeededRandom random(spec.seed * 8 + std::uint64_t(spec.kind));
+    // Both sides of a chip card of one seed carry the same person, as one card does.
+    const DocumentKind personKind =
+        spec.kind == DocumentKind::TurkishChipBack ? DocumentKind::TurkishChipFront : spec.kind;
+    SeededRandom random(spec.seed * 8 + std::uint64_t(personKind));
     SeededRandom damage(spec.seed * 8 + std::uint64_t(spec.kind) + 0x9E3779B97F4A7C15ULL);
     IdentityFaker faker(random);
     Identity person;

@@ -20,3 +20,6 @@ rm -f "$out"/*.png "$out"/*.jpg "$out"/*.json
 # "Pp" on a degraded passport, the bold series "V80" read "V8BO").
 "$gen" --out "$out" --kind passport --seed 1004 --preset degraded --suffix degraded
 "$gen" --out "$out" --kind tr-id-front --seed 1003
+# Both sides of the chip card (one person per seed), clean and degraded at 200 dpi.
+"$gen" --out "$out" --kind tr-chip-front --seed 2 --preset degraded --dpi 200 --suffix degraded
+"$gen" --out "$out" --kind tr-chip-back --seed 2 --preset degraded --dpi 200 --suffix degraded

@@ -1,6 +1,7 @@
 #include "reading/CardReader.h"
 
 #include "reading/Aligner.h"
+#include "reading/CardValueSets.h"
 #include "reading/DocumentTypeNames.h"
 #include "reading/ReadPage.h"
 #include "reading/ReaderContext.h"
@@ -104,7 +105,8 @@ void ReadCardFront(ReaderContext& services, const CardTemplates& templates) {
     repair(panel, Box::EDIT_DOGUMTARIHI,
            [&](const QString& t) { return NormaliseDate(FixOcrDigits(t), separator); });
     repair(panel, Box::EDIT_TCNO, TcNoFromWord);
-    repair(panel, Box::EDIT_SERI, AlignSeries);
+    repair(panel, Box::EDIT_SERI,
+           [](const QString& t) { return CardValueSets::settleSeries(AlignSeries(t)); });
     repair(panel, Box::EDIT_SERINO, OcrDigitsOnly);
     panel.setText(Box::EDIT_PASS_UYRUK, QStringLiteral("TC"));
     InferSexFromName(panel);
@@ -122,6 +124,7 @@ void ReadCardBack(ReaderContext& services, const CardTemplates& templates) {
     repair(panel, Box::EDIT_NKO_CILTNO, FixOcrDigits);
     repair(panel, Box::EDIT_NKO_AILESIRANO, FixOcrDigits);
     repair(panel, Box::EDIT_NKO_SIRANO, FixOcrDigits);
+    repair(panel, Box::EDIT_KANGRUBU, CardValueSets::settleBloodGroup);
     panel.setText(Box::EDIT_BELGETIPI, kCardType);
 }
 

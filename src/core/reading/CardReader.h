@@ -26,11 +26,13 @@ private:
 };
 
 // Makes the front page active, places the page, reads the front by its template
-// and repairs the numeric and date boxes; sets "TC", the sex and "NÜFUS CUZDANI".
+// and repairs the numeric and date boxes (the series letter settled into the
+// card's letters); sets "TC", the sex and "NÜFUS CUZDANI".
 void ReadCardFront(ReaderContext& services, const CardTemplates& templates);
 
 // Makes the back page active, places the page, reads the back by its template,
-// repairs the three register numbers and sets "NÜFUS CUZDANI".
+// repairs the three register numbers, settles the blood group into the card's
+// spelling and sets "NÜFUS CUZDANI".
 void ReadCardBack(ReaderContext& services, const CardTemplates& templates);
 
 // EDIT_PASS_CINSIYET from EDIT_ADI: "M" at the first male entry contained in the

@@ -20,7 +20,14 @@ void clearWorkspacePanel(DocumentWorkspace& ws) {
 
 } // namespace
 
-void ShowReadPage(ReaderContext& services) {
+void ClearReadPanel(ReaderContext& services) {
+    if (services.clearPanel)
+        services.clearPanel();
+    else
+        clearWorkspacePanel(services.workspace);
+}
+
+void ShowReadPage(ReaderContext& services, FrontPanel front) {
     DocumentWorkspace& ws = services.workspace;
     FieldPanel& panel = ws.panel();
     const QImage page =
@@ -36,14 +43,11 @@ void ShowReadPage(ReaderContext& services) {
     // The setting is read at each front placement, so a change in the file counts
     // from the next read on.
     const SettingKey& clearFirst = Keys::OnyuzTemizle;
-    if (panel.text(Box::EDIT_BELGETIPI) != QStringLiteral("Sadece Kaydet !") &&
+    if (front == FrontPanel::AsSet &&
+        panel.text(Box::EDIT_BELGETIPI) != QStringLiteral("Sadece Kaydet !") &&
         services.store.text(clearFirst.sectionName(), clearFirst.keyName(),
-                            clearFirst.defaultText()) == QStringLiteral("1")) {
-        if (services.clearPanel)
-            services.clearPanel();
-        else
-            clearWorkspacePanel(ws);
-    }
+                            clearFirst.defaultText()) == QStringLiteral("1"))
+        ClearReadPanel(services);
     ws.setImage(ImageHolder::On, page);
     panel.setText(Box::EDIT_ONYUZ, archiveFile);
 }

@@ -1,6 +1,7 @@
 #include "reading/ReadingDriver.h"
 
 #include "logging/LogCategories.h"
+#include "reading/ChipCardReader.h"
 #include "reading/CustomDocumentReader.h"
 #include "reading/DocumentTypeDetection.h"
 #include "reading/IcaoZone.h"
@@ -262,13 +263,19 @@ void ReadingDriver::DispatchRead() {
             // Not read by the built-in zone layouts either: a Turkish card, or
             // the type the clerk chooses.
             CardDecision card;
-            if (automatic) {
+            // The chip card's front carries labels the old card never prints.
+            const bool chipFront = automatic && IsChipCardFront(m_workspace.recognition().SWords);
+            if (chipFront) {
+                m_services.ReadChipCardFront();
+            } else if (automatic) {
                 card = DetectTurkishCard(m_services.cardFrontScore(), m_services.cardBackScore(),
                                          m_workspace.recognition(), m_settings);
                 context.bestSideScore = card.score;
                 context.sideLabel = card.side;
             }
-            if (card.isCard) {
+            if (chipFront) {
+                // read by its labels
+            } else if (card.isCard) {
                 if (card.side == frontSideLabel())
                     m_services.ReadCardFront();
                 else if (card.side == backSideLabel())

@@ -49,6 +49,7 @@ public:
     virtual double cardBackScore() = 0;
     virtual void ReadCardFront() = 0;
     virtual void ReadCardBack() = 0;
+    virtual void ReadChipCardFront() = 0; // the chip identity card's front, by its labels
 
     // Record store.
     // Returns a warning naming the fields stored cut; empty when all fit.

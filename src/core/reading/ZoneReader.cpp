@@ -1,5 +1,6 @@
 #include "reading/ZoneReader.h"
 
+#include "reading/ChipCardReader.h"
 #include "reading/DocumentTypeNames.h"
 #include "reading/IcaoZone.h"
 #include "reading/ReadPage.h"
@@ -273,6 +274,11 @@ bool ReadIcaoZone(ReaderContext& services) {
     const QString type =
         zoneTypeName(services.store, services.settings.barkodluKimlikTanimFile, zone);
     ws.setDocumentTypeName(type);
+    const bool chipCard = type == DocumentTypeNames::chipCard();
+    // The chip card's back joins a front of the same card read before it.
+    std::optional<ChipFrontValues> front;
+    if (chipCard)
+        front = BeginChipCardBack(services, zone);
     ShowReadPage(services);
 
     FieldPanel& panel = ws.panel();
@@ -290,7 +296,7 @@ bool ReadIcaoZone(ReaderContext& services) {
     panel.setText(Box::EDIT_PASS_CINSIYET, zone.sex);
     panel.setText(Box::EDIT_PASS_EXPIRE, dateText(zone.expiryDate, MrzDateKind::Expiry));
     panel.setText(Box::EDIT_PASS_IDNO, zone.personalNumber);
-    if (type == DocumentTypeNames::chipCard())
+    if (chipCard)
         panel.setText(Box::EDIT_TCNO, zone.personalNumber);
     const QLatin1String lineBoxes[] = {Box::EDIT_PASS_LINE1, Box::EDIT_PASS_LINE2,
                                        Box::EDIT_PASS_LINE3};
@@ -298,6 +304,8 @@ bool ReadIcaoZone(ReaderContext& services) {
         panel.setText(lineBoxes[i], zone.lines.value(i));
     fillBirthplace(services);
     markZoneDigits(services, zone);
+    if (front)
+        JoinChipCardSides(services, *front, zone);
     return true;
 }
 

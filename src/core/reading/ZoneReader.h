@@ -39,7 +39,8 @@ bool ReadZoneByDefinition(ReaderContext& services);
 // the French identity card's: true when the words hold a zone of a known
 // layout; then sets the document type by the zone's document code, places the
 // page, fills the person's boxes and the zone lines, and marks the boxes whose
-// check digit fails. False changes nothing.
+// check digit fails. The chip card's back goes to the back page and joins a
+// front of the same card already in the panel. False changes nothing.
 bool ReadIcaoZone(ReaderContext& services);
 
 // Verifies every check digit of the zone: a box whose digit fails gets the
