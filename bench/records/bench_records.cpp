@@ -16,6 +16,7 @@
 #include "workspace/DocumentWorkspace.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -261,8 +262,12 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args.at(1) == QLatin1String("--list"))
         return listChild(args.at(2));
 
+    // "--folder DIR" keeps the database there, so a rerun skips most of the fill.
     QTemporaryDir dir;
-    const QString folder = dir.path() + u'/';
+    const QString folder = args.size() == 3 && args.at(1) == QLatin1String("--folder")
+                               ? args.at(2) + u'/'
+                               : dir.path() + u'/';
+    QDir().mkpath(folder);
     {
         Station s(folder);
         s.records.openRecords();

@@ -34,6 +34,8 @@ private slots:
     void searchIndexFollowsEveryWrite();
     void olderDatabaseGainsTheSearchIndex();
     void newestRequestedSearchWins();
+    void countsLeaveOutDeletedRows_data();
+    void countsLeaveOutDeletedRows();
 
 private:
     std::unique_ptr<RecordTestEnv> makeEnv();
@@ -387,6 +389,54 @@ void TestRecordList::newestRequestedSearchWins() {
     QTest::qWait(500); // the older answer arrives and is dropped
     QCOMPARE(list.rowCount(), 1);
     QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("KARA"));
+}
+
+void TestRecordList::countsLeaveOutDeletedRows_data() {
+    QTest::addColumn<bool>("silinenler");
+    QTest::addColumn<QString>("typed");
+    // Rows listed; the servers list an empty SILINDI as kept, SQLite not.
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("serverRows");
+    // Stored: AHMET YILMAZ, AYŞE YILMAZ (deleted), ALİ YILMAZ (SILINDI
+    // empty), CAN KAYA, EMRE YILDIZ (deleted).
+    QTest::newRow("deleted hidden") << false << "" << 2 << 3;
+    QTest::newRow("deleted shown") << true << "" << 5 << 5;
+    QTest::newRow("indexed search, deleted hidden") << false << "yıl" << 1 << 2;
+    QTest::newRow("indexed search, deleted shown") << true << "yıl" << 4 << 4;
+    QTest::newRow("short search, deleted hidden") << false << "ka" << 1 << 1;
+    QTest::newRow("short search, deleted shown") << true << "Dı" << 1 << 1;
+}
+
+// However the list counts (every row less the deleted ones, inside the
+// search index), it lists exactly the rows of its snapshot that pass.
+void TestRecordList::countsLeaveOutDeletedRows() {
+    REQUIRE_ENGINE();
+    QFETCH(bool, silinenler);
+    QFETCH(QString, typed);
+    QFETCH(int, rows);
+    QFETCH(int, serverRows);
+    QFETCH_GLOBAL(QString, engine);
+    const int expected = engine == QLatin1String("sqlite") ? rows : serverRows;
+    auto env = makeEnv();
+    add(*env, "AHMET", "YILMAZ");
+    add(*env, "AYŞE", "YILMAZ");
+    add(*env, "ALİ", "YILMAZ");
+    add(*env, "CAN", "KAYA");
+    add(*env, "EMRE", "YILDIZ");
+    env->sql("UPDATE KIMLIK SET SILINDI = TRUE WHERE ADI IN ('AYŞE', 'EMRE')");
+    env->sql("UPDATE KIMLIK SET SILINDI = NULL WHERE ADI = 'ALİ'");
+    env->workspace.toggles().silinenler = silinenler;
+    env->table->RefreshRecordList();
+    RecordListModel& list = env->table->recordList();
+    QCOMPARE(list.totalCount(), silinenler ? 5 : (engine == QLatin1String("sqlite") ? 2 : 3));
+
+    QCOMPARE(search(*env, typed), expected);
+    for (int row = 0; row < list.rowCount(); ++row)
+        QVERIFY(silinenler || list.mark(row) != RecordListModel::Mark::Deleted);
+    // Written by another station after the open: outside this snapshot.
+    env->sql("INSERT INTO KIMLIK (ADI, SOYADI, SILINDI) VALUES ('SONRA', 'YILKAYADIZ', FALSE)");
+    QCOMPARE(search(*env, QString()), int(list.totalCount()));
+    QCOMPARE(search(*env, typed), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRecordList)

@@ -152,6 +152,11 @@ private:
         QString where;
         QString filterSql;
         QVariantList binds;
+        // A cheaper count of the same rows, when the filter allows one; the
+        // last rows are then read the same cheap way.
+        QString countSql;
+        QVariantList countBinds;
+        RecordListFilter filter;
         qint64 total = 0; // rows of the snapshot, the filter aside
         qint64 cap = 0;   // highest KIMLIKID of the snapshot
         int pageSize = 0;
