@@ -203,14 +203,13 @@ void RecordListModel::adopt(const FilterQuery& query, const Filtered& result) {
 
 void RecordListModel::setFilter(const RecordListFilter& filter) {
     m_filter = filter;
+    dropRequests();
+    setBusy(false);
     if (m_open) {
         const FilterQuery query = filterQuery(filter);
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         m_queries += query.filterSql.isEmpty() ? 1 : 2;
         adopt(query, runFilter(db, query));
-    } else {
-        ++m_generation;
-        setBusy(false);
     }
     emit filterChanged();
 }
@@ -327,8 +326,14 @@ QList<QPair<QVariant, QString>> RecordListModel::distinctValues(const QString& c
     return values;
 }
 
-void RecordListModel::close() {
+void RecordListModel::dropRequests() {
     ++m_generation;
+    if (m_worker)
+        m_worker->interrupt();
+}
+
+void RecordListModel::close() {
+    dropRequests();
     setBusy(false);
     if (!m_open && m_pages.isEmpty())
         return;
