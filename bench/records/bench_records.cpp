@@ -16,6 +16,7 @@
 #include "workspace/DocumentWorkspace.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -228,6 +229,28 @@ int listChild(const QString& folder) {
     std::printf("  window thread held at most %.0f ms while searching [typing never freezes]\n",
                 worstStall);
 
+    // Typed at a clerk's pace, a key every 120 ms: each key overtakes the
+    // search of the one before; the time runs from the last key until the
+    // rows and the count of the whole word show.
+    for (const QString& word : {QStringLiteral("yıl"), QStringLiteral("dır")}) {
+        list.setFilter(RecordListFilter());
+        RecordListFilter f;
+        f.searchColumns = columns;
+        for (qsizetype n = 1; n < word.size(); ++n) {
+            f.searchText = word.left(n);
+            list.requestFilter(f);
+            QEventLoop pause;
+            QTimer::singleShot(120, &pause, &QEventLoop::quit);
+            pause.exec();
+        }
+        f.searchText = word;
+        double stall = 0;
+        const double lastMs = keystroke(list, f, stall);
+        std::printf("  \"%s\" typed a key every 120 ms: %.0f ms after the last key, %d rows "
+                    "[aim <= 150 ms]\n",
+                    qPrintable(word), lastMs, list.rowCount());
+    }
+
     list.setFilter(RecordListFilter());
     double worstPage = 0;
     const int screen = 40;
@@ -261,8 +284,12 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args.at(1) == QLatin1String("--list"))
         return listChild(args.at(2));
 
+    // "--folder DIR" keeps the database there, so a rerun skips most of the fill.
     QTemporaryDir dir;
-    const QString folder = dir.path() + u'/';
+    const QString folder = args.size() == 3 && args.at(1) == QLatin1String("--folder")
+                               ? args.at(2) + u'/'
+                               : dir.path() + u'/';
+    QDir().mkpath(folder);
     {
         Station s(folder);
         s.records.openRecords();

@@ -9,9 +9,39 @@
 
 #include <QColor>
 #include <QSignalSpy>
+#include <QSqlDriver>
 #include <QTest>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <atomic>
 
 using namespace zenotra;
+
+namespace {
+
+// The search function made slow (a millisecond a row) and counted, so that
+// a row-by-row search lasts long enough to be overtaken.
+class SlowSearchFunctions : public SqliteSearchFunctions {
+public:
+    bool install(const QString& connectionName) override {
+        const QVariant handle = QSqlDatabase::database(connectionName, false).driver()->handle();
+        sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+        return sqlite3_create_function_v2(db, "ZENOTRA_CONTAINS", -1, SQLITE_UTF8, this, contains,
+                                          nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    std::atomic<int> calls{0};
+
+private:
+    static void contains(sqlite3_context* context, int, sqlite3_value**) {
+        static_cast<SlowSearchFunctions*>(sqlite3_user_data(context))->calls++;
+        QThread::msleep(1);
+        sqlite3_result_int(context, 1);
+    }
+};
+
+} // namespace
 
 // The record list's own filter (search row, heading filters, the day) and the
 // toggles' rows and marks, against a real SQLite file and a real PostgreSQL
@@ -34,6 +64,9 @@ private slots:
     void searchIndexFollowsEveryWrite();
     void olderDatabaseGainsTheSearchIndex();
     void newestRequestedSearchWins();
+    void countsLeaveOutDeletedRows_data();
+    void countsLeaveOutDeletedRows();
+    void newerSearchInterruptsStaleOne();
 
 private:
     std::unique_ptr<RecordTestEnv> makeEnv();
@@ -387,6 +420,86 @@ void TestRecordList::newestRequestedSearchWins() {
     QTest::qWait(500); // the older answer arrives and is dropped
     QCOMPARE(list.rowCount(), 1);
     QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("KARA"));
+}
+
+void TestRecordList::countsLeaveOutDeletedRows_data() {
+    QTest::addColumn<bool>("silinenler");
+    QTest::addColumn<QString>("typed");
+    // Rows listed; the servers list an empty SILINDI as kept, SQLite not.
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("serverRows");
+    // Stored: AHMET YILMAZ, AYŞE YILMAZ (deleted), ALİ YILMAZ (SILINDI
+    // empty), CAN KAYA, EMRE YILDIZ (deleted).
+    QTest::newRow("deleted hidden") << false << "" << 2 << 3;
+    QTest::newRow("deleted shown") << true << "" << 5 << 5;
+    QTest::newRow("indexed search, deleted hidden") << false << "yıl" << 1 << 2;
+    QTest::newRow("indexed search, deleted shown") << true << "yıl" << 4 << 4;
+    QTest::newRow("short search, deleted hidden") << false << "ka" << 1 << 1;
+    QTest::newRow("short search, deleted shown") << true << "Dı" << 1 << 1;
+}
+
+// However the list counts (every row less the deleted ones, inside the
+// search index), it lists exactly the rows of its snapshot that pass.
+void TestRecordList::countsLeaveOutDeletedRows() {
+    REQUIRE_ENGINE();
+    QFETCH(bool, silinenler);
+    QFETCH(QString, typed);
+    QFETCH(int, rows);
+    QFETCH(int, serverRows);
+    QFETCH_GLOBAL(QString, engine);
+    const int expected = engine == QLatin1String("sqlite") ? rows : serverRows;
+    auto env = makeEnv();
+    add(*env, "AHMET", "YILMAZ");
+    add(*env, "AYŞE", "YILMAZ");
+    add(*env, "ALİ", "YILMAZ");
+    add(*env, "CAN", "KAYA");
+    add(*env, "EMRE", "YILDIZ");
+    env->sql("UPDATE KIMLIK SET SILINDI = TRUE WHERE ADI IN ('AYŞE', 'EMRE')");
+    env->sql("UPDATE KIMLIK SET SILINDI = NULL WHERE ADI = 'ALİ'");
+    env->workspace.toggles().silinenler = silinenler;
+    env->table->RefreshRecordList();
+    RecordListModel& list = env->table->recordList();
+    QCOMPARE(list.totalCount(), silinenler ? 5 : (engine == QLatin1String("sqlite") ? 2 : 3));
+
+    QCOMPARE(search(*env, typed), expected);
+    for (int row = 0; row < list.rowCount(); ++row)
+        QVERIFY(silinenler || list.mark(row) != RecordListModel::Mark::Deleted);
+    // Written by another station after the open: outside this snapshot.
+    env->sql("INSERT INTO KIMLIK (ADI, SOYADI, SILINDI) VALUES ('SONRA', 'YILKAYADIZ', FALSE)");
+    QCOMPARE(search(*env, QString()), int(list.totalCount()));
+    QCOMPARE(search(*env, typed), expected);
+}
+
+// A row-by-row search still running when the clerk types on is stopped, so
+// the newest search does not wait for it.
+void TestRecordList::newerSearchInterruptsStaleOne() {
+    REQUIRE_ENGINE();
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != QLatin1String("sqlite"))
+        QSKIP("the embedded engine's statements are interrupted");
+    auto env = makeEnv();
+    const int rows = 3000;
+    env->sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i < %1) INSERT INTO KIMLIK (ADI, SOYADI, SILINDI) SELECT "
+                            "'AD' || i, CASE i WHEN 7 THEN 'KAYA' ELSE 'YILMAZ' END, 0 FROM n")
+                 .arg(rows));
+    SlowSearchFunctions slow;
+    env->recordDatabase->setSearchFunctions(&slow);
+    env->table->RefreshRecordList();
+    RecordListModel& list = env->table->recordList();
+    QCOMPARE(list.rowCount(), rows);
+
+    RecordListFilter f;
+    f.searchColumns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
+    f.searchText = QStringLiteral("y"); // one letter: row by row, about three seconds
+    list.requestFilter(f);
+    QTRY_VERIFY(slow.calls > 0);
+    f.searchText = QStringLiteral("kaya"); // the index: no row by row
+    list.requestFilter(f);
+    QTRY_VERIFY(!list.isBusy());
+    QCOMPARE(list.rowCount(), 1);
+    QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("KAYA"));
+    QVERIFY2(slow.calls < rows / 2, qPrintable(QString::number(slow.calls)));
 }
 
 QTEST_GUILESS_MAIN(TestRecordList)

@@ -100,16 +100,28 @@ void contains(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_int(context, 0);
 }
 
-} // namespace
-
-bool SqliteSearchFunctions::install(const QString& connectionName) {
+sqlite3* handleOf(const QString& connectionName) {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen() || !db.driver())
-        return false;
+        return nullptr;
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+} // namespace
+
+std::function<void()> SqliteSearchFunctions::interrupter(const QString& connectionName) {
+    sqlite3* sqlite = handleOf(connectionName);
+    if (!sqlite)
+        return {};
+    // sqlite3_interrupt is the one call SQLite allows from another thread.
+    return [sqlite] { sqlite3_interrupt(sqlite); };
+}
+
+bool SqliteSearchFunctions::install(const QString& connectionName) {
+    sqlite3* sqlite = handleOf(connectionName);
     if (!sqlite)
         return false;
     const int rc = sqlite3_create_function_v2(sqlite, "ZENOTRA_CONTAINS", -1,

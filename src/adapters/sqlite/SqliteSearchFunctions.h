@@ -9,6 +9,7 @@ namespace zenotra {
 class SqliteSearchFunctions : public SearchFunctions {
 public:
     bool install(const QString& connectionName) override;
+    std::function<void()> interrupter(const QString& connectionName) override;
 };
 
 } // namespace zenotra

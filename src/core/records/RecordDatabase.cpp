@@ -194,6 +194,12 @@ bool RecordDatabase::installSearchFunction(const QString& connectionName) const 
     return m_hasSearchFunction && m_searchFunctions && m_searchFunctions->install(connectionName);
 }
 
+std::function<void()> RecordDatabase::interrupter(const QString& connectionName) const {
+    if (m_engine != RecordEngine::Sqlite || !m_searchFunctions)
+        return {};
+    return m_searchFunctions->interrupter(connectionName);
+}
+
 void RecordDatabase::disconnect() {
     emit closing();
     if (!QSqlDatabase::contains(m_connectionName))

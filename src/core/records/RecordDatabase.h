@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace zenotra {
 
 class Interaction;
@@ -61,6 +63,9 @@ public:
     // Installs the search function on another connection to the same
     // database, from the thread that owns that connection.
     bool installSearchFunction(const QString& connectionName) const;
+    // What stops a statement running on that connection from another thread
+    // (SQLite with the search backend); empty otherwise.
+    std::function<void()> interrupter(const QString& connectionName) const;
     // Whether the live connection has the search function.
     bool hasSearchFunction() const { return m_hasSearchFunction; }
 

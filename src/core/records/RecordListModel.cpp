@@ -85,7 +85,7 @@ void RecordListModel::open(const QString& connectionName, RecordEngine engine,
     QSqlQuery q(db);
     q.setForwardOnly(true);
     ++m_queries;
-    if (!q.exec(RecordSql::countStatement(where)) || !q.next())
+    if (!q.exec(RecordSql::countStatement(engine, where)) || !q.next())
         RaiseUserError(QStringLiteral("Kimlik listesi açılamadı: ") + q.lastError().text());
     m_engine = engine;
     m_where = where;
@@ -106,6 +106,9 @@ RecordListModel::FilterQuery RecordListModel::filterQuery(const RecordListFilter
     query.where = m_where;
     query.filterSql =
         RecordSql::filterCondition(m_engine, m_searchFunction, filter, query.binds, m_searchIndex);
+    query.countSql =
+        RecordSql::indexCountStatement(m_engine, m_where, m_searchIndex, filter, query.countBinds);
+    query.filter = filter;
     query.total = totalCount();
     // Rows stored here since the open stay in the snapshot.
     query.cap = m_maxId;
@@ -122,8 +125,10 @@ RecordListModel::Filtered RecordListModel::runFilter(QSqlDatabase& db, const Fil
     if (!query.filterSql.isEmpty()) {
         QSqlQuery f(db);
         f.setForwardOnly(true);
-        bool ok = f.prepare(RecordSql::countStatement(query.where + query.filterSql) + cap);
-        for (const QVariant& b : query.binds)
+        const bool cheap = !query.countSql.isEmpty();
+        bool ok = f.prepare(cheap ? query.countSql
+                                  : RecordSql::countStatement(query.where + query.filterSql) + cap);
+        for (const QVariant& b : cheap ? query.countBinds : query.binds)
             f.addBindValue(b);
         f.addBindValue(query.cap);
         if (!ok || !f.exec() || !f.next())
@@ -140,10 +145,19 @@ RecordListModel::Filtered RecordListModel::runFilter(QSqlDatabase& db, const Fil
         wanted += query.pageSize;
     QSqlQuery p(db);
     p.setForwardOnly(true);
-    if (!p.prepare(RecordSql::pageStatement(query.engine, query.where, query.filterSql + cap, true,
-                                            int(wanted), 0)))
+    QVariantList binds;
+    QString sql;
+    if (!query.countSql.isEmpty())
+        sql = RecordSql::indexLastRowsStatement(query.engine, query.where, true, query.filter,
+                                                int(wanted), binds);
+    if (sql.isEmpty()) {
+        sql = RecordSql::pageStatement(query.engine, query.where, query.filterSql + cap, true,
+                                       int(wanted), 0);
+        binds = query.binds;
+    }
+    if (!p.prepare(sql))
         RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + p.lastError().text());
-    for (const QVariant& b : query.binds)
+    for (const QVariant& b : std::as_const(binds))
         p.addBindValue(b);
     p.addBindValue(query.cap);
     if (!p.exec())
@@ -189,14 +203,13 @@ void RecordListModel::adopt(const FilterQuery& query, const Filtered& result) {
 
 void RecordListModel::setFilter(const RecordListFilter& filter) {
     m_filter = filter;
+    dropRequests();
+    setBusy(false);
     if (m_open) {
         const FilterQuery query = filterQuery(filter);
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         m_queries += query.filterSql.isEmpty() ? 1 : 2;
         adopt(query, runFilter(db, query));
-    } else {
-        ++m_generation;
-        setBusy(false);
     }
     emit filterChanged();
 }
@@ -313,8 +326,14 @@ QList<QPair<QVariant, QString>> RecordListModel::distinctValues(const QString& c
     return values;
 }
 
-void RecordListModel::close() {
+void RecordListModel::dropRequests() {
     ++m_generation;
+    if (m_worker)
+        m_worker->interrupt();
+}
+
+void RecordListModel::close() {
+    dropRequests();
     setBusy(false);
     if (!m_open && m_pages.isEmpty())
         return;

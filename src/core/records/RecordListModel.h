@@ -89,10 +89,10 @@ public:
     // Whether the SQLite database has the search index (RecordSql).
     void setSearchIndex(bool present) { m_searchIndex = present; }
     // Runs in the worker's thread on each connection it opens (installs the
-    // search function there).
-    void setConnectionSetup(std::function<void(const QString& connectionName)> setup) {
-        m_connectionSetup = std::move(setup);
-    }
+    // search function there); returns what interrupts that connection's
+    // statement from another thread, if anything can.
+    using ConnectionSetup = std::function<std::function<void()>(const QString& connectionName)>;
+    void setConnectionSetup(ConnectionSetup setup) { m_connectionSetup = std::move(setup); }
     void setHighlightPending(bool on);
     Mark mark(int row) const;
 
@@ -152,6 +152,11 @@ private:
         QString where;
         QString filterSql;
         QVariantList binds;
+        // A cheaper count of the same rows, when the filter allows one; the
+        // last rows are then read the same cheap way.
+        QString countSql;
+        QVariantList countBinds;
+        RecordListFilter filter;
         qint64 total = 0; // rows of the snapshot, the filter aside
         qint64 cap = 0;   // highest KIMLIKID of the snapshot
         int pageSize = 0;
@@ -160,6 +165,9 @@ private:
     FilterQuery filterQuery(const RecordListFilter& filter) const;
     void adopt(const FilterQuery& query, const Filtered& result);
     void setBusy(bool busy);
+    // Every answer still to come from the worker is stale: drops it, and stops
+    // the statement computing it where the engine allows.
+    void dropRequests();
 
     const Page& page(int index) const;
     void loadPage(int index) const;
@@ -176,7 +184,7 @@ private:
     QVariantList m_filterBinds;
     bool m_searchFunction = false;
     bool m_searchIndex = false;
-    std::function<void(const QString&)> m_connectionSetup;
+    ConnectionSetup m_connectionSetup;
     std::unique_ptr<RecordListWorker> m_worker;
     quint64 m_generation = 0; // bumped by every change of the rows; drops stale answers
     bool m_busy = false;

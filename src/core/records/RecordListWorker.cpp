@@ -53,8 +53,16 @@ void RecordListWorker::submit(const Connection& connection, Job job) {
         if (m_stopped)
             return;
         m_next.emplace(connection, std::move(job));
+        if (m_running && m_interrupt)
+            m_interrupt();
     }
     QMetaObject::invokeMethod(this, &RecordListWorker::runNext, Qt::QueuedConnection);
+}
+
+void RecordListWorker::interrupt() {
+    QMutexLocker lock(&m_mutex);
+    if (m_running && m_interrupt)
+        m_interrupt();
 }
 
 void RecordListWorker::stop() {
@@ -64,6 +72,8 @@ void RecordListWorker::stop() {
             return;
         m_stopped = true;
         m_next.reset();
+        if (m_running && m_interrupt)
+            m_interrupt();
     }
     QMetaObject::invokeMethod(this, &RecordListWorker::closeConnection,
                               Qt::BlockingQueuedConnection);
@@ -72,6 +82,10 @@ void RecordListWorker::stop() {
 }
 
 void RecordListWorker::closeConnection() {
+    {
+        QMutexLocker lock(&m_mutex);
+        m_interrupt = nullptr;
+    }
     if (QSqlDatabase::contains(m_connectionName)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -87,6 +101,7 @@ void RecordListWorker::runNext() {
     {
         QMutexLocker lock(&m_mutex);
         work.swap(m_next);
+        m_running = work.has_value();
     }
     if (!work)
         return; // a newer job already ran in its place
@@ -109,8 +124,11 @@ void RecordListWorker::runNext() {
             db.setConnectOptions(wanted.connectOptions);
             if (db.open()) {
                 m_connected = wanted;
+                std::function<void()> interrupt;
                 if (wanted.setup)
-                    wanted.setup(m_connectionName);
+                    interrupt = wanted.setup(m_connectionName);
+                QMutexLocker lock(&m_mutex);
+                m_interrupt = std::move(interrupt);
             } else {
                 error = db.lastError().text();
                 qCWarning(lcRecords) << "the list's connection does not open:" << error;
@@ -122,6 +140,8 @@ void RecordListWorker::runNext() {
     QSqlDatabase db =
         m_connected ? QSqlDatabase::database(m_connectionName, false) : QSqlDatabase();
     work->second(db, error);
+    QMutexLocker lock(&m_mutex);
+    m_running = false;
 }
 
 } // namespace zenotra

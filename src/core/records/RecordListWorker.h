@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QSqlDatabase;
 class QThread;
@@ -15,8 +16,9 @@ namespace zenotra {
 // Runs the record list's queries on a thread of its own, over a connection of
 // its own (Qt SQL connections belong to one thread), so the window keeps
 // painting and taking keys while a search counts. Only the newest job runs: a
-// job submitted while another waits replaces it; one already running finishes
-// and its owner drops the stale answer.
+// job submitted while another waits replaces it; one already running is
+// interrupted where the connection allows (its statement fails), else it
+// finishes, and its owner drops the stale answer.
 class RecordListWorker : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +33,9 @@ public:
         QString userName;
         QString password;
         QString connectOptions;
-        std::function<void(const QString& connectionName)> setup;
+        // Returns what interrupts the connection's statement from another
+        // thread (may be empty).
+        std::function<std::function<void()>(const QString& connectionName)> setup;
 
         bool sameDatabase(const Connection& other) const;
         static Connection of(const QSqlDatabase& db);
@@ -44,6 +48,9 @@ public:
 
     // Callable from any thread.
     void submit(const Connection& connection, Job job);
+    // Interrupts the running job, if the connection allows; callable from
+    // any thread.
+    void interrupt();
     // Waits for a running job and closes the connection; the worker takes
     // no more jobs afterwards.
     void stop();
@@ -56,6 +63,8 @@ private:
     QMutex m_mutex;
     std::optional<std::pair<Connection, Job>> m_next;
     bool m_stopped = false;
+    bool m_running = false;
+    std::function<void()> m_interrupt; // of the open connection
     // Owned by the worker's thread.
     QString m_connectionName;
     std::optional<Connection> m_connected;

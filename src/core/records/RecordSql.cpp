@@ -172,6 +172,26 @@ QString countStatement(const QString& where) {
 
 namespace {
 
+// The rows "SILINDI=False" leaves out, in words the SILINDI index answers.
+const QString kNotListedAsKept = QStringLiteral("SILINDI IS NULL OR SILINDI < 0 OR SILINDI > 0");
+
+} // namespace
+
+QString countStatement(RecordEngine engine, const QString& where) {
+    if (engine != RecordEngine::Sqlite)
+        return countStatement(where);
+    const QString all = QStringLiteral("(SELECT COUNT(*) FROM KIMLIK)");
+    const QString maxId = QStringLiteral("(SELECT MAX(KIMLIKID) FROM KIMLIK)");
+    if (where == listWhere(engine, true, false))
+        return QStringLiteral("SELECT %1, %2").arg(all, maxId);
+    if (where == listWhere(engine, false, false))
+        return QStringLiteral("SELECT %1 - (SELECT COUNT(*) FROM KIMLIK WHERE %2), %3")
+            .arg(all, kNotListedAsKept, maxId);
+    return countStatement(where);
+}
+
+namespace {
+
 bool isText(const QString& column) {
     const RecordColumn* c = RecordSchema::find(column);
     return c && c->kind == ColumnKind::Text;
@@ -327,6 +347,58 @@ QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordLi
         }
     }
     return sql + QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + u')';
+}
+
+namespace {
+
+// Whether `filter` on the list `where` is a search the index answers and
+// nothing else, on a list that hides at most the deleted rows; `match` gets
+// the index's query.
+bool indexAlone(RecordEngine engine, const QString& where, bool sqliteIndex,
+                const RecordListFilter& filter, QVariant& match, bool& deletedShown) {
+    if (engine != RecordEngine::Sqlite || !sqliteIndex || !filter.choices.isEmpty())
+        return false;
+    deletedShown = where == listWhere(engine, true, false);
+    if (!deletedShown && where != listWhere(engine, false, false))
+        return false;
+    QVariantList binds;
+    const QString condition = filterCondition(engine, false, filter, binds, true);
+    if (binds.size() != 1 || !condition.contains(searchIndexTable()))
+        return false;
+    match = binds.first();
+    return true;
+}
+
+} // namespace
+
+QString indexCountStatement(RecordEngine engine, const QString& where, bool sqliteIndex,
+                            const RecordListFilter& filter, QVariantList& binds) {
+    QVariant match;
+    bool deletedShown = false;
+    if (!indexAlone(engine, where, sqliteIndex, filter, match, deletedShown))
+        return QString();
+    binds << match;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %1 MATCH ? AND rowid <= ?")
+                      .arg(searchIndexTable());
+    if (!deletedShown)
+        sql += QStringLiteral(" AND rowid NOT IN (SELECT KIMLIKID FROM KIMLIK WHERE %1)")
+                   .arg(kNotListedAsKept);
+    return sql;
+}
+
+QString indexLastRowsStatement(RecordEngine engine, const QString& where, bool sqliteIndex,
+                               const RecordListFilter& filter, int limit, QVariantList& binds) {
+    QVariant match;
+    bool deletedShown = false;
+    if (!indexAlone(engine, where, sqliteIndex, filter, match, deletedShown))
+        return QString();
+    binds << match;
+    const QString t = searchIndexTable();
+    return QStringLiteral("SELECT KIMLIK.* FROM %1 CROSS JOIN KIMLIK ON KIMLIK.KIMLIKID = "
+                          "%1.rowid WHERE %1 MATCH ? AND %1.rowid <= ?%2 ORDER BY %1.rowid "
+                          "DESC LIMIT %3")
+        .arg(t, deletedShown ? QString() : QStringLiteral(" AND (SILINDI=False)"))
+        .arg(limit);
 }
 
 QString distinctStatement(const QString& where, const QString& column) {

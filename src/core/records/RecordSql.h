@@ -56,6 +56,11 @@ QString pageStatement(RecordEngine engine, const QString& where, const QString& 
 QString firstRowsById(RecordEngine engine, int count);
 // Row count and highest KIMLIKID of the list.
 QString countStatement(const QString& where);
+// The same in the cheapest words the engine has for the list `where` (from
+// listWhere): SQLite counts a list without the pending toggle as every row
+// (from its pages, not row by row) less the deleted ones (from the SILINDI
+// index), instead of visiting the index entry of each row.
+QString countStatement(RecordEngine engine, const QString& where);
 
 // " AND (...)" conditions of the list's own filter, to follow listWhere; the
 // values it needs are appended to `binds` in order. The search compares folded
@@ -66,6 +71,19 @@ QString countStatement(const QString& where);
 // more letters over indexed columns is a lookup in that index.
 QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordListFilter& filter,
                         QVariantList& binds, bool sqliteIndex = false);
+
+// The count of the rows that pass `filter` on the list `where`, when that
+// filter is a search the index answers and nothing else, and the list hides
+// at most the deleted rows: counted inside the index, less the deleted rows,
+// without reading a row of KIMLIK. `binds` gets the values in order; the
+// highest KIMLIKID counted is bound last, after them. Empty (binds untouched)
+// for any other filter or list.
+QString indexCountStatement(RecordEngine engine, const QString& where, bool sqliteIndex,
+                            const RecordListFilter& filter, QVariantList& binds);
+// For the same filters: the last `limit` rows that pass, highest KIMLIKID
+// first, read by walking the index backwards (binds as above).
+QString indexLastRowsStatement(RecordEngine engine, const QString& where, bool sqliteIndex,
+                               const RecordListFilter& filter, int limit, QVariantList& binds);
 
 // The search index of the embedded engine: a trigram full-text table over the
 // folded texts of searchIndexColumns(), keyed by KIMLIKID, kept in step with

@@ -33,6 +33,7 @@ RecordTable::RecordTable(RecordDatabase& database, DocumentWorkspace& workspace,
     // The list's worker thread searches over a connection of its own.
     m_list.setConnectionSetup([&database](const QString& connectionName) {
         database.installSearchFunction(connectionName);
+        return database.interrupter(connectionName);
     });
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace zenotra {
 
 // Installs the record list's search function on a fresh SQLite connection:
@@ -14,6 +16,13 @@ public:
     virtual ~SearchFunctions() = default;
     // Returns false when the connection could not take the function.
     virtual bool install(const QString& connectionName) = 0;
+    // What stops the statement running on that connection, callable from any
+    // thread while the connection stays open (a stale search makes way for
+    // the newest). Empty when the connection cannot be interrupted.
+    virtual std::function<void()> interrupter(const QString& connectionName) {
+        Q_UNUSED(connectionName);
+        return {};
+    }
 };
 
 } // namespace zenotra
