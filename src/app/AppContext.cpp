@@ -20,10 +20,13 @@
 #include "records/RecordTable.h"
 #include "records/SearchFunctions.h"
 #include "settings/IniFile.h"
+#include "settings/SettingKeys.h"
 #include "shell/GlobalHotkey.h"
 #include "shell/InstanceChannel.h"
 #include "support/UrlOpener.h"
+#include "transfer/Clipboard.h"
 #include "transfer/Desktop.h"
+#include "transfer/PageScripting.h"
 #include "transfer/StoredTransferRecord.h"
 #include "transfer/TransferDriver.h"
 #include "workspace/EException.h"
@@ -49,6 +52,12 @@
 #endif
 #ifdef HAVE_ZENOTRA_TESSERACT
 #include "TesseractEngine.h"
+#endif
+#ifdef HAVE_ZENOTRA_QTCLIPBOARD
+#include "QtClipboard.h"
+#endif
+#ifdef HAVE_ZENOTRA_DEVTOOLS
+#include "DevToolsPages.h"
 #endif
 #ifdef HAVE_ZENOTRA_DESKTOPSERVICES
 #include "DesktopServicesOpener.h"
@@ -113,6 +122,14 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     m_transferDriver =
         std::make_unique<TransferDriver>(m_workspace, m_store, m_dataModule.settings(), *m_desktop,
                                          *m_transferRecord, m_interaction);
+#ifdef HAVE_ZENOTRA_QTCLIPBOARD
+    m_clipboard = std::make_unique<QtClipboard>();
+    m_transferDriver->setClipboard(m_clipboard.get());
+#endif
+#ifdef HAVE_ZENOTRA_DEVTOOLS
+    m_pageScripting = std::make_unique<DevToolsPages>();
+    m_transferDriver->setPageScripting(m_pageScripting.get());
+#endif
     m_reader = std::make_unique<ReadRunner>(*m_readingDriver, m_workspace);
     InstallFieldValidators(m_workspace, m_dataModule.settings());
     m_privacy = std::make_unique<PrivacyGuard>(m_store, m_dataModule.settings(), *m_recordDatabase,
@@ -244,6 +261,23 @@ QString AppContext::recordDatabaseSummary() const {
 
 QString AppContext::engineSummary() const {
     return m_engineLoader->summary();
+}
+
+bool AppContext::startWebBrowser() {
+    const int port =
+        m_store.integer(Keys::TarayiciPortu.sectionName(), Keys::TarayiciPortu.keyName(), 0);
+    const QString program =
+        m_store.text(Keys::TarayiciProgrami.sectionName(), Keys::TarayiciProgrami.keyName(),
+                     Keys::TarayiciProgrami.defaultText());
+    const QString address =
+        m_store.text(Keys::TarayiciAdresi.sectionName(), Keys::TarayiciAdresi.keyName(),
+                     Keys::TarayiciAdresi.defaultText());
+    if (!m_pageScripting || port <= 0 || port > 0xFFFF || program.isEmpty())
+        return false;
+    // A profile of its own: the browser opens a debugging port only for one.
+    return m_pageScripting->startBrowser(
+        program, quint16(port), m_dataModule.settings().configFolder + QStringLiteral("Tarayici"),
+        address);
 }
 
 } // namespace zenotra

@@ -15,6 +15,8 @@
 namespace zenotra {
 
 class CardTemplates;
+class Clipboard;
+class PageScripting;
 class DatabaseBackup;
 class Desktop;
 class StoredTransferRecord;
@@ -101,6 +103,9 @@ public:
     TransferRecord& transferRecord();
     // "Aktar": the transfer on the reading thread, refused while a read runs.
     bool startTransfer();
+    // Starts the web front-office program's browser with its debugging port
+    // when [Aktarim] names a port; false when none was started.
+    bool startWebBrowser();
     // Private files, temp/, retention, destruction records.
     PrivacyGuard& privacy() { return *m_privacy; }
 
@@ -131,6 +136,8 @@ private:
     std::unique_ptr<ReadingDriver> m_readingDriver;
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<StoredTransferRecord> m_transferRecord;
+    std::unique_ptr<Clipboard> m_clipboard;         // null: the transfer leaves it alone
+    std::unique_ptr<PageScripting> m_pageScripting; // null: address bar only
     std::unique_ptr<TransferDriver> m_transferDriver;
     std::unique_ptr<ReadRunner> m_reader;
     std::unique_ptr<PrivacyGuard> m_privacy;

@@ -52,6 +52,7 @@ int runWindow(const QString& programFolder, const CommandLine& line) {
         session.show(QSize(), path);
         if (channel)
             session.listen(*channel);
+        session.app().startWebBrowser();
     });
     const int code = QApplication::exec();
     if (channel)

@@ -18,6 +18,7 @@ public:
     QList<DesktopWindow> windows;
     WindowId active = 0;
     bool controlsShown = true;
+    bool takesText = true; // false: setText is refused (a control without editable text)
     // window -> path text -> control
     QHash<WindowId, QHash<QString, DesktopControl>> controls;
     QHash<QString, QString> texts; // "window path" -> text
@@ -99,7 +100,7 @@ public:
     }
     bool setText(WindowId window, const ControlPath& path, const QString& text) override {
         log << QStringLiteral("setText %1 %2 %3").arg(window).arg(path.toString(), text);
-        if (!windowExists(window))
+        if (!windowExists(window) || !takesText)
             return false;
         texts.insert(QString::number(window) + u' ' + path.toString(), text);
         if (afterSetText)

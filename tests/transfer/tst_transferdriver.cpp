@@ -1,8 +1,12 @@
+#include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "transfer/Clipboard.h"
 #include "transfer/KeyNotation.h"
+#include "transfer/PageScripting.h"
 #include "transfer/TransferDriver.h"
 #include "transfer/TransferRecord.h"
+#include "transfer/WebFormScript.h"
 #include "workspace/DocumentWorkspace.h"
 
 #include "FakeDesktop.h"
@@ -35,6 +39,30 @@ public:
     }
 };
 
+class FakeClipboard : public Clipboard {
+public:
+    Content held{{"text/plain", "önceki"}, {"image/png", QByteArray("\x89PNG", 4)}};
+    Content content() override { return held; }
+    void setContent(const Content& content) override { held = content; }
+    void setText(const QString& text) override { held = {{"text/plain", text.toUtf8()}}; }
+};
+
+// A browser reached by its debugging port: the calls it got, "port caption
+// script", and the answer it gives.
+class FakePageScripting : public PageScripting {
+public:
+    QStringList calls;
+    QString problem;
+    QString runScript(quint16 port, const QString& caption, const QString& script,
+                      QString*) override {
+        calls << QStringLiteral("%1 %2 %3").arg(port).arg(caption, script);
+        return problem;
+    }
+    bool startBrowser(const QString&, quint16, const QString&, const QString&) override {
+        return false;
+    }
+};
+
 const WindowId kFront = 7;
 const WindowId kSecond = 9;
 const WindowId kOther = 11;
@@ -46,6 +74,7 @@ struct Env {
         QDir().mkpath(settings.configFolder);
         settings.postInfoFile = settings.configFolder + "PostInfo2.cfg";
         settings.kimlikAktarFile = settings.configFolder + "KimlikAktar2.cfg";
+        settings.webAktarimFile = settings.configFolder + "WebAktarim.cfg";
         settings.formAdi = "Misafir Kartı";
         settings.formClass = "FrontOffice";
         settings.sendKeysOnce = "^A{DEL}";
@@ -111,7 +140,11 @@ private slots:
     void targetGoneOrInactiveStopsTyping_data();
     void targetGoneOrInactiveStopsTyping();
     void keyTemplateSavesFirstAndTypesStoredRecord();
-    void webFormIsNotYetThere();
+    void webFormThroughAddressBar_data();
+    void webFormThroughAddressBar();
+    void webFormWithUndefinedNamesSendsNothing();
+    void webFormThroughDebuggingPort_data();
+    void webFormThroughDebuggingPort();
     void nationalityIntoEmptyBirthplace();
 };
 
@@ -372,12 +405,112 @@ void TestTransferDriver::keyTemplateSavesFirstAndTypesStoredRecord() {
     QCOMPARE(env.record.counter, 1);
 }
 
-void TestTransferDriver::webFormIsNotYetThere() {
+namespace {
+
+// The web form's names: the name box by element "ad", and the address bar
+// paired as the row "ADI".
+void setUpWebForm(Env& env) {
+    env.settings.webSayfasinaAktarim = true;
+    env.store.WriteSetting(env.settings.webAktarimFile, WebFormScript::namesSection(), "EDIT_ADI",
+                           "ad");
+    MappingTable table;
+    table.append({"ADI", "entry 2;1", {}});
+    QVERIFY(table.save(env.settings.postInfoFile));
+}
+
+const QString kNameScriptPart = "f(document.getElementsByName(\"ad\")[0],\"Ay\\u015Fe\");";
+
+} // namespace
+
+void TestTransferDriver::webFormThroughAddressBar_data() {
+    QTest::addColumn<bool>("takesText");
+    QTest::newRow("set through the bar's text") << true;
+    QTest::newRow("typed where the bar takes no text") << false;
+}
+
+void TestTransferDriver::webFormThroughAddressBar() {
+    QFETCH(bool, takesText);
+    Env env;
+    setUpWebForm(env);
+    FakeClipboard clipboard;
+    const Clipboard::Content before = clipboard.held;
+    env.driver->setClipboard(&clipboard);
+    env.desktop.takesText = takesText;
+    QStringList clipboardWhileSent;
+    env.desktop.afterPress = [&] {
+        clipboardWhileSent << QString::fromUtf8(clipboard.held.value(0).second);
+    };
+
+    QVERIFY(env.driver->transfer());
+    const QStringList typed = env.typing();
+    QVERIFY(!typed.isEmpty());
+    QString script;
+    if (takesText) {
+        QVERIFY(typed.first().startsWith("setText 7 2;1 javascript: "));
+        script = typed.first().mid(QString("setText 7 2;1 ").size());
+        QCOMPARE(typed.mid(1), (QStringList{"focus 7 2;1", "keys {ENTER}"}));
+    } else {
+        QCOMPARE(typed.at(1), QString("focus 7 2;1"));
+        QVERIFY(typed.at(2).startsWith("keys ^a{DEL}javascript: "));
+        script = typed.at(2).mid(QString("keys ^a{DEL}").size());
+        QCOMPARE(typed.last(), QString("keys {ENTER}"));
+    }
+    QVERIFY2(script.contains(kNameScriptPart), qPrintable(script));
+    // The script was on the clipboard while it went; what was there before is back.
+    QCOMPARE(clipboardWhileSent.last(), script);
+    QCOMPARE(clipboard.held, before);
+    QCOMPARE(env.record.counter, 1);
+    QCOMPARE(env.workspace.status(), QString("Ayşe Yılmaz a ait kayıt Misafir Kartı:FrontOffice "
+                                             "formuna  gönderildi."));
+}
+
+void TestTransferDriver::webFormWithUndefinedNamesSendsNothing() {
     Env env;
     env.settings.webSayfasinaAktarim = true;
+    FakeClipboard clipboard;
+    const Clipboard::Content before = clipboard.held;
+    env.driver->setClipboard(&clipboard);
+    FakePageScripting pages;
+    env.driver->setPageScripting(&pages);
+
     QVERIFY(!env.driver->transfer());
-    QCOMPARE(env.clerk.errors, QStringList{TransferDriver::webNotYetText()});
+    QCOMPARE(env.clerk.errors, QStringList{WebFormScript::undefinedNamesText()});
+    QCOMPARE(env.typing(), QStringList{});
+    QCOMPARE(pages.calls, QStringList{});
+    QCOMPARE(clipboard.held, before);
     QCOMPARE(env.record.counter, 0);
+    // The file now lists every labelled box for the clerk to fill in.
+    IniFile file;
+    QVERIFY(file.load(env.settings.webAktarimFile));
+    QVERIFY(file.keys(WebFormScript::namesSection()).contains("EDIT_TCNO"));
+}
+
+void TestTransferDriver::webFormThroughDebuggingPort_data() {
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("run") << "";
+    QTest::newRow("no browser on the port") << "Aktarılamadı ; tarayıcı yok.";
+}
+
+void TestTransferDriver::webFormThroughDebuggingPort() {
+    QFETCH(QString, problem);
+    Env env;
+    setUpWebForm(env);
+    env.store.write("Aktarim", "Web Tarayici Hata Ayiklama Portu", "9333");
+    FakeClipboard clipboard;
+    const Clipboard::Content before = clipboard.held;
+    env.driver->setClipboard(&clipboard);
+    FakePageScripting pages;
+    pages.problem = problem;
+    env.driver->setPageScripting(&pages);
+
+    QCOMPARE(env.driver->transfer(), problem.isEmpty());
+    QCOMPARE(pages.calls.size(), 1);
+    QVERIFY(pages.calls.first().startsWith("9333 Misafir Kartı javascript: "));
+    QVERIFY(pages.calls.first().contains(kNameScriptPart));
+    QCOMPARE(env.typing(), QStringList{}); // the address bar is left alone
+    QCOMPARE(clipboard.held, before);
+    QCOMPARE(env.record.counter, problem.isEmpty() ? 1 : 0);
+    QCOMPARE(env.clerk.errors, problem.isEmpty() ? QStringList{} : QStringList{problem});
 }
 
 void TestTransferDriver::nationalityIntoEmptyBirthplace() {

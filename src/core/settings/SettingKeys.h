@@ -54,6 +54,11 @@ inline constexpr SettingKey ComboSiraNo{"Aktarim", "Comboboxlara SiraNo Gonder",
 inline constexpr SettingKey SiraNoTab{"Aktarim", "SiraNodan Sonra Tab Gonder", "0"};
 inline constexpr SettingKey SiraNoEnter{"Aktarim", "SiraNodan Sonra Enter Gonder", "0"};
 inline constexpr SettingKey TurkceHarfDegistir{"Aktarim", "ÜÇÖİŞĞ ile UCOSIG ile degistir", "0"};
+// The browser Zenotra starts for a web front-office program: with a debugging
+// port (0: none) the web-form script runs through it instead of the address bar.
+inline constexpr SettingKey TarayiciPortu{"Aktarim", "Web Tarayici Hata Ayiklama Portu", "0"};
+inline constexpr SettingKey TarayiciProgrami{"Aktarim", "Web Tarayici Programi", "chromium"};
+inline constexpr SettingKey TarayiciAdresi{"Aktarim", "Web Tarayici Acilis Adresi", ""};
 // [Vorsel Otel]
 inline constexpr SettingKey HotelConnectionStr{"Vorsel Otel", "ConnectionStr", ""};
 // [Rezervasyon]

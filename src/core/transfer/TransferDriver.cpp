@@ -5,11 +5,14 @@
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "transfer/Clipboard.h"
 #include "transfer/KeyNotation.h"
 #include "transfer/KeyTemplate.h"
+#include "transfer/PageScripting.h"
 #include "transfer/TransferBoxes.h"
 #include "transfer/TransferRecord.h"
 #include "transfer/TransferValues.h"
+#include "transfer/WebFormScript.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/EException.h"
 #include "workspace/Interaction.h"
@@ -19,8 +22,11 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
+
+#include <optional>
 
 namespace zenotra {
 
@@ -60,10 +66,6 @@ TransferDriver::TransferDriver(DocumentWorkspace& workspace, const SettingsStore
 
 QString TransferDriver::noTargetText() {
     return QStringLiteral("Aktarılamadı ; Form veya Veritabanı Tanımlanmamış !");
-}
-
-QString TransferDriver::webNotYetText() {
-    return QStringLiteral("Web sayfasına aktarım bu sürümde henüz yapılamıyor.");
 }
 
 MappingTable TransferDriver::mapping() const {
@@ -114,12 +116,12 @@ TransferDriver::Target TransferDriver::findTarget(const QString& caption,
         const DesktopWindow& w = windows.at(i);
         if (w.hasClass(className) &&
             (caption.isEmpty() || w.caption.compare(caption, Qt::CaseInsensitive) == 0))
-            return {w.id, w.caption + u':' + w.className};
+            return {w.id, w.caption + u':' + w.className, w.caption};
     }
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
         const DesktopWindow& w = windows.at(i);
         if (w.hasClass(className))
-            return {w.id, w.className};
+            return {w.id, w.className, w.caption};
     }
     return {};
 }
@@ -181,9 +183,83 @@ bool TransferDriver::run() {
     return true;
 }
 
+QHash<QString, QString> TransferDriver::panelTexts() const {
+    const FieldPanel& panel = m_workspace.panel();
+    const bool special = m_settings.keepSpecialCategory;
+    return callInOwnerThread(&panel, [&panel, special] {
+        QHash<QString, QString> t;
+        for (const FieldBox& b : panel.boxes()) {
+            // Shown to the clerk, never handed on unless kept.
+            if (special || !RecordSchema::isSpecialCategory(RecordSchema::columnForBox(b.name)))
+                t.insert(b.name, b.text);
+        }
+        return t;
+    });
+}
+
 void TransferDriver::webFormTransfer(const Target& target) {
-    Q_UNUSED(target);
-    RaiseUserError(webNotYetText());
+    const FieldPanel& panel = m_workspace.panel();
+    const QStringList names =
+        callInOwnerThread(&panel, [&panel] { return MappingTable::mappedBoxes(panel); });
+    const QHash<QString, QString> texts = panelTexts();
+    QList<WebFormScript::BoxText> boxes;
+    for (const QString& name : names)
+        boxes << WebFormScript::BoxText{name, texts.value(name)};
+    const WebFormScript::Built built =
+        WebFormScript::build(m_store, m_settings.webAktarimFile, boxes);
+    if (built.mode == WebFormScript::Mode::ByName && built.assignments == 0)
+        RaiseUserError(WebFormScript::undefinedNamesText());
+
+    const SettingKey& portKey = Keys::TarayiciPortu;
+    const int port = m_store.integer(portKey.sectionName(), portKey.keyName(), 0);
+    if (m_pages && port > 0 && port <= 0xFFFF) {
+        ensureTarget(target, false);
+        const QString problem = m_pages->runScript(quint16(port), target.caption, built.script);
+        if (!problem.isEmpty())
+            RaiseUserError(problem);
+        return;
+    }
+
+    // The address bar is the control the row "ADI" is paired with.
+    const MappingRow* adiRow = mapping().row(MappingTable::rowName(Box::EDIT_ADI));
+    const ControlPath bar =
+        ControlPath::parse(adiRow ? MappingTable::pathOfCell(adiRow->cell) : QString());
+    std::optional<Clipboard::Content> saved;
+    if (m_clipboard) {
+        saved = m_clipboard->content();
+        m_clipboard->setText(built.script);
+    }
+    const auto restore = qScopeGuard([this, &saved] {
+        if (saved)
+            m_clipboard->setContent(*saved);
+    });
+    ensureTarget(target, false);
+    bool reached = m_desktop.setText(target.window, bar, built.script);
+    if (reached) {
+        ensureTarget(target, true);
+        reached = m_desktop.focus(target.window, bar);
+    } else if (m_desktop.focus(target.window, bar)) {
+        // An address bar that takes no text through its interface gets it
+        // typed over whatever it showed.
+        ensureTarget(target, true);
+        KeyStroke selectAll;
+        selectAll.character = U'a';
+        selectAll.control = true;
+        QList<KeyStroke> keys{selectAll, named(NamedKey::Delete)};
+        for (const uint c : built.script.toUcs4()) {
+            KeyStroke stroke;
+            stroke.character = c;
+            keys << stroke;
+        }
+        press(keys);
+        reached = true;
+    }
+    if (!reached) {
+        qCDebug(lcTransfer) << "No address bar at" << bar.toString();
+        return;
+    }
+    ensureTarget(target, true);
+    press({named(NamedKey::Enter)});
 }
 
 void TransferDriver::openGuestList() {
@@ -262,16 +338,7 @@ bool TransferDriver::mappedTransfer(const Target& target, const Flags& flags) {
     const MappingRow* soyadiRow = table.row(MappingTable::rowName(Box::EDIT_SOYADI));
     const bool mergeNames = adiRow && soyadiRow && adiRow->cell == soyadiRow->cell;
     const TransferValues values(m_store);
-    const bool special = m_settings.keepSpecialCategory;
-    const QHash<QString, QString> texts = callInOwnerThread(&panel, [&panel, special] {
-        QHash<QString, QString> t;
-        for (const FieldBox& b : panel.boxes()) {
-            // Shown to the clerk, never handed on unless kept.
-            if (special || !RecordSchema::isSpecialCategory(RecordSchema::columnForBox(b.name)))
-                t.insert(b.name, b.text);
-        }
-        return t;
-    });
+    const QHash<QString, QString> texts = panelTexts();
 
     for (const Item& item : std::as_const(items)) {
         QString text = texts.value(item.box);

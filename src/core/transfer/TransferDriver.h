@@ -3,6 +3,7 @@
 #include "transfer/Desktop.h"
 #include "transfer/MappingTable.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -11,8 +12,10 @@
 
 namespace zenotra {
 
+class Clipboard;
 class DocumentWorkspace;
 class Interaction;
+class PageScripting;
 class SettingsStore;
 class TransferRecord;
 class TransferValues;
@@ -52,8 +55,14 @@ public:
     // transfer to the hotel database does nothing.
     void setGuestListOpener(std::function<void()> open) { m_openGuestList = std::move(open); }
 
+    // The web-form transfer puts its script on the clipboard while it runs
+    // and what was there back afterwards; without one it leaves it alone.
+    void setClipboard(Clipboard* clipboard) { m_clipboard = clipboard; }
+    // The way into a browser's pages by its debugging port, used instead of
+    // the address bar when a port is set; without one the address bar is used.
+    void setPageScripting(PageScripting* pages) { m_pages = pages; }
+
     static QString noTargetText();
-    static QString webNotYetText();
 
 signals:
     // The active mapping table was loaded anew.
@@ -63,6 +72,7 @@ private:
     struct Target {
         WindowId window = 0;
         QString label;
+        QString caption;
     };
     struct Flags {
         bool comboSiraNo = false;
@@ -76,7 +86,10 @@ private:
     void loadMappingOrRaise(const QString& path);
     void keyTemplateTransfer(const Target& target, const Flags& flags);
     bool mappedTransfer(const Target& target, const Flags& flags);
-    [[noreturn]] void webFormTransfer(const Target& target);
+    void webFormTransfer(const Target& target);
+    // The boxes' texts as the clerk sees them, in the panel's order; the
+    // special-category ones are left out unless they are kept.
+    QHash<QString, QString> panelTexts() const;
     void openGuestList();
 
     void deliver(const Target& target, const ControlPath& path, const QString& text);
@@ -96,6 +109,8 @@ private:
     Interaction& m_interaction;
     std::function<void(int)> m_pause;
     std::function<void()> m_openGuestList;
+    Clipboard* m_clipboard = nullptr;
+    PageScripting* m_pages = nullptr;
     mutable QMutex m_mappingLock;
     MappingTable m_mapping;
 };

@@ -1,0 +1,197 @@
+#include "DevToolsPages.h"
+
+#include "logging/LogCategories.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+
+namespace zenotra {
+
+namespace {
+
+const QString kLoopback = QStringLiteral("127.0.0.1");
+
+QString noBrowserText(quint16 port) {
+    return QStringLiteral("Aktarılamadı ; %1:%2 adresinde hata ayıklama portu açık bir web "
+                          "tarayıcısı yok.")
+        .arg(kLoopback)
+        .arg(port);
+}
+
+// Runs the loop until `done` says so or the time is up; false on time-out.
+template <typename Done> bool waitUntil(QEventLoop& loop, int timeoutMs, Done done) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    while (!done() && timer.isActive())
+        loop.exec();
+    return done();
+}
+
+// The page whose title the window caption shows: the caption itself, or the
+// title, " - " and the browser's name. The longest such title wins.
+QString pageFor(const QJsonArray& pages, const QString& caption) {
+    QString id;
+    qsizetype best = -1;
+    for (const QJsonValue& entry : pages) {
+        const QJsonObject page = entry.toObject();
+        if (page.value(QStringLiteral("type")).toString() != QLatin1String("page"))
+            continue;
+        const QString title = page.value(QStringLiteral("title")).toString();
+        const bool shows = caption == title ||
+                           (!title.isEmpty() && caption.startsWith(title + QStringLiteral(" - ")));
+        if (shows && title.size() > best) {
+            best = title.size();
+            id = page.value(QStringLiteral("id")).toString();
+        }
+    }
+    return id;
+}
+
+// A page id goes into our own address; anything but its plain characters
+// could lead the connection elsewhere.
+bool isPlainId(const QString& id) {
+    if (id.isEmpty() || id.size() > 128)
+        return false;
+    for (const QChar c : id)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'-')
+            return false;
+    return true;
+}
+
+} // namespace
+
+QStringList DevToolsPages::browserArguments(quint16 port, const QString& profileFolder,
+                                            const QString& address) {
+    QStringList arguments{QStringLiteral("--remote-debugging-address=") + kLoopback,
+                          QStringLiteral("--remote-debugging-port=%1").arg(port),
+                          QStringLiteral("--user-data-dir=") + profileFolder,
+                          QStringLiteral("--no-first-run"),
+                          QStringLiteral("--no-default-browser-check")};
+    if (!address.isEmpty())
+        arguments << address;
+    return arguments;
+}
+
+bool DevToolsPages::startBrowser(const QString& program, quint16 port, const QString& profileFolder,
+                                 const QString& address) {
+    qint64 pid = 0;
+    const bool started = QProcess::startDetached(
+        program, browserArguments(port, profileFolder, address), QString(), &pid);
+    if (!started)
+        qCWarning(lcTransfer) << "Browser" << program << "did not start";
+    else
+        qCInfo(lcTransfer) << "Browser" << program << "started with its debugging port" << port;
+    return started;
+}
+
+QString DevToolsPages::runScript(quint16 port, const QString& caption, const QString& script,
+                                 QString* value) {
+    QEventLoop loop;
+
+    // The page list.
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    QUrl listUrl;
+    listUrl.setScheme(QStringLiteral("http"));
+    listUrl.setHost(kLoopback);
+    listUrl.setPort(port);
+    listUrl.setPath(QStringLiteral("/json/list"));
+    QNetworkRequest request(listUrl);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!waitUntil(loop, m_timeoutMs, [&] { return reply->isFinished(); }) ||
+        reply->error() != QNetworkReply::NoError) {
+        qCDebug(lcTransfer) << "No page list on port" << port << reply->errorString();
+        return noBrowserText(port);
+    }
+    const QJsonArray pages = QJsonDocument::fromJson(reply->readAll()).array();
+    const QString id = pageFor(pages, caption);
+    if (!isPlainId(id))
+        return QStringLiteral("Aktarılamadı ; web tarayıcısında \"%1\" penceresinin sayfası "
+                              "bulunamadı.")
+            .arg(caption);
+
+    // The page itself.
+    QWebSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    QUrl pageUrl;
+    pageUrl.setScheme(QStringLiteral("ws"));
+    pageUrl.setHost(kLoopback);
+    pageUrl.setPort(port);
+    pageUrl.setPath(QStringLiteral("/devtools/page/") + id);
+    bool connected = false;
+    bool closed = false;
+    std::optional<QJsonObject> answer;
+    QObject::connect(&socket, &QWebSocket::connected, &loop, [&] {
+        connected = true;
+        loop.quit();
+    });
+    QObject::connect(&socket, &QWebSocket::disconnected, &loop, [&] {
+        closed = true;
+        loop.quit();
+    });
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, &loop, [&](const QString& message) {
+        const QJsonObject object = QJsonDocument::fromJson(message.toUtf8()).object();
+        if (object.value(QStringLiteral("id")).toInt() == 1) {
+            answer = object;
+            loop.quit();
+        }
+    });
+    socket.open(pageUrl);
+    if (!waitUntil(loop, m_timeoutMs, [&] { return connected || closed; }) || !connected) {
+        qCDebug(lcTransfer) << "Page" << id << "did not accept a connection"
+                            << socket.errorString();
+        return noBrowserText(port);
+    }
+
+    // The address form's scheme is a label to the script engine; it goes.
+    QString expression = script;
+    if (expression.startsWith(QStringLiteral("javascript:")))
+        expression = expression.mid(int(qstrlen("javascript:")));
+    const QJsonObject params{{QStringLiteral("expression"), expression},
+                             {QStringLiteral("returnByValue"), true},
+                             {QStringLiteral("userGesture"), true}};
+    const QJsonObject call{{QStringLiteral("id"), 1},
+                           {QStringLiteral("method"), QStringLiteral("Runtime.evaluate")},
+                           {QStringLiteral("params"), params}};
+    socket.sendTextMessage(QString::fromUtf8(QJsonDocument(call).toJson(QJsonDocument::Compact)));
+    const bool answered =
+        waitUntil(loop, m_timeoutMs, [&] { return answer.has_value() || closed; }) &&
+        answer.has_value();
+    socket.close();
+    if (!answered)
+        return noBrowserText(port);
+
+    const QJsonObject result = answer->value(QStringLiteral("result")).toObject();
+    // What the page made of the script is not the transfer's business; it is
+    // noted for the developer.
+    if (result.contains(QStringLiteral("exceptionDetails")))
+        qCDebug(lcTransfer) << "The page's script failed:"
+                            << result.value(QStringLiteral("exceptionDetails")).toObject();
+    if (value) {
+        const QJsonValue v =
+            result.value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
+        *value =
+            v.isString()
+                ? v.toString()
+                : QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact))
+                      .chopped(1)
+                      .mid(1);
+    }
+    return QString();
+}
+
+} // namespace zenotra

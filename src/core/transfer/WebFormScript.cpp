@@ -1,0 +1,189 @@
+#include "transfer/WebFormScript.h"
+
+#include "settings/SettingsStore.h"
+#include "workspace/FieldBoxNames.h"
+
+namespace zenotra {
+
+namespace {
+
+// Stored values that stand for "not there": an entry holding one is written
+// anew with its real default.
+const QString kModeMarker = QStringLiteral("-1");
+const QString kTableMarker = QStringLiteral("Test");
+const QString kNameMarker = QStringLiteral("Tanimsiz");
+const QString kPositionMarker = QStringLiteral("-1");
+
+const QString kByName = QStringLiteral("0");
+const QString kDefaultTable = QStringLiteral("ms-formtable");
+
+// Sets one element's value the way typing would leave it: through the value
+// setter of the element's own kind (a page that wraps the element's setter
+// would otherwise not notice), then tells the page with "input" and "change".
+// A missing element is passed over, so the other values still arrive.
+const QString kSetter =
+    QStringLiteral("var f=function(e,v){if(!e)return;"
+                   "var d=Object.getOwnPropertyDescriptor(Object.getPrototypeOf(e),\"value\");"
+                   "if(d&&d.set)d.set.call(e,v);else e.value=v;"
+                   "e.dispatchEvent(new Event(\"input\",{bubbles:true}));"
+                   "e.dispatchEvent(new Event(\"change\",{bubbles:true}));};");
+
+// Reads `key` with `marker` as the default; a stored marker counts as missing
+// and is replaced by `fallback`.
+QString readOrWrite(const SettingsStore& store, const QString& file, const QString& section,
+                    const QString& key, const QString& marker, const QString& fallback) {
+    const QString value = store.ReadSetting(file, section, key, marker);
+    if (value != marker)
+        return value;
+    store.WriteSetting(file, section, key, fallback);
+    return fallback;
+}
+
+QString hex4(char16_t unit) {
+    return QStringLiteral("\\u") + QString::number(unit, 16).toUpper().rightJustified(4, u'0');
+}
+
+// A position is a plain non-negative number or no position at all: it is the
+// one thing placed into the script outside a string literal.
+bool isPosition(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return text.size() <= 6;
+}
+
+} // namespace
+
+QString WebFormScript::modeSection() {
+    return QStringLiteral("Weba Aktarim Sekli");
+}
+QString WebFormScript::modeKey() {
+    return QStringLiteral("Adı:0 SiraNo:1");
+}
+QString WebFormScript::tableSection() {
+    return QStringLiteral("Sirano Aktarimi Parametreleri");
+}
+QString WebFormScript::tableKey() {
+    return QStringLiteral("Web Form veya Table Adi");
+}
+QString WebFormScript::namesSection() {
+    return QStringLiteral("Web Formundaki Editlerin Adlari");
+}
+QString WebFormScript::positionsSection() {
+    return QStringLiteral("Web Formundaki Editlerin Siralari");
+}
+
+QString WebFormScript::undefinedNamesText() {
+    return QStringLiteral("Aktarım Yapılacak Web Sayfası Form Alan Adlari Tanimsiz Lütfen "
+                          "Tanimlayınız");
+}
+
+QString WebFormScript::literal(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'"':
+            out += QStringLiteral("\\\"");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        case u'%':
+        case u'#':
+        case u'<':
+            out += hex4(u);
+            break;
+        default:
+            if (u < 0x20 || u >= 0x7F)
+                out += hex4(u);
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+WebFormScript::Built WebFormScript::build(const SettingsStore& store, const QString& file,
+                                          const QList<BoxText>& boxes) {
+    Built built;
+    built.mode = readOrWrite(store, file, modeSection(), modeKey(), kModeMarker, kByName) == kByName
+                     ? Mode::ByName
+                     : Mode::ByPosition;
+    const QString table =
+        readOrWrite(store, file, tableSection(), tableKey(), kTableMarker, kDefaultTable);
+
+    // Name and surname paired with the same element (or both with none) get
+    // the full name each.
+    const IniFile current = store.readFile(file);
+    const QString mergeSection = built.mode == Mode::ByName ? namesSection() : positionsSection();
+    const bool mergeNames = current.value(mergeSection, Box::EDIT_ADI).value_or(QString()) ==
+                            current.value(mergeSection, Box::EDIT_SOYADI).value_or(QString());
+    QString fullName;
+    if (mergeNames) {
+        QString adi;
+        QString soyadi;
+        for (const auto& [name, text] : boxes) {
+            if (name == Box::EDIT_ADI)
+                adi = text;
+            else if (name == Box::EDIT_SOYADI)
+                soyadi = text;
+        }
+        fullName = adi + u' ' + soyadi;
+    }
+
+    QString byName;
+    QString byPosition;
+    int namedCount = 0;
+    int positionCount = 0;
+    for (const auto& [box, text] : boxes) {
+        const bool merged = mergeNames && (box == Box::EDIT_ADI || box == Box::EDIT_SOYADI);
+        const QString value = merged ? fullName : text;
+        const QString element =
+            readOrWrite(store, file, namesSection(), box, kNameMarker, QString());
+        const QString position =
+            readOrWrite(store, file, positionsSection(), box, kPositionMarker, QString()).trimmed();
+        if (value.isEmpty())
+            continue;
+        const QString quotedValue = u'"' + literal(value) + u'"';
+        if (!element.isEmpty()) {
+            byName += QStringLiteral("f(document.getElementsByName(\"") + literal(element) +
+                      QStringLiteral("\")[0],") + quotedValue + QStringLiteral(");");
+            ++namedCount;
+        }
+        if (isPosition(position)) {
+            byPosition += QStringLiteral("f(inputs[") + position + QStringLiteral("],") +
+                          quotedValue + QStringLiteral(");");
+            ++positionCount;
+        }
+    }
+
+    QString body;
+    if (built.mode == Mode::ByName) {
+        body = byName;
+        built.assignments = namedCount;
+    } else {
+        body = QStringLiteral("var t=document.getElementsByClassName(\"") + literal(table) +
+               QStringLiteral("\")[0];if(!t)return;"
+                              "var inputs=t.getElementsByTagName(\"input\");") +
+               byPosition;
+        built.assignments = positionCount;
+    }
+    built.script = QStringLiteral("javascript: (function(){") + kSetter + body +
+                   QStringLiteral("})();void(0);");
+    return built;
+}
+
+} // namespace zenotra

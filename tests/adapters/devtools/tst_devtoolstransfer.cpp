@@ -1,0 +1,163 @@
+#include "DevToolsPages.h"
+
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "settings/SettingsStore.h"
+#include "transfer/TransferDriver.h"
+#include "transfer/TransferRecord.h"
+#include "transfer/WebFormScript.h"
+#include "workspace/DocumentWorkspace.h"
+
+#include "FakeDesktop.h"
+#include "FakeInteraction.h"
+#include "HeadlessBrowser.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace zenotra;
+
+namespace {
+
+class CountingRecord : public TransferRecord {
+public:
+    int counter = 0;
+    void saveUnsavedPanel() override {}
+    QList<KeyTemplate::ColumnText> storedColumns() override { return {}; }
+    void countTransfer() override { ++counter; }
+};
+
+// The browser's window as the desktop shows it: the page's title and the
+// browser's name.
+const QString kCaption = QStringLiteral("Konuk Formu - Chromium");
+const WindowId kBrowser = 5;
+
+const QString kNames = QStringLiteral("[Web Formundaki Editlerin Adlari]\n"
+                                      "EDIT_ADI=ad\nEDIT_SOYADI=soyad\nEDIT_TCNO=tckimlik\n"
+                                      "EDIT_DOGUMYERI=dogumyeri\n");
+const QString kPositions = QStringLiteral("[Weba Aktarim Sekli]\nAdı:0 SiraNo:1=1\n"
+                                          "[Web Formundaki Editlerin Siralari]\n"
+                                          "EDIT_ADI=0\nEDIT_SOYADI=1\nEDIT_TCNO=2\n"
+                                          "EDIT_DOGUMYERI=3\n");
+
+const QStringList kGuest{"Ayşe Gül", "Çağlar \"Öz\" \\ İğneci", "12345678901",
+                         "Şırnak/Iğdır 'ÜÖ' ğüşiöç"};
+const QStringList kHostile{"\"; alert(1); \"", "</script><script>alert(2)</script>",
+                           "\\\"); alert(3); //", "%22);alert(4);// \u2028 #x"};
+
+} // namespace
+
+class TestDevToolsTransfer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void transfer_data();
+    void transfer();
+    void unknownPageIsAnError();
+
+private:
+    // The form's values, the events it saw and the alerts tried.
+    QJsonObject pageState();
+
+    HeadlessBrowser m_browser;
+    DevToolsPages m_pages;
+};
+
+void TestDevToolsTransfer::initTestCase() {
+    const QString problem =
+        m_browser.start(QStringLiteral(ZENOTRA_TEST_DATA "/transfer/konuk-formu.html"));
+    if (!problem.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no headless browser: ") + problem));
+    // The page carries its title once it has loaded.
+    QDeadlineTimer deadline(20000);
+    while (!m_pages.runScript(m_browser.port(), kCaption, "1").isEmpty()) {
+        QVERIFY2(!deadline.hasExpired(), "the form page did not load");
+        QTest::qWait(100);
+    }
+}
+
+QJsonObject TestDevToolsTransfer::pageState() {
+    QString value;
+    const QString problem = m_pages.runScript(
+        m_browser.port(), kCaption,
+        "JSON.stringify({values: Array.from(document.querySelectorAll(\"input\"), i => i.value),"
+        " events: window.events, alerts: window.alerts})",
+        &value);
+    if (!problem.isEmpty())
+        qWarning() << problem;
+    return QJsonDocument::fromJson(value.toUtf8()).object();
+}
+
+void TestDevToolsTransfer::transfer_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("panel"); // name, surname, TC number, birthplace
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("error");
+    const QStringList untouched{"", "", "", ""};
+    QTest::newRow("by name") << kNames << kGuest << kGuest << "";
+    QTest::newRow("by position") << kPositions << kGuest << kGuest << "";
+    QTest::newRow("no element names")
+        << "" << kGuest << untouched << WebFormScript::undefinedNamesText();
+    QTest::newRow("hostile values arrive as text") << kNames << kHostile << kHostile << "";
+    QTest::newRow("hostile values by position") << kPositions << kHostile << kHostile << "";
+}
+
+void TestDevToolsTransfer::transfer() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, panel);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, error);
+
+    QCOMPARE(m_pages.runScript(m_browser.port(), kCaption,
+                               "document.querySelectorAll(\"input\").forEach(i => i.value = \"\");"
+                               "window.events = 0; window.alerts = [];"),
+             QString());
+
+    QTemporaryDir dir;
+    FakeInteraction clerk;
+    SettingsStore store(dir.path() + u'/', &clerk);
+    Settings settings;
+    settings.programFolder = store.programFolder();
+    settings.configFolder = dir.filePath("Config/");
+    QDir().mkpath(settings.configFolder);
+    settings.postInfoFile = settings.configFolder + "PostInfo2.cfg";
+    settings.webAktarimFile = settings.configFolder + "WebAktarim.cfg";
+    settings.formClass = "chromium";
+    settings.webSayfasinaAktarim = true;
+    QVERIFY(IniFile::fromText(file).save(settings.webAktarimFile));
+    store.write("Aktarim", "Web Tarayici Hata Ayiklama Portu", QString::number(m_browser.port()));
+    DocumentWorkspace workspace;
+    const QStringList boxes{"EDIT_ADI", "EDIT_SOYADI", "EDIT_TCNO", "EDIT_DOGUMYERI"};
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        workspace.panel().setText(boxes.at(i), panel.at(i));
+    FakeDesktop desktop;
+    desktop.addWindow(kBrowser, kCaption, "Chromium");
+    CountingRecord record;
+    TransferDriver driver(workspace, store, settings, desktop, record, clerk);
+    driver.setPageScripting(&m_pages);
+
+    QCOMPARE(driver.transfer(), error.isEmpty());
+    QCOMPARE(clerk.errors, error.isEmpty() ? QStringList{} : QStringList{error});
+    QCOMPARE(record.counter, error.isEmpty() ? 1 : 0);
+
+    const QJsonObject state = pageState();
+    QStringList values;
+    for (const QJsonValue& v : state.value("values").toArray())
+        values << v.toString();
+    QCOMPARE(values, expected);
+    QCOMPARE(state.value("alerts").toArray(), QJsonArray{});
+    // An "input" and a "change" for every value set.
+    QCOMPARE(state.value("events").toInt(), error.isEmpty() ? 2 * int(boxes.size()) : 0);
+}
+
+void TestDevToolsTransfer::unknownPageIsAnError() {
+    const QString problem = m_pages.runScript(m_browser.port(), "Başka Sayfa - Chromium", "1");
+    QVERIFY(problem.contains("Başka Sayfa - Chromium"));
+    QVERIFY(!m_pages.runScript(1, kCaption, "1").isEmpty()); // nothing listens there
+}
+
+QTEST_GUILESS_MAIN(TestDevToolsTransfer)
+#include "tst_devtoolstransfer.moc"
