@@ -3,44 +3,15 @@
 #include "AppContext.h"
 #include "CommandLine.h"
 
+#include "platform/HiddenConsoleInput.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingKeys.h"
 
 #include <QTextStream>
 
 #include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 namespace zenotra {
-
-namespace {
-
-// Turns the terminal's echo off for its lifetime when standard input is one.
-class HiddenInput {
-public:
-    HiddenInput() {
-        m_active = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &m_saved) == 0;
-        if (!m_active)
-            return;
-        termios quiet = m_saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    ~HiddenInput() {
-        if (m_active)
-            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
-    }
-    HiddenInput(const HiddenInput&) = delete;
-    HiddenInput& operator=(const HiddenInput&) = delete;
-    bool active() const { return m_active; }
-
-private:
-    termios m_saved{};
-    bool m_active = false;
-};
-
-} // namespace
 
 int runPasswordCommand(AppContext& app, QTextStream& in) {
     QTextStream err(stderr);
@@ -73,7 +44,7 @@ int runPasswordCommand(AppContext& app, QTextStream& in) {
 }
 
 int runPasswordCommand(AppContext& app) {
-    HiddenInput hidden;
+    HiddenConsoleInput hidden;
     QTextStream in(stdin);
     return runPasswordCommand(app, in);
 }

@@ -181,9 +181,17 @@ void TestImageAcquisition::scanWithoutAnyScannerFails() {
     } catch (const EException& e) {
         QCOMPARE(e.message(), QStringLiteral("Bağlı Tarayıcı Bulunamadı!"));
     }
-    // Built without a scanner backend: the same.
+    // Built without a scanner backend: it says so, whatever scanner is chosen.
     ImageAcquisition none(f.workspace, f.clerk, f.data, nullptr);
-    QVERIFY_THROWS_EXCEPTION(EException, none.ScanDocument(ImageHolder::Temp));
+    for (const QString& chosen : {QStringLiteral("A"), QString()}) {
+        f.set(Keys::DefaultScanner, chosen);
+        try {
+            none.ScanDocument(ImageHolder::Temp);
+            QFAIL("no error");
+        } catch (const EException& e) {
+            QCOMPARE(e.message(), ImageAcquisition::noScannerBackendText());
+        }
+    }
     QVERIFY(f.clerk.messages.isEmpty());
 }
 

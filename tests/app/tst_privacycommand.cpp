@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace zenotra;
 
@@ -92,6 +94,10 @@ private slots:
 };
 
 void TestPrivacyCommand::filesArePrivateAfterStartReadAndBackup() {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows keeps no owner/group/other mode bits: the user's profile folder is private "
+          "by its access list");
+#else
     QTemporaryDir tmp;
     const QString home = tmp.path() + "/Zenotra";
     const QString backups = tmp.path() + "/Yedek/";
@@ -114,6 +120,7 @@ void TestPrivacyCommand::filesArePrivateAfterStartReadAndBackup() {
         QVERIFY2(int(st.st_mode & 0777) == expected,
                  qPrintable(QStringLiteral("%1 is %2").arg(path).arg(st.st_mode & 0777, 0, 8)));
     }
+#endif
 }
 
 void TestPrivacyCommand::turkishCardLeavesNoImageAndNoSpecialData() {

@@ -15,7 +15,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace zenotra;
 
@@ -263,6 +265,10 @@ void TestPrivacy::backupsArePurgedByTheSameRules() {
 }
 
 void TestPrivacy::openFilesAreTightenedOnce() {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows keeps no owner/group/other mode bits: the user's profile folder is private "
+          "by its access list");
+#else
     RecordTestEnv env;
     const mode_t old = ::umask(022);
     QVERIFY(QDir().mkpath(env.folder() + "Archive/2026/12"));
@@ -286,6 +292,7 @@ void TestPrivacy::openFilesAreTightenedOnce() {
         QCOMPARE(PrivateFiles::mode(path) & 077, 0);
     }
     QCOMPARE(guard.tightenFiles(), 0);
+#endif
 }
 
 void TestPrivacy::destructionRecordPdfHoldsNoGuestData() {

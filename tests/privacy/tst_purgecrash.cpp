@@ -5,8 +5,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include <csignal>
-
 using namespace zenotra;
 
 namespace {
@@ -74,7 +72,7 @@ void TestPurgeCrash::killedPurgeLeavesNoDanglingPathAndTheNextRunFinishes() {
             seen += runner.readLine().startsWith("batch") ? 1 : 0;
     }
     QCOMPARE(runner.state(), QProcess::Running);
-    ::kill(pid_t(runner.processId()), SIGKILL);
+    runner.kill(); // SIGKILL; TerminateProcess on Windows
     QVERIFY(runner.waitForFinished(30000));
     QCOMPARE(runner.exitStatus(), QProcess::CrashExit);
 

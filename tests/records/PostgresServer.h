@@ -7,11 +7,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace zenotra {
 
@@ -19,11 +21,14 @@ namespace zenotra {
 // a cluster in a temporary folder, listening on loopback with a free port and
 // a private socket folder, stopped and removed when the object goes. The
 // server refuses to run as root, so under root it runs as the "postgres" user
-// (or "nobody" when that user is missing).
+// (or "nobody" when that user is missing). Elsewhere no server is available.
 class PostgresServer {
 public:
     static QString binDir() { return QStringLiteral("/usr/lib/postgresql/15/bin"); }
     static bool available() {
+#ifndef Q_OS_UNIX
+        return false;
+#endif
         for (const char* tool : {"initdb", "pg_ctl", "postgres"}) {
             if (!QFileInfo(binDir() + u'/' + QLatin1String(tool)).isExecutable())
                 return false;
@@ -31,7 +36,9 @@ public:
         return true;
     }
 
-    ~PostgresServer() { stop(); }
+    ~PostgresServer() {
+        stop();
+    }
 
     // Returns an empty text on success, else what went wrong.
     QString start() {
@@ -39,6 +46,7 @@ public:
             return QStringLiteral("no temporary folder");
         m_port = freePort();
         QStringList prefix;
+#ifdef Q_OS_UNIX
         if (::geteuid() == 0) {
             const passwd* pw = ::getpwnam("postgres");
             if (!pw)
@@ -51,6 +59,7 @@ public:
                       QStringLiteral("--regid=%1").arg(pw->pw_gid),
                       QStringLiteral("--clear-groups"), QStringLiteral("--")};
         }
+#endif
         m_prefix = prefix;
         const QString data = m_dir.filePath(QStringLiteral("data"));
         QString out;
@@ -84,8 +93,12 @@ public:
         m_running = false;
     }
 
-    static QString user() { return QStringLiteral("zenotra"); }
-    int port() const { return m_port; }
+    static QString user() {
+        return QStringLiteral("zenotra");
+    }
+    int port() const {
+        return m_port;
+    }
     QString connectionString() const {
         return QStringLiteral("Driver=QPSQL;Host=127.0.0.1;Port=%1;Database=postgres;User ID=%2")
             .arg(m_port)
@@ -94,6 +107,9 @@ public:
 
 private:
     static int freePort() {
+#ifndef Q_OS_UNIX
+        return 54329;
+#else
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -106,6 +122,7 @@ private:
             port = ntohs(addr.sin_port);
         ::close(fd);
         return port > 0 ? port : 54329;
+#endif
     }
 
     bool run(QStringList command, QString* output) const {

@@ -10,8 +10,6 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include <signal.h>
-
 using namespace zenotra;
 
 // The weekly backup of the embedded record database, with a real SQLite copy.
@@ -206,7 +204,7 @@ void TestBackup::copyIsConsistentWhileAStationWrites() {
     SqliteOnlineBackup copier;
     const QString target = dir.filePath("copy.sqlite");
     copier.copyDatabase(folder + "db/MIRAVKIMLIK.sqlite", target);
-    ::kill(pid_t(writer.processId()), SIGKILL);
+    writer.kill(); // SIGKILL; TerminateProcess on Windows
     writer.waitForFinished();
     QVERIFY(rowsIn(target) >= 30);
     QVERIFY(!QFileInfo::exists(target + "-wal"));

@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <signal.h>
-
 using namespace zenotra;
 
 // Two stations write into one embedded database file at once; both are killed
@@ -52,12 +50,12 @@ void TestRecordCrash::killedStationsLoseNoSavedRecord() {
         collect(a, pendingA);
         collect(b, pendingB);
     }
-    ::kill(pid_t(a.processId()), SIGKILL);
+    a.kill();                      // SIGKILL; TerminateProcess on Windows
     for (int i = 0; i < 20; ++i) { // B goes on alone for a moment
         b.waitForReadyRead(100);
         collect(b, pendingB);
     }
-    ::kill(pid_t(b.processId()), SIGKILL);
+    b.kill(); // SIGKILL; TerminateProcess on Windows
     a.waitForFinished();
     b.waitForFinished();
     collect(a, pendingA);

@@ -1,6 +1,7 @@
 #include "SeededRandom.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace zenotra {
 
@@ -19,7 +20,7 @@ double SeededRandom::gaussian() {
     // Box-Muller; 1 - unit() is never 0, so the logarithm is finite.
     const double u1 = 1.0 - unit();
     const double u2 = unit();
-    return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * M_PI * u2);
+    return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * std::numbers::pi * u2);
 }
 
 QString SeededRandom::characters(const QString& alphabet, int count) {

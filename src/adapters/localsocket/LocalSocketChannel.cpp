@@ -1,6 +1,7 @@
 #include "LocalSocketChannel.h"
 
 #include "logging/LogCategories.h"
+#include "platform/UserAccount.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -8,16 +9,12 @@
 #include <QLockFile>
 #include <QPointer>
 
-#include <unistd.h>
-
 namespace zenotra {
 
 namespace {
 
 QString userName() {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = QString::number(getuid());
+    QString user = UserAccount::name();
     // The name becomes part of a file name.
     for (QChar& c : user) {
         if (!c.isLetterOrNumber() && c != u'_' && c != u'-' && c != u'.')

@@ -1,18 +1,14 @@
 #include "SqliteOnlineBackup.h"
 
+#include "platform/FileSystem.h"
 #include "workspace/EException.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace zenotra {
 
@@ -22,15 +18,15 @@ namespace {
 struct BackupJob {
     sqlite3* source = nullptr;
     sqlite3* copy = nullptr;
-    QByteArray tempPath;
+    QString tempPath;
     bool done = false;
 
     ~BackupJob() {
         sqlite3_close_v2(copy);
         sqlite3_close_v2(source);
         if (!done && !tempPath.isEmpty()) {
-            ::unlink(tempPath.constData());
-            ::unlink((tempPath + "-journal").constData());
+            QFile::remove(tempPath);
+            QFile::remove(tempPath + QStringLiteral("-journal"));
         }
     }
 };
@@ -42,23 +38,19 @@ struct BackupJob {
     RaiseUserError(text);
 }
 
-bool syncPath(const QByteArray& path, int flags) {
-    const int fd = ::open(path.constData(), flags);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+// SQLite takes file names in UTF-8 on every system.
+QByteArray sqlitePath(const QString& path) {
+    return path.toUtf8();
 }
 
 } // namespace
 
 void SqliteOnlineBackup::copyDatabase(const QString& source, const QString& target) {
     BackupJob job;
-    const QByteArray from = QFile::encodeName(source);
-    const QByteArray to = QFile::encodeName(target);
-    job.tempPath = to + ".yedek-" + QByteArray::number(qint64(::getpid()));
-    ::unlink(job.tempPath.constData());
+    const QByteArray from = sqlitePath(source);
+    job.tempPath =
+        target + QStringLiteral(".yedek-") + QString::number(QCoreApplication::applicationPid());
+    QFile::remove(job.tempPath);
 
     // Read-write so that a WAL database whose shared-memory file is gone can be
     // read; the backup itself only reads. A file we may not write is read only.
@@ -71,7 +63,7 @@ void SqliteOnlineBackup::copyDatabase(const QString& source, const QString& targ
             fail(QStringLiteral("kaynak açılamadı: ") + source, job.source);
     }
     sqlite3_busy_timeout(job.source, 10000);
-    if (sqlite3_open_v2(job.tempPath.constData(), &job.copy,
+    if (sqlite3_open_v2(sqlitePath(job.tempPath).constData(), &job.copy,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         fail(QStringLiteral("hedef oluşturulamadı: ") + target, job.copy);
 
@@ -99,12 +91,13 @@ void SqliteOnlineBackup::copyDatabase(const QString& source, const QString& targ
         fail(target, job.copy);
     job.copy = nullptr;
 
-    if (!syncPath(job.tempPath, O_RDONLY))
+    if (!FileSystem::syncFile(job.tempPath))
         fail(QStringLiteral("hedef diske yazılamadı: ") + target, nullptr);
-    if (std::rename(job.tempPath.constData(), to.constData()) != 0)
-        fail(target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)), nullptr);
+    QString error;
+    if (!FileSystem::replaceFile(job.tempPath, target, &error))
+        fail(target + QStringLiteral(": ") + error, nullptr);
     job.done = true;
-    syncPath(QFile::encodeName(QFileInfo(target).absolutePath()), O_RDONLY | O_DIRECTORY);
+    FileSystem::syncFolder(QFileInfo(target).absolutePath());
 }
 
 } // namespace zenotra

@@ -21,7 +21,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <future>
+#ifdef Q_OS_LINUX
 #include <unistd.h>
+#endif
 
 namespace zenotra {
 
@@ -621,12 +623,21 @@ TesseractEngine::~TesseractEngine() {
 }
 
 void TesseractEngine::limitThreads(int argc, char** argv) {
-    if (std::getenv("OMP_THREAD_LIMIT"))
+    if (qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
         return;
-    ::setenv("OMP_THREAD_LIMIT", "1", 1);
+    qputenv("OMP_THREAD_LIMIT", "1");
+#ifdef Q_OS_LINUX
+    // The distribution's engine brings libgomp, which reads the limit once, when it is
+    // loaded before main(): only a new start of the program sees it. When the program
+    // cannot start again it runs on with the runtime's default.
     if (argc > 0 && argv)
         ::execv("/proc/self/exe", argv);
-    // When the program cannot start again it runs on with the runtime's default.
+#else
+    // The Windows engine is built without OpenMP; the variable is set for a runtime
+    // loaded later.
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+#endif
 }
 
 QString TesseractEngine::name() const {
@@ -636,7 +647,8 @@ QString TesseractEngine::name() const {
 QString TesseractEngine::load(const QString& dataPath) {
     if (isLoaded())
         return {};
-    ::setenv("OMP_THREAD_LIMIT", "1", 0);
+    if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
+        qputenv("OMP_THREAD_LIMIT", "1");
     // Leptonica's complaints about odd boxes would land on the terminal.
     setMsgSeverity(L_SEVERITY_NONE);
     const QDir dir(dataPath);

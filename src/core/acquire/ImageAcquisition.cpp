@@ -45,6 +45,9 @@ double ImageAcquisition::chooseResolution(const QList<double>& offered, double c
 bool ImageAcquisition::ScanDocument(ImageHolder holder) {
     using namespace Keys;
     const SettingsStore& store = m_data.store();
+    // A build without a scanner backend (Windows, for now) reads from files only.
+    if (!m_scanner)
+        RaiseUserError(noScannerBackendText());
     m_workspace.ShowStatus(QStringLiteral("Kimlik Taranıyor..."));
 
     const QString scannerName = store.text(DefaultScanner.sectionName(), DefaultScanner.keyName(),

@@ -74,6 +74,12 @@ public:
     // `configured` when nothing is offered; 150 in place of 0.
     static double chooseResolution(const QList<double>& offered, double configured);
 
+    // What a scan says in a build without a scanner backend.
+    static QString noScannerBackendText() {
+        return QStringLiteral(
+            "Bu kurulumda tarayıcı desteği yok; resmi \"Dosyadan Seç\" ile açınız.");
+    }
+
     // The recognition file PrepareOcrImage writes.
     QString ocrImagePath();
     // The recognition file holds the working image shrunk by this whole

@@ -8,6 +8,7 @@
 #include "workspace/EException.h"
 #include "workspace/Interaction.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -16,8 +17,14 @@
 namespace zenotra {
 
 QString EngineDataPath(const SettingsStore& store) {
-    return store.text(Keys::EngineDataPath.sectionName(), Keys::EngineDataPath.keyName(),
-                      Keys::EngineDataPath.defaultText());
+    const QString path =
+        store.text(Keys::EngineDataPath.sectionName(), Keys::EngineDataPath.keyName(),
+                   Keys::EngineDataPath.defaultText());
+#ifdef Q_OS_WIN
+    if (QDir::isRelativePath(path))
+        return QDir(QCoreApplication::applicationDirPath()).filePath(path);
+#endif
+    return path;
 }
 
 EngineLoader::EngineLoader(OcrEngine* engine, SettingsStore& store)

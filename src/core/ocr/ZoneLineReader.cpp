@@ -7,6 +7,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -82,9 +83,16 @@ struct ReadRow {
 };
 
 QStringList fontCandidates() {
-    return {QStringLiteral("/usr/share/fonts/opentype/ocr-b/OCRB.otf"),
-            QStringLiteral("/usr/share/fonts/truetype/ocr-b/OCRB.ttf"),
-            QStringLiteral("/usr/share/fonts/opentype/ocr-b/OCRBS.otf")};
+    QStringList candidates{QStringLiteral("/usr/share/fonts/opentype/ocr-b/OCRB.otf"),
+                           QStringLiteral("/usr/share/fonts/truetype/ocr-b/OCRB.ttf"),
+                           QStringLiteral("/usr/share/fonts/opentype/ocr-b/OCRBS.otf")};
+#ifdef Q_OS_WIN
+    // The installer puts the face beside the program.
+    if (QCoreApplication::instance())
+        candidates.prepend(QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/fonts/OCRB.otf"));
+#endif
+    return candidates;
 }
 
 double median(std::vector<double> v) {

@@ -1,10 +1,10 @@
 #include "settings/ProgramFolder.h"
 
+#include "platform/FileSystem.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <unistd.h>
 
 namespace zenotra {
 
@@ -21,10 +21,10 @@ QString resolve(const QString& home, const QString& executableDir) {
     QString folder;
     if (!home.isEmpty()) {
         folder = QFileInfo(home).absoluteFilePath();
-    } else if (!executableDir.isEmpty() &&
-               ::access(QFile::encodeName(executableDir).constData(), W_OK) == 0) {
+    } else if (!executableDir.isEmpty() && FileSystem::isWritableFolder(executableDir)) {
         folder = executableDir;
     } else {
+        // ~/.local/share on Linux, %LOCALAPPDATA% on Windows.
         const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
         folder = data + QStringLiteral("/Zenotra");
     }

@@ -9,7 +9,8 @@ namespace zenotra {
 namespace ProgramFolder {
 
 // `home` (from --home) wins; else the executable's folder when it is writable;
-// else the user's data folder ($XDG_DATA_HOME/Zenotra). The folder is created.
+// else the user's data folder ($XDG_DATA_HOME/Zenotra, %LOCALAPPDATA%\Zenotra on
+// Windows). The folder is created.
 QString resolve(const QString& home, const QString& executableDir);
 
 QString withSlash(const QString& path);

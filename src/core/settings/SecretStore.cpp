@@ -1,5 +1,6 @@
 #include "settings/SecretStore.h"
 
+#include "platform/UserAccount.h"
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -11,7 +12,6 @@
 #include <QStringList>
 
 #include <sodium.h>
-#include <unistd.h>
 
 namespace zenotra {
 
@@ -48,15 +48,6 @@ template <typename Map> QString mapPasswords(const QString& connection, Map map)
         part = part.left(eq + 1) + map(part.mid(eq + 1));
     }
     return parts.join(u';');
-}
-
-QByteArray machineId() {
-    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-        QFile f(QString::fromLatin1(path));
-        if (f.open(QIODevice::ReadOnly))
-            return f.readAll().trimmed();
-    }
-    return QByteArray();
 }
 
 } // namespace
@@ -113,7 +104,7 @@ QByteArray SecretStore::key() const {
     QFile file(path);
     QByteArray stored;
     if (file.open(QIODevice::ReadOnly)) {
-        stored = file.readAll();
+        stored = UserAccount::unprotect(file.readAll());
         file.close();
     }
     if (stored.size() != crypto_secretbox_KEYBYTES) {
@@ -124,12 +115,15 @@ QByteArray SecretStore::key() const {
         if (!out.open(QIODevice::WriteOnly))
             return QByteArray();
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        out.write(stored);
+        const QByteArray wrapped = UserAccount::protect(stored);
+        if (wrapped.isEmpty())
+            return QByteArray();
+        out.write(wrapped);
         if (!out.commit())
             return QByteArray();
     }
     // Bind the key to this machine and this user as well as to the file.
-    const QByteArray context = machineId() + ':' + QByteArray::number(uint(getuid()));
+    const QByteArray context = UserAccount::identity();
     QByteArray derived(crypto_secretbox_KEYBYTES, '\0');
     crypto_generichash(
         reinterpret_cast<unsigned char*>(derived.data()), size_t(derived.size()),

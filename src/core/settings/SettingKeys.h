@@ -103,9 +103,15 @@ inline constexpr SettingKey BackupAtStart{"Yedekleme", "Acılısta Otomatik Yede
 inline constexpr SettingKey BackupFolder{"Yedekleme", "Otomatik Yedekleme Dizini", nullptr};
 inline constexpr SettingKey RecordConnectionString{"Kimlik Veritabani", "Connection String",
                                                    nullptr};
-// The engine's data folder stands where the Windows engine's library path stood.
+// The engine's data folder stands where the Windows engine's library path stood. On
+// Windows the installer puts the data beside the program (a relative path is taken
+// from the program's own folder there).
+#ifdef _WIN32
+inline constexpr SettingKey EngineDataPath{"Sistem", "Tesseract Data Path", "tessdata/"};
+#else
 inline constexpr SettingKey EngineDataPath{"Sistem", "Tesseract Data Path",
                                            "/usr/share/tesseract-ocr/5/tessdata/"};
+#endif
 inline constexpr SettingKey EngineLog{"Engine", "OCR Loglarini Tut", "0"};
 inline constexpr SettingKey OnyuzTemizle{"Otomatik", "Onyuz ise Once Temizle", "1"};
 // The threshold of the program's own log in Config/ (see LogFile::thresholdFromText).

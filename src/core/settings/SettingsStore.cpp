@@ -9,8 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-
 namespace zenotra {
 
 SettingsStore::SettingsStore(QString programFolder, Interaction* interaction)
@@ -30,16 +28,7 @@ QString SettingsStore::resolveFile(const QString& file) const {
 }
 
 SettingsStore::Stamp SettingsStore::stampOf(const QString& path) {
-    struct stat st {};
-    Stamp stamp;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return stamp;
-    stamp.exists = true;
-    stamp.size = qint64(st.st_size);
-    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.inode = quint64(st.st_ino);
-    stamp.device = quint64(st.st_dev);
-    return stamp;
+    return FileSystem::stamp(path);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileSystem.h"
+
 #include "settings/IniFile.h"
 
 #include <QHash>
@@ -64,14 +66,7 @@ public:
     IniFile readFile(const QString& file) const;
 
 private:
-    struct Stamp {
-        bool exists = false;
-        qint64 size = 0;
-        qint64 modifiedNs = 0;
-        quint64 inode = 0;
-        quint64 device = 0;
-        bool operator==(const Stamp&) const = default;
-    };
+    using Stamp = FileSystem::FileStamp;
     struct Cached {
         Stamp stamp;
         IniFile ini;

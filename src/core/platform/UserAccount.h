@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zenotra {
+
+// Who runs the program, and the secrets only that user on this machine may open.
+// One implementation per system is built (UserAccountPosix.cpp, UserAccountWindows.cpp).
+namespace UserAccount {
+
+// The login name; never empty (the numeric identity stands in when there is no name).
+QString name();
+
+// This user on this machine, stable across starts: Linux's machine id and uid, a
+// Windows account's security identifier.
+QByteArray identity();
+
+// Wraps `secret` so that only this user on this machine can unwrap it: Windows
+// binds it with the data protection API; Linux keeps it as it is (its key file is
+// the user's own, and identity() goes into the key derived from it).
+QByteArray protect(const QByteArray& secret);
+// The secret protect() wrapped; empty when this user cannot unwrap it.
+QByteArray unprotect(const QByteArray& wrapped);
+
+} // namespace UserAccount
+
+} // namespace zenotra
