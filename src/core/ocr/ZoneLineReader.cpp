@@ -787,6 +787,9 @@ bool fits(QChar c, ZoneCheck::CharClass cls) {
 void keepToClass(QString& line, const std::vector<CellScores>& scores, ZoneCheck::Format format,
                  int lineIndex) {
     for (qsizetype i = 0; i < line.size() && i < qsizetype(scores.size()); ++i) {
+        // State codes are settled towards the code list, not letter by letter.
+        if (ZoneCheck::isStateCodePosition(format, lineIndex, int(i)))
+            continue;
         const ZoneCheck::CharClass cls = ZoneCheck::charClass(format, lineIndex, int(i));
         if (fits(line[i], cls))
             continue;
@@ -803,6 +806,21 @@ void keepToClass(QString& line, const std::vector<CellScores>& scores, ZoneCheck
                 best = c;
         line[i] = best;
     }
+}
+
+// A zone's first character is one of the few document codes its shape allows
+// ("P" or "V" on 2x44); any other reading gives way to the best-matching of them.
+void keepToDocumentCode(QString& line, const std::vector<CellScores>& scores,
+                        ZoneCheck::Format shape) {
+    const QString allowed = ZoneCheck::documentCodeLetters(shape);
+    if (line.isEmpty() || scores.empty() || allowed.isEmpty() || allowed.contains(line[0]))
+        return;
+    const GlyphScores& score = scores.front().glyphs;
+    QChar best = allowed.front();
+    for (QChar c : allowed)
+        if (score[glyphIndex(c)] > score[glyphIndex(best)])
+            best = c;
+    line[0] = best;
 }
 
 // Every zone separates names with "<<" and fills with "<"; rows of print or
@@ -852,16 +870,22 @@ QList<ZoneLine> ZoneLineReader::read(const QImage& grey) const {
             lines << rows[r].text;
         if (count >= 2 && looksLikeZone(lines)) {
             if (shape) {
-                const ZoneCheck::Format format = ZoneCheck::formatOf(int(count), len);
-                for (qsizetype r = i; r < j; ++r)
-                    keepToClass(lines[r - i], rows[r].scores, format, int(r - i));
-                d->weighZerosAgainstOs(lines, &rows[i], int(count), format);
-                lines = ZoneCheck::repair(lines, [&](int line, int index, QChar to) {
+                const auto price = [&](int line, int index, QChar to) {
                     const std::vector<CellScores>& cells = rows[i + line].scores;
                     return size_t(index) < cells.size()
                                ? changePrice(cells[size_t(index)], lines[line][index], to)
                                : 1.0;
-                });
+                };
+                // The shape's document code and the state codes come first: they
+                // tell a visa or a national layout apart, and only the format
+                // they name says which positions hold letters and which digits.
+                keepToDocumentCode(lines[0], rows[i].scores, ZoneCheck::formatOf(int(count), len));
+                lines = ZoneCheck::settleStateCodes(lines, price);
+                const ZoneCheck::Format format = ZoneCheck::formatOf(lines);
+                for (qsizetype r = i; r < j; ++r)
+                    keepToClass(lines[r - i], rows[r].scores, format, int(r - i));
+                d->weighZerosAgainstOs(lines, &rows[i], int(count), format);
+                lines = ZoneCheck::repair(lines, price);
             }
             for (qsizetype r = i; r < j; ++r)
                 out << ZoneLine{lines.at(r - i), rows[r].box};
