@@ -48,6 +48,9 @@ constexpr int kFineCap = 40;
 constexpr int kFineW = 50;
 constexpr int kFineH = 56;
 constexpr int kFineShift = 3;
+// How much better the document's own 0 must match a cell read as O to
+// overrule the face's reading of it.
+constexpr double kPlainLead = 0.02;
 
 struct Glyph {
     std::array<float, kArea> pixels{};
@@ -657,8 +660,9 @@ struct ZoneLineReader::Impl {
     // differ from the face's more than from each other. The zeros of the date
     // and check-digit positions (and the Os of the names, else the face's O)
     // make the templates that tell how sure each O or 0 of the number and
-    // optional data is; the check-digit repair weighs with that.
-    void weighZerosAgainstOs(const QStringList& lines, ReadRow* zone, int count,
+    // optional data is; the check-digit repair weighs with that. An O there
+    // that the document's own zero plainly matches better is read as 0.
+    void weighZerosAgainstOs(QStringList& lines, ReadRow* zone, int count,
                              ZoneCheck::Format format) const {
         const int cw = kFineW + 2 * kFineShift;
         std::vector<float> zeros(size_t(cw) * (kFineH + 2 * kFineShift), 0.f), os = zeros;
@@ -703,6 +707,10 @@ struct ZoneLineReader::Impl {
                     continue;
                 cell.fineZero = float(bestNcc(cell.fine, cw, zeroT, kFineW, kFineH, kFineShift));
                 cell.fineO = float(bestNcc(cell.fine, cw, oT, kFineW, kFineH, kFineShift));
+                // Numbers and optional data hold digits far more often than
+                // Os: a cell the document's own zero plainly matches better is one.
+                if (lines[r][i] == QLatin1Char('O') && cell.fineZero > cell.fineO + kPlainLead)
+                    lines[r][i] = QLatin1Char('0');
             }
     }
 
