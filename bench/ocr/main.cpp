@@ -1,7 +1,8 @@
 // Recognises generated documents of every kind, clean and degraded, and the
 // specimen documents of the shared data folder, and prints speed and accuracy.
 //
-//   bench_ocr [--count N] [--anchors DIR] [--profile yok|hizli|hassas] [--slow]
+//   bench_ocr [--count N] [--anchors DIR] [--anchors-only] [--kind NAME]...
+//             [--profile yok|hizli|hassas] [--slow]
 
 #include "BenchFigures.h"
 #include "DocumentGenerator.h"
@@ -111,13 +112,21 @@ int main(int argc, char** argv) {
     int count = 10;
     QString anchors = QStringLiteral(ZENOTRA_SOURCE_DIR "/../shared/anchors-data");
     OcrRequest request;
+    bool anchorsOnly = false;
+    QList<DocumentKind> kinds;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--count") && i + 1 < args.size())
             count = args[++i].toInt();
         else if (args[i] == QStringLiteral("--anchors") && i + 1 < args.size())
             anchors = args[++i];
-        else if (args[i] == QStringLiteral("--slow"))
+        else if (args[i] == QStringLiteral("--anchors-only"))
+            anchorsOnly = true;
+        else if (args[i] == QStringLiteral("--kind") && i + 1 < args.size()) {
+            DocumentKind kind;
+            if (parseDocumentKind(args[++i], &kind))
+                kinds << kind;
+        } else if (args[i] == QStringLiteral("--slow"))
             request.fastMode = false;
         else if (args[i] == QStringLiteral("--profile") && i + 1 < args.size()) {
             const QString p = args[++i];
@@ -140,7 +149,11 @@ int main(int argc, char** argv) {
     int rotAll = 0, rotGood = 0;
     QList<double> allClean, allCleanCpu;
     const bool verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
-    for (DocumentKind kind : allDocumentKinds()) {
+    if (kinds.isEmpty())
+        kinds = allDocumentKinds();
+    if (anchorsOnly)
+        kinds.clear();
+    for (DocumentKind kind : kinds) {
         for (const bool degraded : {false, true}) {
             QList<double> seconds, cpu;
             int zAll = 0, zGood = 0, vAll = 0, vGood = 0;

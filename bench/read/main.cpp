@@ -72,6 +72,7 @@ struct FieldTally {
 };
 
 struct GroupTally {
+    int invented = 0; // person's boxes filled where the document holds nothing
     QList<double> wall;
     QList<double> cpu;
     int fields = 0, exact = 0;        // the headline share
@@ -273,6 +274,34 @@ int largePage(const QString& exe, const QTemporaryDir& root, std::uint64_t seed)
     return 0;
 }
 
+// The boxes of the person's fields that a document's zone or print fills; one of
+// them filled where the document holds nothing is an invented value.
+const QStringList& personBoxes() {
+    static const QStringList boxes{
+        QStringLiteral("EDIT_ADI"),           QStringLiteral("EDIT_SOYADI"),
+        QStringLiteral("EDIT_PASS_NO"),       QStringLiteral("EDIT_PASS_UYRUK"),
+        QStringLiteral("EDIT_DOGUMTARIHI"),   QStringLiteral("EDIT_PASS_EXPIRE"),
+        QStringLiteral("EDIT_PASS_CINSIYET"), QStringLiteral("EDIT_PASS_IDNO"),
+        QStringLiteral("EDIT_TCNO")};
+    return boxes;
+}
+
+// The zone format a group of the set stands for.
+QString formatOf(const QString& group) {
+    static const QMap<QString, QString> formats{
+        {QStringLiteral("passport"), QStringLiteral("TD3")},
+        {QStringLiteral("td1-id"), QStringLiteral("TD1")},
+        {QStringLiteral("td2-permit"), QStringLiteral("TD2")},
+        {QStringLiteral("mrv-a"), QStringLiteral("MRV-A")},
+        {QStringLiteral("mrv-b"), QStringLiteral("MRV-B")},
+        {QStringLiteral("french-id"), QStringLiteral("Fransız kimliği")},
+        {QStringLiteral("tr-chip-back"), QStringLiteral("çipli kimlik arka")},
+        {QStringLiteral("german-id"), QStringLiteral("TD1 IDD (tanımla)")},
+        {QStringLiteral("belgian-id"), QStringLiteral("TD1 IDBEL (tanımla)")},
+        {QStringLiteral("tr-id"), QStringLiteral("eski T.C. kimlik")}};
+    return formats.value(group, group);
+}
+
 QString shown(const QString& text) {
     return text.isEmpty() ? QStringLiteral("(boş)") : QLatin1Char('"') + text + QLatin1Char('"');
 }
@@ -406,6 +435,13 @@ int main(int argc, char** argv) {
         if (!job.back.isEmpty() && job.recordIds.size() == 2 &&
             job.recordIds[0] != job.recordIds[1])
             ++t.split;
+        for (const QString& box : personBoxes())
+            if (!job.read.value(box).isEmpty() && job.truth.value(box).isEmpty()) {
+                ++t.invented;
+                if (verbose)
+                    out << "  uydurma " << QFileInfo(job.front).fileName() << " " << box << ": "
+                        << job.read.value(box) << Qt::endl;
+            }
         for (auto it = job.truth.cbegin(); it != job.truth.cend(); ++it) {
             const QString got = job.read.value(it.key());
             const bool exact = got == it.value();
@@ -456,8 +492,23 @@ int main(int argc, char** argv) {
             out << ", iki kayda bölünen kart: " << t.split;
         out << Qt::endl;
     }
-    out << "(tr-id, tr-chip: ön ve arka yüz tek komutta, --back ile; süre iki yüzün birlikte"
-        << " okunması." << Qt::endl
+    out << Qt::endl
+        << "Biçim başına alan tam (hedef: temiz hepsi, bozuk en az %97; uydurma: belgede "
+           "olmayan bir değerle dolan kişi alanı, hedef 0):"
+        << Qt::endl;
+    for (const QString& key : order) {
+        const GroupTally& t = tallies[key];
+        const bool clean = key.endsWith(QStringLiteral("temiz"));
+        const bool ok = t.fields > 0 && (clean ? t.exact == t.fields : t.exact >= 0.97 * t.fields);
+        out << "  " << qSetFieldWidth(22) << Qt::left
+            << formatOf(key.section(QLatin1Char(' '), 0, 0)) << qSetFieldWidth(7)
+            << key.section(QLatin1Char(' '), 1) << qSetFieldWidth(21) << share(t.exact, t.fields)
+            << qSetFieldWidth(0) << (ok ? "tuttu" : "tutmadı") << "  uydurma " << t.invented
+            << (t.invented == 0 ? " tuttu" : " tutmadı") << Qt::endl;
+    }
+    out << "(tr-id, tr-chip: ön ve arka yüz tek komutta, --back ile; süre iki yüzün birlikte "
+           "okunması."
+        << Qt::endl
         << " işlemci s: sürecin kendi kullanıcı + sistem zamanı, paylaşılan makinede bekleme hariç)"
         << Qt::endl;
 
@@ -512,11 +563,11 @@ int main(int argc, char** argv) {
 
     const double median = percentile(allWall, 0.5);
     const bool cleanOk = cleanAll > 0 && cleanExact == cleanAll;
-    const bool degOk = degAll > 0 && degExact >= 0.95 * degAll;
+    const bool degOk = degAll > 0 && degExact >= 0.97 * degAll;
     out << "Temiz belgelerde alan tam: " << share(cleanExact, cleanAll)
         << (cleanOk ? "  hedef (hepsi) tuttu" : "  hedef (hepsi) tutmadı") << Qt::endl
         << "Bozuk belgelerde alan tam: " << share(degExact, degAll)
-        << (degOk ? "  hedef (en az %95) tuttu" : "  hedef (en az %95) tutmadı") << Qt::endl
+        << (degOk ? "  hedef (en az %97) tuttu" : "  hedef (en az %97) tutmadı") << Qt::endl
         << QStringLiteral("Bütün okuma medyanı: %1 s").arg(median, 0, 'f', 2)
         << (median < 2.0 ? "  hedef (2 s altı) tuttu" : "  hedef (2 s altı) tutmadı") << Qt::endl;
     if (largePage(exe, root, seed) != 0)

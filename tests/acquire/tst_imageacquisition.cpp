@@ -111,6 +111,8 @@ private slots:
     void archiveUsesDatedFolderOfLoadDay();
     void loadImageFile_data();
     void loadImageFile();
+    void loadImageByContent_data();
+    void loadImageByContent();
     void loadBadImageFile_data();
     void loadBadImageFile();
     void prepareOcrImage();
@@ -402,6 +404,36 @@ void TestImageAcquisition::loadImageFile() {
     QCOMPARE(qGray(loaded.pixel(55, 35)) >= 250, true);
 }
 
+// A file is decoded by what it holds: pictures saved by phones and web pages
+// often carry another format's extension.
+void TestImageAcquisition::loadImageByContent_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("jpeg named png") << "a.png"
+                                    << "jpg";
+    QTest::newRow("png named jpg") << "b.jpg"
+                                   << "png";
+    QTest::newRow("tiff named bmp") << "c.bmp"
+                                    << "tif";
+}
+
+void TestImageAcquisition::loadImageByContent() {
+    QFETCH(QString, name);
+    QFETCH(QString, format);
+    Fixture f;
+    const QString path = f.home + name;
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ImageFile::encode(pageWithBorder(), format));
+    }
+    f.acquisition.LoadImageFile(ImageHolder::Temp, path);
+    const QImage loaded = f.workspace.image(ImageHolder::Temp);
+    QCOMPARE(loaded.size(), pageWithBorder().size());
+    QVERIFY2(qAbs(qGray(loaded.pixel(20, 15)) - 40) <= 4,
+             qPrintable(QString::number(qGray(loaded.pixel(20, 15)))));
+}
+
 void TestImageAcquisition::loadBadImageFile_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
@@ -417,7 +449,10 @@ void TestImageAcquisition::loadBadImageFile_data() {
     QTest::newRow("truncated bmp") << "a.bmp" << half(encoded("bmp")) << damaged.arg("BMP");
     QTest::newRow("text named jpg")
         << "b.jpg" << QByteArray("Ad: AHMET\nSoyad: YILMAZ\n") << damaged.arg("JPEG");
-    QTest::newRow("png named jpg") << "c.jpg" << encoded("png") << damaged.arg("JPEG");
+    // Content that is an image of another kind reads as that kind, but when it
+    // is damaged the message names the kind it is.
+    QTest::newRow("truncated png named jpg")
+        << "c.jpg" << half(encoded("png")) << damaged.arg("PNG");
     QTest::newRow("empty png") << "d.png" << QByteArray() << damaged.arg("PNG");
     QTest::newRow("not an image type")
         << "e.txt" << QByteArray("abc") << QStringLiteral("Bu dosya türü resim olarak açılamıyor");

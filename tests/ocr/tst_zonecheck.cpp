@@ -14,6 +14,10 @@ const QString kTd1b = QStringLiteral("7408122F1204159UTO<<<<<<<<<<<6");
 const QString kTd1c = QStringLiteral("ERIKSSON<<ANNA<MARIA<<<<<<<<<<");
 const QString kTd2a = QStringLiteral("IDD<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<");
 const QString kTd2b = QStringLiteral("T220001293D<<6408125F2702283<<<<<<<4");
+const QString kFrA = QStringLiteral("IDFRAMARTIN<<<<<<<<<<<<<<<<<<<075123");
+const QString kFrB = QStringLiteral("2304075123456JEAN<<PAUL<<<<8501019M2");
+const QString kMrvBa = QStringLiteral("V<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<");
+const QString kMrvBb = QStringLiteral("L8988901C4XXX4009078F9612109<<<<<<<<");
 } // namespace
 
 class TestZoneCheck : public QObject {
@@ -29,6 +33,10 @@ private slots:
     void repairOnlyWhereUnsure();
     void charClasses_data();
     void charClasses();
+    void formatByContent_data();
+    void formatByContent();
+    void stateCodes_data();
+    void stateCodes();
     void documentNumbers();
     void vouchedNumber_data();
     void vouchedNumber();
@@ -170,6 +178,81 @@ void TestZoneCheck::charClasses_data() {
     QTest::newRow("TD1 expiry") << F::TD1 << 1 << 10 << C::Digit;
     QTest::newRow("TD1 second optional data") << F::TD1 << 1 << 20 << C::Any;
     QTest::newRow("TD1 name") << F::TD1 << 2 << 5 << C::Letter;
+    // The French card's number, given names and birth date sit where TD2 has the
+    // nationality, birth date and sex.
+    QTest::newRow("French office code") << F::FrenchId << 0 << 32 << C::Any;
+    QTest::newRow("French number") << F::FrenchId << 1 << 10 << C::Any;
+    QTest::newRow("French number digit") << F::FrenchId << 1 << 12 << C::Digit;
+    QTest::newRow("French given names") << F::FrenchId << 1 << 15 << C::Letter;
+    QTest::newRow("French birth date") << F::FrenchId << 1 << 28 << C::Digit;
+    QTest::newRow("French sex") << F::FrenchId << 1 << 34 << C::Letter;
+    QTest::newRow("French composite digit") << F::FrenchId << 1 << 35 << C::Digit;
+    // A visa's optional data runs to the end: no check digits there.
+    QTest::newRow("MRV-A end of optional data") << F::MrvA << 1 << 43 << C::Any;
+    QTest::newRow("MRV-B end of optional data") << F::MrvB << 1 << 35 << C::Any;
+    QTest::newRow("MRV-B birth date") << F::MrvB << 1 << 15 << C::Digit;
+}
+
+void TestZoneCheck::formatByContent_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<ZoneCheck::Format>("expected");
+    using F = ZoneCheck::Format;
+    QTest::newRow("TD2") << QStringList{kTd2a, kTd2b} << F::TD2;
+    QTest::newRow("French card") << QStringList{kFrA, kFrB} << F::FrenchId;
+    QTest::newRow("MRV-B") << QStringList{kMrvBa, kMrvBb} << F::MrvB;
+    QTest::newRow("MRV-A") << QStringList{QString(kTd3a).replace(0, 1, QStringLiteral("V")), kTd3b}
+                           << F::MrvA;
+    QTest::newRow("TD3") << QStringList{kTd3a, kTd3b} << F::TD3;
+    // A passport of France is no French identity card.
+    QTest::newRow("French passport")
+        << QStringList{QString(kTd3a).replace(2, 3, QStringLiteral("FRA")), kTd3b} << F::TD3;
+}
+
+void TestZoneCheck::formatByContent() {
+    QFETCH(QStringList, lines);
+    QFETCH(ZoneCheck::Format, expected);
+    QCOMPARE(ZoneCheck::formatOf(lines), expected);
+    QVERIFY(ZoneCheck::checksHold(lines));
+    // Where the format says letters stand, a valid zone holds letters (or fillers).
+    for (int l = 0; l < lines.size(); ++l)
+        for (int i = 0; i < lines[l].size(); ++i) {
+            const QChar c = lines[l][i];
+            const ZoneCheck::CharClass cls = ZoneCheck::charClass(expected, l, i);
+            if (c == u'<' || cls == ZoneCheck::CharClass::Any)
+                continue;
+            QVERIFY2((cls == ZoneCheck::CharClass::Digit) == c.isDigit(),
+                     qPrintable(QStringLiteral("line %1 position %2").arg(l).arg(i)));
+        }
+}
+
+void TestZoneCheck::stateCodes_data() {
+    QTest::addColumn<QStringList>("read");
+    QTest::addColumn<QStringList>("expected");
+    auto with = [](QString s, int i, const char* text) {
+        return s.replace(i, int(qstrlen(text)), QLatin1String(text));
+    };
+    QTest::newRow("Q for O") << QStringList{kTd3a, with(kTd3b, 10, "UTQ")}
+                             << QStringList{kTd3a, kTd3b};
+    QTest::newRow("W for U in the issuer")
+        << QStringList{with(kTd3a, 2, "WTO"), kTd3b} << QStringList{kTd3a, kTd3b};
+    QTest::newRow("F for E") << QStringList{with(kTd3a, 2, "ESP"), with(kTd3b, 10, "FSP")}
+                             << QStringList{with(kTd3a, 2, "ESP"), with(kTd3b, 10, "ESP")};
+    QTest::newRow("Germany's filler read as K")
+        << QStringList{kTd2a, with(kTd2b, 10, "DK<")} << QStringList{kTd2a, kTd2b};
+    QTest::newRow("TD1 nationality 0 for D") << QStringList{kTd1a, with(kTd1b, 15, "0<<"), kTd1c}
+                                             << QStringList{kTd1a, with(kTd1b, 15, "D<<"), kTd1c};
+    // Digits no look-alike makes a code stay as the document prints them.
+    QTest::newRow("no code within reach stays")
+        << QStringList{kTd2a, with(kTd2b, 10, "132")} << QStringList{kTd2a, with(kTd2b, 10, "132")};
+    // "HUN" and "MUN"? Only one of them is a code: H/M settle to it.
+    QTest::newRow("M for H") << QStringList{with(kTd3a, 2, "MUN"), kTd3b}
+                             << QStringList{with(kTd3a, 2, "HUN"), kTd3b};
+}
+
+void TestZoneCheck::stateCodes() {
+    QFETCH(QStringList, read);
+    QFETCH(QStringList, expected);
+    QCOMPARE(ZoneCheck::settleStateCodes(read), expected);
 }
 
 void TestZoneCheck::charClasses() {

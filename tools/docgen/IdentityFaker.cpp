@@ -216,6 +216,21 @@ Identity IdentityFaker::belgianCitizen() {
     return p;
 }
 
+Identity IdentityFaker::icaoSpecimen() {
+    Identity p;
+    p.surname = QStringLiteral("ERIKSSON");
+    p.givenNames = QStringLiteral("ANNA MARIA");
+    p.sex = QStringLiteral("F");
+    p.birthDate = QDate(1974, 8, 12);
+    p.birthPlace = QStringLiteral("ZENITH");
+    p.issueDate = QDate(2002, 4, 16);
+    p.expiryDate = QDate(2012, 4, 15);
+    p.issuingState = p.nationality = QStringLiteral("UTO");
+    p.documentNumber = QStringLiteral("L898902C3");
+    p.personalNumber = QStringLiteral("ZE184226B");
+    return p;
+}
+
 Identity IdentityFaker::passportHolder() {
     const int choice = m_random.uniform(0, 9);
     Identity p;
@@ -227,6 +242,8 @@ Identity IdentityFaker::passportHolder() {
         p = germanCitizen();
         p.documentNumber = QStringLiteral("C") +
                            m_random.characters(QStringLiteral("0123456789CFGHJKLMNPRTVWXYZ"), 8);
+    } else if (choice == 9) {
+        return icaoSpecimen();
     } else {
         const Country& c = kCountries[m_random.uniform(0, int(std::size(kCountries)) - 1)];
         p.sex = m_random.chance(0.5) ? QStringLiteral("M") : QStringLiteral("F");

@@ -51,8 +51,11 @@ public:
     Identity turkishCitizen();
     Identity germanCitizen();
     Identity belgianCitizen();
-    // A passport holder of one of the nationalities common at a Turkish hotel desk.
+    // A passport holder of one of the nationalities common at a Turkish hotel desk,
+    // now and then the specimen holder of the ICAO documents.
     Identity passportHolder();
+    // The holder of ICAO 9303's specimen documents (Utopia, Anna Maria Eriksson).
+    Identity icaoSpecimen();
 
     // A number that passes the Turkish identity-number rules (first digit not 0,
     // tenth from the odd/even sums, eleventh the sum of the first ten mod 10).

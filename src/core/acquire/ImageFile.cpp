@@ -48,6 +48,24 @@ bool sameFamily(l_int32 found, l_int32 wanted) {
     return found == wanted;
 }
 
+bool isReadableFormat(l_int32 format) {
+    for (l_int32 family : {IFF_JFIF_JPEG, IFF_PNG, IFF_TIFF, IFF_BMP, IFF_GIF, IFF_PNM})
+        if (sameFamily(format, family))
+            return true;
+    return false;
+}
+
+// The kind a readable content format belongs to, for the messages.
+Kind kindOfFormat(l_int32 format) {
+    for (const char* ext : {"jpg", "png", "tif", "bmp", "gif", "pnm"}) {
+        Kind kind{};
+        kindOf(QString::fromLatin1(ext), kind);
+        if (sameFamily(format, kind.format))
+            return kind;
+    }
+    return {IFF_UNKNOWN, "resim"};
+}
+
 // Leptonica reports every decoding problem on stderr; our caller reports it to
 // the clerk instead.
 class QuietLeptonica {
@@ -80,10 +98,7 @@ QImage read(const QString& path) {
     if (!info.isFile())
         RaiseUserError(QStringLiteral("Resim dosyası bulunamadı: %1").arg(shown));
     Kind kind{};
-    if (!kindOf(info.suffix().toLower(), kind))
-        RaiseUserError(QStringLiteral("Bu dosya türü resim olarak açılamıyor: %1 "
-                                      "(JPEG, PNG, TIFF, BMP, GIF ya da PNM olmalı)")
-                           .arg(shown));
+    const bool knownExtension = kindOf(info.suffix().toLower(), kind);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         RaiseUserError(QStringLiteral("Resim dosyası açılamadı: %1").arg(shown));
@@ -95,10 +110,20 @@ QImage read(const QString& path) {
     const auto* bytes = reinterpret_cast<const l_uint8*>(data.constData());
 
     QuietLeptonica quiet;
+    // The content decides how the file is decoded: a JPEG saved as ".png" is
+    // still a JPEG. The extension only names what was expected when the
+    // content is no image of ours.
     l_int32 format = IFF_UNKNOWN;
-    if (data.isEmpty() || findFileFormatBuffer(bytes, &format) != 0 ||
-        !sameFamily(format, kind.format))
+    const bool readable =
+        !data.isEmpty() && findFileFormatBuffer(bytes, &format) == 0 && isReadableFormat(format);
+    if (!readable && !knownExtension)
+        RaiseUserError(QStringLiteral("Bu dosya türü resim olarak açılamıyor: %1 "
+                                      "(JPEG, PNG, TIFF, BMP, GIF ya da PNM olmalı)")
+                           .arg(shown));
+    if (!readable)
         damaged(path, kind.label);
+    if (!sameFamily(format, kind.format))
+        kind = kindOfFormat(format);
     l_int32 w = 0, h = 0, bps = 0, spp = 0, iscmap = 0;
     if (pixReadHeaderMem(bytes, data.size(), &format, &w, &h, &bps, &spp, &iscmap) != 0 || w <= 0 ||
         h <= 0)

@@ -52,7 +52,7 @@ int value(QChar c) {
 }
 
 // What may stand in a position.
-enum class Cls { Digit, DigitOrFiller, Any };
+enum class Cls { Digit, DigitOrFiller, Letter, Any };
 
 // Look-alikes: a digit and the letter (or filler) it is taken for.
 const QList<QPair<QChar, QChar>>& confusions() {
@@ -78,6 +78,8 @@ QList<QChar> alternatives(QChar c, Cls cls) {
         if (cls == Cls::Digit && !digit)
             continue;
         if (cls == Cls::DigitOrFiller && !digit && alt != QLatin1Char('<'))
+            continue;
+        if (cls == Cls::Letter && digit)
             continue;
         allowed << alt;
     }
@@ -106,7 +108,8 @@ void add(Field& f, int line, int from, int to, Cls cls) {
 
 QList<Field> fieldsOf(Format format) {
     QList<Field> out;
-    if (format == Format::TD3 || format == Format::TD2) {
+    const bool visa = format == Format::MrvA || format == Format::MrvB;
+    if (format == Format::TD3 || format == Format::TD2 || visa) {
         const int optEnd = format == Format::TD3 ? 42 : 35;
         Field doc, birth, expiry;
         add(doc, 1, 0, 9, Cls::Any);
@@ -116,6 +119,9 @@ QList<Field> fieldsOf(Format format) {
         add(expiry, 1, 21, 27, Cls::Digit);
         expiry.digit = {1, 27};
         out << doc << birth << expiry;
+        // A visa's optional data carries no check digit and the zone no composite.
+        if (visa)
+            return out;
         if (format == Format::TD3) {
             Field opt;
             add(opt, 1, 28, 42, Cls::Any);
@@ -129,6 +135,22 @@ QList<Field> fieldsOf(Format format) {
         add(composite, 1, 21, optEnd + (format == Format::TD3 ? 1 : 0), Cls::Any);
         composite.digit = {1, format == Format::TD3 ? 43 : 35};
         out << composite;
+    } else if (format == Format::FrenchId) {
+        Field doc, birth, composite;
+        add(doc, 1, 0, 12, Cls::Any);
+        doc.digit = {1, 12};
+        add(birth, 1, 27, 33, Cls::Digit);
+        birth.digit = {1, 33};
+        // The composite runs over both lines whole, names included.
+        add(composite, 0, 0, 5, Cls::Letter);
+        add(composite, 0, 5, 30, Cls::Letter);
+        add(composite, 0, 30, 36, Cls::Any);
+        add(composite, 1, 0, 13, Cls::Any);
+        add(composite, 1, 13, 27, Cls::Letter);
+        add(composite, 1, 27, 34, Cls::Digit);
+        add(composite, 1, 34, 35, Cls::Letter);
+        composite.digit = {1, 35};
+        out << doc << birth << composite;
     } else if (format == Format::TD1) {
         Field doc, birth, expiry, composite;
         add(doc, 0, 5, 14, Cls::Any);
@@ -172,34 +194,71 @@ bool td1LongNumber(const QStringList& lines) {
     return lines.at(0).at(14) == QLatin1Char('<');
 }
 
-void repairCodes(QStringList& lines, Format format) {
-    QList<Pos> starts;
-    if (format == Format::TD1)
-        starts << Pos{0, 2} << Pos{1, 15};
-    else
-        starts << Pos{0, 2} << Pos{1, 10};
-    for (const Pos& p : starts) {
+// Where the state codes of a format start.
+QList<Pos> codeStarts(Format format) {
+    switch (format) {
+    case Format::TD1:
+        return {Pos{0, 2}, Pos{1, 15}};
+    case Format::FrenchId:
+        return {Pos{0, 2}};
+    case Format::Unknown:
+        return {};
+    default:
+        return {Pos{0, 2}, Pos{1, 10}};
+    }
+}
+
+// The letters (or filler) a state-code character may have been read for.
+QString codeLookAlikesOf(QChar c) {
+    static const QHash<QChar, QString> letters = {
+        {QLatin1Char('D'), QStringLiteral("OQ")},  {QLatin1Char('O'), QStringLiteral("DQ")},
+        {QLatin1Char('Q'), QStringLiteral("ODG")}, {QLatin1Char('E'), QStringLiteral("F")},
+        {QLatin1Char('F'), QStringLiteral("E")},   {QLatin1Char('H'), QStringLiteral("MN")},
+        {QLatin1Char('M'), QStringLiteral("HN")},  {QLatin1Char('N'), QStringLiteral("HM")},
+        {QLatin1Char('U'), QStringLiteral("WV")},  {QLatin1Char('W'), QStringLiteral("UV")},
+        {QLatin1Char('V'), QStringLiteral("UW")},  {QLatin1Char('C'), QStringLiteral("G<")},
+        {QLatin1Char('G'), QStringLiteral("CQ")},  {QLatin1Char('K'), QStringLiteral("<")},
+        {QLatin1Char('L'), QStringLiteral("<I")},  {QLatin1Char('I'), QStringLiteral("L")},
+        {QLatin1Char('B'), QStringLiteral("")},    {QLatin1Char('P'), QStringLiteral("R")},
+        {QLatin1Char('R'), QStringLiteral("P")}};
+    QString out = letters.value(c);
+    if (c.isDigit())
+        out += lookAlikesOf(c);
+    return out;
+}
+
+void settleCodes(QStringList& lines, Format format, const ChangeCost& cost) {
+    for (const Pos& p : codeStarts(format)) {
         const QString code = lines.at(p.line).mid(p.index, 3);
         if (code.size() != 3 || isIcaoCode(code))
             continue;
-        QList<QString> found;
-        std::function<void(int, const QString&)> walk = [&](int i, const QString& partial) {
+        struct Found {
+            QString code;
+            double price;
+        };
+        QList<Found> found;
+        std::function<void(int, const QString&, double)> walk = [&](int i, const QString& partial,
+                                                                    double price) {
+            if (std::isinf(price))
+                return;
             if (i == 3) {
                 if (isIcaoCode(partial))
-                    found << partial;
+                    found << Found{partial, price};
                 return;
             }
             const QChar c = code.at(i);
-            walk(i + 1, partial + c);
-            if (c.isDigit())
-                for (QChar alt : lookAlikesOf(c))
-                    walk(i + 1, partial + alt);
-            if (c == QLatin1Char('K'))
-                walk(i + 1, partial + QLatin1Char('<'));
+            walk(i + 1, partial + c, price);
+            for (QChar alt : codeLookAlikesOf(c))
+                walk(i + 1, partial + alt, price + (cost ? cost(p.line, p.index + i, alt) : 1.0));
         };
-        walk(0, QString());
-        if (found.size() == 1)
-            lines[p.line].replace(p.index, 3, found.first());
+        walk(0, QString(), 0.0);
+        if (found.isEmpty())
+            continue;
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Found& x, const Found& y) { return x.price < y.price; });
+        const bool clear = found.size() == 1 || (cost && found[0].price < 0.5 * found[1].price);
+        if (clear)
+            lines[p.line].replace(p.index, 3, found.first().code);
     }
 }
 
@@ -219,6 +278,38 @@ int checkDigit(QStringView text) {
 
 bool isIcaoCode(QStringView code) {
     return codes().contains(code.toString());
+}
+
+QString documentCodeLetters(Format format) {
+    switch (format) {
+    case Format::TD1:
+        return QStringLiteral("ACI");
+    case Format::TD2:
+        return QStringLiteral("ACIPV");
+    case Format::TD3:
+        return QStringLiteral("PV");
+    case Format::MrvA:
+    case Format::MrvB:
+        return QStringLiteral("V");
+    case Format::FrenchId:
+        return QStringLiteral("I");
+    case Format::Unknown:
+        break;
+    }
+    return {};
+}
+
+bool isStateCodePosition(Format format, int line, int index) {
+    for (const Pos& p : codeStarts(format))
+        if (p.line == line && index >= p.index && index < p.index + 3)
+            return true;
+    return false;
+}
+
+QStringList settleStateCodes(const QStringList& lines, const ChangeCost& cost) {
+    QStringList out = lines;
+    settleCodes(out, formatOf(lines), cost);
+    return out;
 }
 
 Format formatOf(int count, int length) {
@@ -245,6 +336,24 @@ CharClass charClass(Format format, int line, int index) {
             return in(18, 29) ? CharClass::Any : CharClass::Digit;
         }
         return CharClass::Letter;
+    }
+    if (format == Format::FrenchId) {
+        if (line == 0)
+            return index == 1 || index >= 30 ? CharClass::Any : CharClass::Letter;
+        if (index < 12)
+            return CharClass::Any;
+        if (in(13, 27) || index == 34)
+            return CharClass::Letter;
+        return CharClass::Digit;
+    }
+    if (format == Format::MrvA || format == Format::MrvB) {
+        if (line == 0)
+            return index == 1 ? CharClass::Any : CharClass::Letter;
+        if (index < 9 || index >= 28)
+            return CharClass::Any;
+        if (in(10, 13) || index == 20)
+            return CharClass::Letter;
+        return CharClass::Digit;
     }
     if (format == Format::TD2 || format == Format::TD3) {
         const int optionalEnd = format == Format::TD3 ? 42 : 35;
@@ -276,8 +385,16 @@ Format formatOf(const QStringList& lines) {
     for (const QString& line : lines)
         if (line.size() != lines.constFirst().size())
             return Format::Unknown;
-    return lines.isEmpty() ? Format::Unknown
-                           : formatOf(int(lines.size()), int(lines.constFirst().size()));
+    if (lines.isEmpty())
+        return Format::Unknown;
+    const Format shape = formatOf(int(lines.size()), int(lines.constFirst().size()));
+    const QString& first = lines.constFirst();
+    if ((shape == Format::TD2 || shape == Format::TD3) && first.startsWith(QLatin1Char('V')))
+        return shape == Format::TD2 ? Format::MrvB : Format::MrvA;
+    if (shape == Format::TD2 && first.startsWith(QLatin1Char('I')) &&
+        first.mid(2, 3) == QStringLiteral("FRA"))
+        return Format::FrenchId;
+    return shape;
 }
 
 bool checksHold(const QStringList& lines) {
@@ -299,7 +416,7 @@ QStringList repair(const QStringList& lines, const ChangeCost& cost) {
     if (format == Format::Unknown)
         return lines;
     QStringList out = lines;
-    repairCodes(out, format);
+    settleCodes(out, format, cost);
     const QList<Field> fields = fieldsOf(format);
     // Positions a holding field vouches for are not touched by the composite.
     QSet<int> settled;

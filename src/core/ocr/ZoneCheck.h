@@ -9,10 +9,11 @@
 namespace zenotra {
 
 // Checks and careful repairs of machine-readable zone lines (TD1 3x30, TD2 2x36,
-// TD3 2x44) with the ICAO 9303 check digits and country codes.
+// TD3 2x44, the visas MRV-A 2x44 and MRV-B 2x36, and the French identity card's
+// own 2x36 layout) with the ICAO 9303 check digits and country codes.
 namespace ZoneCheck {
 
-enum class Format { Unknown, TD1, TD2, TD3 };
+enum class Format { Unknown, TD1, TD2, TD3, MrvA, MrvB, FrenchId };
 
 // The 7-3-1 check digit of the characters; -1 when one of them is not of the
 // zone alphabet.
@@ -20,9 +21,18 @@ int checkDigit(QStringView text);
 // A three-character country, nationality or issuer code of the ICAO list
 // ("D<<" for Germany, "UTO" for the specimens included).
 bool isIcaoCode(QStringView code);
+// The format of the lines: their shape, then what their first line says (a
+// visa starts with "V", the French card with "I?FRA" on 2x36).
 Format formatOf(const QStringList& lines);
-// The format of a zone of `count` lines of `length` characters.
+// The shape of a zone of `count` lines of `length` characters (TD1, TD2 or
+// TD3), before its content tells a visa or a national layout apart.
 Format formatOf(int count, int length);
+// The letters a document code may start with in a zone of this format or shape.
+QString documentCodeLetters(Format format);
+// Whether the position belongs to an issuing state or nationality field: such
+// a field holds a code of the ICAO list, so a misread one is settled towards
+// the list, never by the letter positions alone.
+bool isStateCodePosition(Format format, int line, int index);
 
 // What a position of a zone may hold, the filler always included: letters
 // (document code, country codes, names, sex), digits (dates, check digits) or
@@ -37,6 +47,13 @@ CharClass charClass(Format format, int line, int index);
 QString lookAlikesOf(QChar c);
 // Every check digit of the zone holds (a filler check digit over fillers counts).
 bool checksHold(const QStringList& lines);
+
+// A state-code field that is no code of the list becomes the one code its
+// look-alikes (digits for letters, D/O/Q, E/F, H/M/N, U/W/V, C/G, filler read
+// as K/C/L) reach; with `cost` the cheapest, if clearly so. Left as read when
+// no code or no clear one is reached. Lines of an unknown format stay.
+QStringList settleStateCodes(const QStringList& lines,
+                             const std::function<double(int, int, QChar)>& cost = {});
 
 // Repairs the usual look-alike confusions (O/0, I/1, B/8, S/5, Z/2, G/6, K/<) in
 // positions whose character class is known, only where the repaired field's

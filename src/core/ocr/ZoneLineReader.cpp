@@ -49,6 +49,9 @@ constexpr int kFineCap = 40;
 constexpr int kFineW = 50;
 constexpr int kFineH = 56;
 constexpr int kFineShift = 3;
+// How much better the document's own 0 must match a cell read as O to
+// overrule the face's reading of it.
+constexpr double kPlainLead = 0.02;
 
 struct Glyph {
     std::array<float, kArea> pixels{};
@@ -665,8 +668,9 @@ struct ZoneLineReader::Impl {
     // differ from the face's more than from each other. The zeros of the date
     // and check-digit positions (and the Os of the names, else the face's O)
     // make the templates that tell how sure each O or 0 of the number and
-    // optional data is; the check-digit repair weighs with that.
-    void weighZerosAgainstOs(const QStringList& lines, ReadRow* zone, int count,
+    // optional data is; the check-digit repair weighs with that. An O there
+    // that the document's own zero plainly matches better is read as 0.
+    void weighZerosAgainstOs(QStringList& lines, ReadRow* zone, int count,
                              ZoneCheck::Format format) const {
         const int cw = kFineW + 2 * kFineShift;
         std::vector<float> zeros(size_t(cw) * (kFineH + 2 * kFineShift), 0.f), os = zeros;
@@ -711,6 +715,10 @@ struct ZoneLineReader::Impl {
                     continue;
                 cell.fineZero = float(bestNcc(cell.fine, cw, zeroT, kFineW, kFineH, kFineShift));
                 cell.fineO = float(bestNcc(cell.fine, cw, oT, kFineW, kFineH, kFineShift));
+                // Numbers and optional data hold digits far more often than
+                // Os: a cell the document's own zero plainly matches better is one.
+                if (lines[r][i] == QLatin1Char('O') && cell.fineZero > cell.fineO + kPlainLead)
+                    lines[r][i] = QLatin1Char('0');
             }
     }
 
@@ -795,6 +803,9 @@ bool fits(QChar c, ZoneCheck::CharClass cls) {
 void keepToClass(QString& line, const std::vector<CellScores>& scores, ZoneCheck::Format format,
                  int lineIndex) {
     for (qsizetype i = 0; i < line.size() && i < qsizetype(scores.size()); ++i) {
+        // State codes are settled towards the code list, not letter by letter.
+        if (ZoneCheck::isStateCodePosition(format, lineIndex, int(i)))
+            continue;
         const ZoneCheck::CharClass cls = ZoneCheck::charClass(format, lineIndex, int(i));
         if (fits(line[i], cls))
             continue;
@@ -811,6 +822,21 @@ void keepToClass(QString& line, const std::vector<CellScores>& scores, ZoneCheck
                 best = c;
         line[i] = best;
     }
+}
+
+// A zone's first character is one of the few document codes its shape allows
+// ("P" or "V" on 2x44); any other reading gives way to the best-matching of them.
+void keepToDocumentCode(QString& line, const std::vector<CellScores>& scores,
+                        ZoneCheck::Format shape) {
+    const QString allowed = ZoneCheck::documentCodeLetters(shape);
+    if (line.isEmpty() || scores.empty() || allowed.isEmpty() || allowed.contains(line[0]))
+        return;
+    const GlyphScores& score = scores.front().glyphs;
+    QChar best = allowed.front();
+    for (QChar c : allowed)
+        if (score[glyphIndex(c)] > score[glyphIndex(best)])
+            best = c;
+    line[0] = best;
 }
 
 // Every zone separates names with "<<" and fills with "<"; rows of print or
@@ -860,16 +886,22 @@ QList<ZoneLine> ZoneLineReader::read(const QImage& grey) const {
             lines << rows[r].text;
         if (count >= 2 && looksLikeZone(lines)) {
             if (shape) {
-                const ZoneCheck::Format format = ZoneCheck::formatOf(int(count), len);
-                for (qsizetype r = i; r < j; ++r)
-                    keepToClass(lines[r - i], rows[r].scores, format, int(r - i));
-                d->weighZerosAgainstOs(lines, &rows[i], int(count), format);
-                lines = ZoneCheck::repair(lines, [&](int line, int index, QChar to) {
+                const auto price = [&](int line, int index, QChar to) {
                     const std::vector<CellScores>& cells = rows[i + line].scores;
                     return size_t(index) < cells.size()
                                ? changePrice(cells[size_t(index)], lines[line][index], to)
                                : 1.0;
-                });
+                };
+                // The shape's document code and the state codes come first: they
+                // tell a visa or a national layout apart, and only the format
+                // they name says which positions hold letters and which digits.
+                keepToDocumentCode(lines[0], rows[i].scores, ZoneCheck::formatOf(int(count), len));
+                lines = ZoneCheck::settleStateCodes(lines, price);
+                const ZoneCheck::Format format = ZoneCheck::formatOf(lines);
+                for (qsizetype r = i; r < j; ++r)
+                    keepToClass(lines[r - i], rows[r].scores, format, int(r - i));
+                d->weighZerosAgainstOs(lines, &rows[i], int(count), format);
+                lines = ZoneCheck::repair(lines, price);
             }
             for (qsizetype r = i; r < j; ++r)
                 out << ZoneLine{lines.at(r - i), rows[r].box};
