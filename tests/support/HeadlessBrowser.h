@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSize>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,28 @@ public:
     }
 
     quint16 port() const { return m_port; }
+
+    // Saves a PNG of `html` as a page of the folder looks, at the given size;
+    // empty text on success.
+    QString screenshot(const QByteArray& html, const QString& png, const QSize& size) const {
+        const QString page = m_dir.filePath(QStringLiteral("shot.html"));
+        QFile file(page);
+        if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size())
+            return QStringLiteral("the page could not be written");
+        file.close();
+        QProcess shot;
+        shot.setProcessChannelMode(QProcess::MergedChannels);
+        shot.start(program(),
+                   {QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"),
+                    QStringLiteral("--disable-gpu"), QStringLiteral("--hide-scrollbars"),
+                    QStringLiteral("--user-data-dir=") + m_dir.filePath(QStringLiteral("shot")),
+                    QStringLiteral("--window-size=%1,%2").arg(size.width()).arg(size.height()),
+                    QStringLiteral("--screenshot=") + png, QUrl::fromLocalFile(page).toString()});
+        if (!shot.waitForFinished(60000) || !QFile::exists(png))
+            return QStringLiteral("no screenshot: ") +
+                   QString::fromLocal8Bit(shot.readAll()).right(400);
+        return QString();
+    }
     QString folder() const { return m_dir.path(); }
 
     void stop() {

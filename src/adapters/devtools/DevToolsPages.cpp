@@ -43,7 +43,7 @@ template <typename Done> bool waitUntil(QEventLoop& loop, int timeoutMs, Done do
 QString pageFor(const QJsonArray& pages, const QString& caption) {
     QString id;
     qsizetype best = -1;
-    for (const QJsonValue& entry : pages) {
+    for (const auto& entry : pages) {
         const QJsonObject page = entry.toObject();
         if (page.value(QStringLiteral("type")).toString() != QLatin1String("page"))
             continue;

@@ -32,7 +32,7 @@ const QString kSetter =
 // and is replaced by `fallback`.
 QString readOrWrite(const SettingsStore& store, const QString& file, const QString& section,
                     const QString& key, const QString& marker, const QString& fallback) {
-    const QString value = store.ReadSetting(file, section, key, marker);
+    QString value = store.ReadSetting(file, section, key, marker);
     if (value != marker)
         return value;
     store.WriteSetting(file, section, key, fallback);

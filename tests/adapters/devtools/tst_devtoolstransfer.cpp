@@ -151,6 +151,20 @@ void TestDevToolsTransfer::transfer() {
     QCOMPARE(state.value("alerts").toArray(), QJsonArray{});
     // An "input" and a "change" for every value set.
     QCOMPARE(state.value("events").toInt(), error.isEmpty() ? 2 * int(boxes.size()) : 0);
+
+    // scripts/webform-screenshot: the form as the transfer filled it.
+    const QString shot = qEnvironmentVariable("ZENOTRA_WEBFORM_SHOT");
+    if (!shot.isEmpty() && QByteArrayView(QTest::currentDataTag()) == "by name") {
+        QString html;
+        QCOMPARE(m_pages.runScript(m_browser.port(), kCaption,
+                                   "document.querySelectorAll(\"input\").forEach("
+                                   "i => i.setAttribute(\"value\", i.value));"
+                                   "document.documentElement.outerHTML",
+                                   &html),
+                 QString());
+        QCOMPARE(m_browser.screenshot("<!doctype html>" + html.toUtf8(), shot, QSize(560, 300)),
+                 QString());
+    }
 }
 
 void TestDevToolsTransfer::unknownPageIsAnError() {
