@@ -296,7 +296,7 @@ QString formatOf(const QString& group) {
         {QStringLiteral("mrv-b"), QStringLiteral("MRV-B")},
         {QStringLiteral("french-id"), QStringLiteral("Fransız kimliği")},
         {QStringLiteral("tr-chip-back"), QStringLiteral("çipli kimlik arka")},
-        {QStringLiteral("german-id"), QStringLiteral("TD1 IDD (tanımla)")},
+        {QStringLiteral("german-id"), QStringLiteral("TD2 IDD<< (tanımla)")},
         {QStringLiteral("belgian-id"), QStringLiteral("TD1 IDBEL (tanımla)")},
         {QStringLiteral("tr-id"), QStringLiteral("eski T.C. kimlik")}};
     return formats.value(group, group);

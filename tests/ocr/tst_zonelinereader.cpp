@@ -42,6 +42,8 @@ private slots:
     void zoneKinds_data();
     void zoneKinds();
     void zoneRowsAmongOtherMarks();
+    void layoutsOfTheShape_data();
+    void layoutsOfTheShape();
     void tinyPages_data();
     void tinyPages();
 
@@ -82,6 +84,24 @@ void TestZoneLineReader::zoneRowsAmongOtherMarks() {
                                    QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567")};
     const QImage grid = SyntheticPage::render(140, 88, 300, {}, noFillers, x, y);
     QVERIFY(m_reader.read(grid.convertToFormat(QImage::Format_Grayscale8)).isEmpty());
+}
+
+// A 2x36 zone is not always TD2: the French card carries given names where
+// TD2 has the birth date, a visa letters where TD2 has its composite digit.
+// Each is read as printed.
+void TestZoneLineReader::layoutsOfTheShape_data() {
+    QTest::addColumn<QStringList>("zone");
+    QTest::newRow("French card") << QStringList{
+        QStringLiteral("IDFRADUBOIS<<<<<<<<<<<<<<<<<<<075123"),
+        QStringLiteral("2304075123456JEAN<<PAUL<<<<8501019M5")};
+    QTest::newRow("MRV-B") << QStringList{QStringLiteral("V<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<"),
+                                          QStringLiteral("L8988901C4XXX4009078F9612109ZE1842BA")};
+}
+
+void TestZoneLineReader::layoutsOfTheShape() {
+    QFETCH(QStringList, zone);
+    const QImage page = SyntheticPage::render(110, 70, 300, {}, zone, 8, 50);
+    QCOMPARE(texts(m_reader.read(page.convertToFormat(QImage::Format_Grayscale8))), zone);
 }
 
 // Pages of a pixel or a few hold no zone and tell no axis.
