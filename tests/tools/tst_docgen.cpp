@@ -276,7 +276,7 @@ private slots:
             QCOMPARE(image.height(), truth.value("height").toInt());
             kinds.insert(truth.value("kind").toString());
         }
-        QCOMPARE(kinds.size(), 5);
+        QCOMPARE(kinds.size(), 7); // both sides of both Turkish cards among them
     }
 };
 
