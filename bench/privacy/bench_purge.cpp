@@ -1,9 +1,12 @@
 // Prints the retention purge of 100,000 expired images from a 1,000,000-record
 // database: the whole purge's time, the longest time one batch held the
 // database, and the longest a record save on another connection waited while
-// the purge ran, each beside its aim. The folder is kept with --keep.
+// the purge ran, each beside its aim. Before it, the search for archived images
+// no record names over that archive (with 1,000 such files among the 100,000).
+// The folder is kept with --keep.
 #include "BenchFigures.h"
 #include "FakeInteraction.h"
+#include "privacy/ArchiveSweep.h"
 #include "privacy/ImagePurge.h"
 #include "records/RecordDatabase.h"
 #include "settings/SecretStore.h"
@@ -92,6 +95,20 @@ int main(int argc, char** argv) {
         return 1;
     std::printf("filled %lld records, %lld expired images, in %.1f s\n", kRecords,
                 kRecords / kEveryImage / 2, t.elapsed() / 1000.0);
+
+    for (int i = 1; i <= 1000; ++i) {
+        QFile f(archive + QStringLiteral("kimlik-%1.jpg").arg(i));
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write("jpeg");
+    }
+    t.restart();
+    const QStringList unnamed =
+        ArchiveSweep(connection, {archive}).find(QDateTime::currentDateTime().addSecs(1));
+    std::printf("archived images no record names: %lld found among %lld files in %.1f s "
+                "[runs off the window's thread; no aim]\n",
+                qint64(unnamed.size()), kRecords / kEveryImage / 2 + 1000, t.elapsed() / 1000.0);
+    ArchiveSweep::remove(unnamed);
 
     // A reception desk saving a record every 20 ms on its own connection.
     std::atomic<bool> purging{true};

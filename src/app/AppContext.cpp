@@ -113,6 +113,14 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
         *m_recordBinding, *m_cardTemplates);
     // The automatic transfer after a read runs on the reading thread, within the read.
     services->setTransfer([this] { m_transferDriver->transfer(); });
+    // A re-read's old archive file goes once its record no longer names it.
+    services->setArchiveRelease([this](const QString& path) {
+        try {
+            m_privacy->removeUnnamedImage(path);
+        } catch (const std::exception&) {
+            // Kept for now; the destruction command finds it when no record names it.
+        }
+    });
     m_readingServices = std::move(services);
     m_readingDriver = std::make_unique<ReadingDriver>(m_workspace, *m_readingServices, m_store,
                                                       m_dataModule.settings(), m_interaction);

@@ -133,6 +133,12 @@ void AppReadingServices::ClearPanel() {
     callInOwnerThread(&m_workspace, [this] { m_records.ClearPanel(); });
 }
 
+void AppReadingServices::releaseArchiveFile(const QString& path) {
+    // It asks the record database, whose connection is the window's.
+    if (m_release)
+        callInOwnerThread(&m_workspace, [this, &path] { m_release(path); });
+}
+
 void AppReadingServices::transferPanel() {
     if (m_transfer)
         m_transfer();

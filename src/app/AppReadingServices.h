@@ -47,8 +47,13 @@ public:
     QString SaveRecord() override;
     void ClearPanel() override;
     void transferPanel() override;
+    void releaseArchiveFile(const QString& path) override;
     // What transferPanel runs: the transfer driver.
     void setTransfer(std::function<void()> transfer) { m_transfer = std::move(transfer); }
+    // What releaseArchiveFile runs, in the window's thread: the privacy guard.
+    void setArchiveRelease(std::function<void(const QString&)> release) {
+        m_release = std::move(release);
+    }
 
 private:
     DocumentWorkspace& m_workspace;
@@ -59,6 +64,7 @@ private:
     const CardTemplates& m_cardTemplates;
     ReaderContext m_readers;
     std::function<void()> m_transfer;
+    std::function<void(const QString&)> m_release;
 };
 
 } // namespace zenotra

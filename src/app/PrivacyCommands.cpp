@@ -64,6 +64,9 @@ int runPurgeImagesCommand(AppContext& app, const CommandLine& line) {
         out << "Kural: " << PrivacyGuard::describe(selection) << Qt::endl
             << "İmha edilen resim: " << result.outcome.images << " ("
             << result.outcome.imageRecords.size() << " kayıt)" << Qt::endl;
+        if (result.outcome.orphans > 0)
+            out << "Hiçbir kayda ait olmayan, arşivden silinen resim: " << result.outcome.orphans
+                << Qt::endl;
         if (result.outcome.leftovers > 0)
             out << "Yarıda kalan önceki imhadan silinen resim: " << result.outcome.leftovers
                 << Qt::endl;

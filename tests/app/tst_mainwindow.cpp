@@ -1,5 +1,6 @@
 #include "ModalAnswer.h"
 #include "window/FieldPanelView.h"
+#include "window/ImagePurgeDialog.h"
 #include "window/ImageView.h"
 #include "window/WindowSession.h"
 #include "window/ZenotraRibbon.h"
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -90,11 +92,12 @@ struct Desk {
     AppContext* app = nullptr;
     TFKimlikTara3* window = nullptr;
 
-    Desk() {
+    // `archiveEveryType`: an installation that archives every type, so that
+    // the views have files; otherwise a new one with the default settings.
+    explicit Desk(bool archiveEveryType = true) {
         qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8());
-        // An installation that archives every type, so that the views have files.
         QFile settings(home.filePath("Zenotra.Ini"));
-        if (settings.open(QIODevice::WriteOnly))
+        if (archiveEveryType && settings.open(QIODevice::WriteOnly))
             settings.write("[Gizlilik]\r\nArsivlenmeyecek Belge Turleri=\r\n");
         settings.close();
         session = std::make_unique<WindowSession>(home.path() + u'/');
@@ -159,6 +162,8 @@ private slots:
     void secondF2DuringAReadIsRefused();
     void typedValueIsSavedWithCtrlF2AndF5Clears();
     void saveOnlyThenReRead();
+    void reReadAsANoArchiveTypeDeletesTheArchivedFile();
+    void imagePurgeDestroysTheTickedTypeAndNamesItsRecord();
     void chooserAppearsWhenDetectionFailsAndItsChoiceReads();
     void passwordGuardsTheDefinitionsTab_data();
     void passwordGuardsTheDefinitionsTab();
@@ -409,6 +414,67 @@ void TestMainWindow::saveOnlyThenReRead() {
     QVERIFY(desk.pressAndWait(Qt::Key_F6));
     QCOMPARE(desk.edit("EDIT_SOYADI")->text(),
              truthOf("tr-id-front-1").value("EDIT_SOYADI").toString());
+}
+
+void TestMainWindow::reReadAsANoArchiveTypeDeletesTheArchivedFile() {
+    Desk desk(false);
+    desk.toggle("bbSadeceKaydet", true);
+    QVERIFY(desk.readPath(kData + "tr-id-front-1.png"));
+    const QString archived = desk.edit("EDIT_ONYUZ")->text();
+    QVERIFY(QFile::exists(archived));
+    desk.toggle("bbSadeceKaydet", false);
+    QVERIFY(desk.pressAndWait(Qt::Key_F6));
+    QCOMPARE(desk.edit("EDIT_BELGETIPI")->text(), QStringLiteral("NÜFUS CUZDANI"));
+    QCOMPARE(desk.edit("EDIT_ONYUZ")->text(), QString());
+    QSqlQuery q(QSqlDatabase::database(desk.app->recordDatabase().connect(), false));
+    QVERIFY(q.exec("SELECT COUNT(*) FROM KIMLIK WHERE ONYUZ <> '' OR ARKAYUZ <> ''"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    QVERIFY(!QFile::exists(archived));
+    QCOMPARE(QDir(desk.home.filePath("Archive")).entryList(QDir::Files), QStringList());
+}
+
+void TestMainWindow::imagePurgeDestroysTheTickedTypeAndNamesItsRecord() {
+    Desk desk;
+    QVERIFY(desk.readPath(kData + "passport-1.png"));
+    const QString archived = desk.edit("EDIT_ONYUZ")->text();
+    const QString type = desk.edit("EDIT_BELGETIPI")->text();
+    QVERIFY(QFile::exists(archived));
+    QVERIFY(!type.isEmpty());
+
+    QString question;
+    QString recordText;
+    bool openShown = false;
+    whenDialog([&](QWidget* w) {
+        QCOMPARE(w->objectName(), QStringLiteral("ImagePurgeDialog"));
+        auto* types = w->findChild<QListWidget*>("lwBelgeTurleri");
+        auto* purge = w->findChild<QPushButton*>("btnImhaEt");
+        // The passport's type is listed once the count is in, unticked.
+        QListWidgetItem* item = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (item = types->findItems(type, Qt::MatchStartsWith).value(0)) != nullptr, 20000);
+        QCOMPARE(item->checkState(), Qt::Unchecked);
+        QVERIFY(!purge->isEnabled());
+        item->setCheckState(Qt::Checked);
+        QVERIFY(purge->isEnabled());
+        QVERIFY(w->findChild<QLabel*>("lbOzet")->text().contains(QStringLiteral("1 resmi")));
+        answerMessageBox(QMessageBox::Yes, &question);
+        QTest::mouseClick(purge, Qt::LeftButton);
+        auto* open = w->findChild<QPushButton*>("btnTutanakAc");
+        QTRY_VERIFY_WITH_TIMEOUT(open->isVisible(), 20000);
+        openShown = true;
+        recordText = w->findChild<QLabel*>("lbTutanak")->text();
+        QTest::mouseClick(w->findChild<QPushButton*>("btnKapat"), Qt::LeftButton);
+    });
+    desk.window->action("sbResimImha")->trigger();
+    QVERIFY(openShown);
+    QVERIFY2(question.contains(QStringLiteral("belge türleri ") + type), qPrintable(question));
+    QVERIFY(!QFile::exists(archived));
+    // The panel no longer names the destroyed file, so a save cannot bring it back.
+    QCOMPARE(desk.edit("EDIT_ONYUZ")->text(), QString());
+    const QStringList pdfs = QDir(desk.home.filePath("Config")).entryList({"ImhaTutanagi-*.pdf"});
+    QCOMPARE(pdfs.size(), 1);
+    QVERIFY2(recordText.contains(pdfs.first()), qPrintable(recordText));
 }
 
 void TestMainWindow::chooserAppearsWhenDetectionFailsAndItsChoiceReads() {

@@ -2,6 +2,7 @@
 
 #include "privacy/DestructionRecord.h"
 #include "privacy/ImagePurge.h"
+#include "privacy/ImagePurgeForm.h"
 #include "privacy/LogRetention.h"
 #include "privacy/PrivacyGuard.h"
 #include "privacy/PrivateFiles.h"
@@ -12,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -79,6 +81,42 @@ void addGuests(RecordTestEnv& env) {
     }
 }
 
+// A file in the archive last changed `age` before the clock of the tests.
+QString archiveFile(RecordTestEnv& env, const QString& name, qint64 ageSeconds) {
+    const QString path = env.folder() + "Archive/" + name;
+    QFile f(path);
+    if (!f.exists()) {
+        f.open(QIODevice::WriteOnly);
+        f.write("jpeg");
+        f.close();
+    }
+    f.open(QIODevice::ReadWrite);
+    f.setFileTime(QDateTime(kToday, QTime(9, 0)).addSecs(-ageSeconds),
+                  QFileDevice::FileModificationTime);
+    return path;
+}
+
+// addGuests' images, all of them archived long ago, and beside them files no
+// record names: two old ones, one just written by a read that has not saved
+// its record yet, and a file that is not an archive image at all.
+struct Archive {
+    QString old40;
+    QString old10;
+    QString fresh;
+    QString foreign;
+};
+
+Archive archiveWithUnnamedFiles(RecordTestEnv& env) {
+    addGuests(env);
+    const qint64 day = 24 * 60 * 60;
+    for (const Guest& g : kGuests)
+        archiveFile(env, QFileInfo(imageOf(env, g.id, "on")).fileName(), 100 * day);
+    archiveFile(env, "kimlik1arka.jpg", 100 * day);
+    return {archiveFile(env, "kimlik-900.jpg", 40 * day),
+            archiveFile(env, "kimlik-901.jpg", 10 * day),
+            archiveFile(env, "kimlik-902.jpg", 30 * 60), archiveFile(env, "notlar.jpg", 40 * day)};
+}
+
 QList<qint64> ids(const QString& where, RecordTestEnv& env) {
     QSqlQuery q(QSqlDatabase::database(env.recordDatabase->connect(), false));
     q.exec("SELECT KIMLIKID FROM KIMLIK WHERE " + where + " ORDER BY KIMLIKID");
@@ -98,6 +136,11 @@ private slots:
     void purgeSelects_data();
     void purgeSelects();
     void interruptedPurgeDeletesOnlyCommittedFiles();
+    void unnamedArchiveImagesAreSwept_data();
+    void unnamedArchiveImagesAreSwept();
+    void startUpNoticeCountsUnnamedImages();
+    void purgeFormCountsWithoutChangingAnything();
+    void purgeFormDestroysTheChosenTypes();
     void specialCategoryStoredOnlyWhenKept_data();
     void specialCategoryStoredOnlyWhenKept();
     void backupsArePurgedByTheSameRules();
@@ -206,6 +249,135 @@ void TestPrivacy::interruptedPurgeDeletesOnlyCommittedFiles() {
     QVERIFY(!QFile::exists(imageOf(env, 3, "on")));
     QVERIFY(QFile::exists(imageOf(env, 2, "on")));
     QVERIFY(!journal.exists());
+}
+
+void TestPrivacy::unnamedArchiveImagesAreSwept_data() {
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QDate>("before");
+    QTest::addColumn<int>("imageDays");
+    QTest::addColumn<QStringList>("gone"); // of the files no record names
+    // A type no record has: only the files without a record go.
+    QTest::newRow("clerk's choice, any day")
+        << true << QDate() << 0 << QStringList{"old40", "old10"};
+    QTest::newRow("clerk's choice before a day")
+        << true << kToday.addDays(-20) << 0 << QStringList{"old40"};
+    QTest::newRow("image retention counts from the file's day")
+        << false << QDate() << 30 << QStringList{"old40"};
+    QTest::newRow("no rule, nothing chosen") << false << QDate() << 0 << QStringList{};
+}
+
+void TestPrivacy::unnamedArchiveImagesAreSwept() {
+    QFETCH(bool, chosen);
+    QFETCH(QDate, before);
+    QFETCH(int, imageDays);
+    QFETCH(QStringList, gone);
+    RecordTestEnv env;
+    const Archive files = archiveWithUnnamedFiles(env);
+    env.settings.imageRetentionDays = imageDays;
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace,
+                       [] { return QDateTime(kToday, QTime(9, 0)); });
+    const ImagePurge::Selection selection =
+        chosen ? guard.commandSelection({"VİZE"}, before) : guard.retentionSelection();
+    const PrivacyGuard::Result result = guard.purge(selection);
+
+    QCOMPARE(result.outcome.orphans, qint64(gone.size()));
+    QCOMPARE(QFile::exists(files.old40), !gone.contains("old40"));
+    QCOMPARE(QFile::exists(files.old10), !gone.contains("old10"));
+    QVERIFY(QFile::exists(files.fresh));
+    QVERIFY(QFile::exists(files.foreign));
+    // Named files go only by their record's rule.
+    QVERIFY(QFile::exists(imageOf(env, 2, "on")));
+    QVERIFY(QFile::exists(imageOf(env, 4, "on")));
+    QCOMPARE(ids("ONYUZ <> ''", env).size(), kGuests.size() - result.outcome.imageRecords.size());
+    if (gone.isEmpty()) {
+        QVERIFY(result.recordFile.isEmpty());
+        return;
+    }
+    QFile record(result.recordFile);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(record.readAll())
+                .contains(QStringLiteral("Hiçbir kayda ait olmayan, arşivden silinen resim "
+                                         "sayısı: %1")
+                              .arg(gone.size())));
+}
+
+void TestPrivacy::startUpNoticeCountsUnnamedImages() {
+    RecordTestEnv env;
+    archiveWithUnnamedFiles(env);
+    env.settings.noArchiveTypes = QStringList{"NÜFUS CUZDANI"};
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace,
+                       [] { return QDateTime(kToday, QTime(9, 0)); });
+    const QStringList notes = guard.databaseSteps();
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().contains(QStringLiteral("(1 kayıt, hiçbir kayda ait olmayan 2 resim)")),
+             qPrintable(notes.first()));
+    // Counting deletes nothing.
+    QCOMPARE(guard.orphanedImages().size(), 2);
+}
+
+void TestPrivacy::purgeFormCountsWithoutChangingAnything() {
+    RecordTestEnv env;
+    const Archive files = archiveWithUnnamedFiles(env);
+    env.settings.noArchiveTypes = QStringList{"NÜFUS CUZDANI", "KİMLİK KARTI (T.C.)"};
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace,
+                       [] { return QDateTime(kToday, QTime(9, 0)); });
+    ImagePurgeForm form(guard, env.recordDatabase->connect());
+    QSignalSpy counted(&form, &ImagePurgeForm::counted);
+    form.recount();
+    QVERIFY(counted.wait(10000));
+    // The no-archive types chosen, the passports listed beside them.
+    QStringList listed;
+    for (const ImagePurgeForm::Type& type : form.types())
+        listed << QStringLiteral("%1 %2/%3 %4")
+                      .arg(type.name)
+                      .arg(type.tally.records)
+                      .arg(type.tally.images)
+                      .arg(type.chosen ? "x" : "-");
+    QCOMPARE(listed,
+             (QStringList{"NÜFUS CUZDANI 1/2 x", "KİMLİK KARTI (T.C.) 1/1 x", "PASAPORT 3/3 -"}));
+    QCOMPARE(form.orphans(), qint64(2));
+    QCOMPARE(form.imagesToRemove(), qint64(2 + 1 + 2));
+    form.setChosen(2, true);
+    QCOMPARE(form.imagesToRemove(), qint64(2 + 1 + 3 + 2));
+
+    // A day: records that started before it (3 and 1), files changed before it.
+    form.setBefore(kToday.addDays(-20));
+    QVERIFY(counted.wait(10000));
+    QCOMPARE(form.recordsToClear(), qint64(2));
+    QCOMPARE(form.imagesToRemove(), qint64(2 + 1 + 1));
+    QVERIFY(form.canPurge());
+
+    // The clerk closes without confirming: every file and path is still there.
+    QCOMPARE(ids("ONYUZ <> ''", env).size(), kGuests.size());
+    for (const QString& path : {files.old40, files.old10, imageOf(env, 1, "arka")})
+        QVERIFY(QFile::exists(path));
+    QVERIFY(QDir(env.folder() + "Config").entryList({"ImhaTutanagi-*"}).isEmpty());
+}
+
+void TestPrivacy::purgeFormDestroysTheChosenTypes() {
+    RecordTestEnv env;
+    const Archive files = archiveWithUnnamedFiles(env);
+    env.settings.noArchiveTypes = QStringList{"NÜFUS CUZDANI"};
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace,
+                       [] { return QDateTime(kToday, QTime(9, 0)); });
+    ImagePurgeForm form(guard, env.recordDatabase->connect());
+    QSignalSpy counted(&form, &ImagePurgeForm::counted);
+    form.recount();
+    QVERIFY(counted.wait(10000));
+    QSignalSpy progress(&form, &ImagePurgeForm::progress);
+    QSignalSpy purged(&form, &ImagePurgeForm::purged);
+    form.purge();
+    QVERIFY(purged.wait(10000));
+    QCOMPARE(form.outcome().imageRecords, QList<qint64>{1});
+    QCOMPARE(form.outcome().orphans, qint64(2));
+    QCOMPARE(progress.last(), (QList<QVariant>{qint64(4), qint64(4)}));
+    QVERIFY(!QFile::exists(imageOf(env, 1, "arka")));
+    QVERIFY(!QFile::exists(files.old10));
+    QVERIFY(QFile::exists(files.fresh));
+    QVERIFY(QFile::exists(imageOf(env, 5, "on")));
+    QVERIFY(QFile::exists(form.recordFile()));
+    QVERIFY(form.recordFile().startsWith(env.folder() + "Config/ImhaTutanagi-"));
+    QVERIFY(!form.canPurge());
 }
 
 void TestPrivacy::specialCategoryStoredOnlyWhenKept_data() {

@@ -3,12 +3,13 @@
 //   zenotra-screenshots SAMPLES_DIR OUT_DIR
 // Each picture is taken at 1366x768 and at 1920x1080.
 
-#include "window/TFDestek.h"
-#include "window/TFImageAyar.h"
 #include "HotelSchema.h"
 #include "PostgresServer.h"
 #include "window/HotelConnectionDialog.h"
+#include "window/ImagePurgeDialog.h"
 #include "window/TFAktar.h"
+#include "window/TFDestek.h"
+#include "window/TFImageAyar.h"
 #include "window/TFKimlikSec.h"
 #include "window/TFKimlikTara3.h"
 #include "window/TFSifreSor.h"
@@ -19,11 +20,14 @@
 #include "acquire/ScannerListing.h"
 #include "hotel/GuestList.h"
 #include "hotel/HotelConnectionForm.h"
+#include "privacy/ImagePurgeForm.h"
+#include "reading/DocumentTypeNames.h"
 #include "reading/ReadRunner.h"
+#include "records/RecordDatabase.h"
 #include "records/RecordTable.h"
 #include "settings/SettingsEditor.h"
-#include "support/SupportLinks.h"
 #include "settings/Themes.h"
+#include "support/SupportLinks.h"
 #include "workspace/DocumentWorkspace.h"
 
 #include <QAction>
@@ -38,6 +42,8 @@
 #endif
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -179,6 +185,41 @@ bool shootGuestList(AppContext& app, QWidget& window, const QDir& out) {
     return ok;
 }
 
+// "Resim İmhası" on an installation from before the no-archive rule: card
+// images of earlier guests still in the archive, counted and ready to go.
+bool shootImagePurge(AppContext& app, QWidget& window, const QDir& out) {
+    const QString archive = app.store().programFolder() + QStringLiteral("Archive/");
+    QDir().mkpath(archive);
+    QSqlQuery q(QSqlDatabase::database(app.recordDatabase().connect(), false));
+    q.prepare(QStringLiteral("INSERT INTO KIMLIK (ADI, SOYADI, BELGETIPI, TARIH, ONYUZ, ARKAYUZ) "
+                             "VALUES ('ÖRNEK', 'MİSAFİR', ?, ?, ?, ?)"));
+    for (int i = 1; i <= 14; ++i) {
+        const bool paper = i % 3 != 0;
+        QStringList files;
+        for (const char* side : {"on", "arka"}) {
+            if (!paper && QByteArray(side) == "arka")
+                break;
+            files << archive + QStringLiteral("kimlik-eski%1%2.jpg").arg(i).arg(side);
+            QFile f(files.last());
+            if (f.open(QIODevice::WriteOnly))
+                f.write("jpeg");
+        }
+        const QStringList cards = DocumentTypeNames::identityDocuments();
+        q.addBindValue(paper ? cards.value(0) : cards.value(1, cards.value(0)));
+        q.addBindValue(QStringLiteral("2025-0%1-1%2 10:00:00.000").arg(1 + i % 9).arg(i % 9));
+        q.addBindValue(files.value(0));
+        q.addBindValue(files.value(1));
+        q.exec();
+    }
+    ImagePurgeForm form(app.privacy(), app.recordDatabase().connect());
+    ImagePurgeDialog dialog(form, app.interaction(), app.urlOpener(), &window);
+    QEventLoop loop;
+    QObject::connect(&form, &ImagePurgeForm::counted, &loop, &QEventLoop::quit);
+    dialog.show();
+    loop.exec();
+    return shoot(dialog, out.filePath(QStringLiteral("image-purge.png")));
+}
+
 int main(int argc, char** argv) {
 #ifdef HAVE_ZENOTRA_TESSERACT
     TesseractEngine::limitThreads(argc, argv); // as the program itself runs the engine
@@ -245,6 +286,7 @@ int main(int argc, char** argv) {
             password.hide();
             ok &= shootSettingsDialogs(session, out.path());
             ok &= shootGuestList(app, window, out);
+            ok &= shootImagePurge(app, window, out);
         }
         window.hide();
     }

@@ -4,11 +4,12 @@
 #include "window/CardPreview.h"
 #include "window/FieldPanelView.h"
 #include "window/HotelConnectionDialog.h"
+#include "window/ImagePurgeDialog.h"
 #include "window/ImageView.h"
 #include "window/RecordGrid.h"
 #include "window/RibbonGroup.h"
-#include "window/TFDestek.h"
 #include "window/TFAktar.h"
+#include "window/TFDestek.h"
 #include "window/TFFormAyar.h"
 #include "window/TFImageAyar.h"
 #include "window/WindowInteraction.h"
@@ -21,8 +22,12 @@
 #include "hotel/GuestList.h"
 #include "hotel/HotelConnectionForm.h"
 #include "printing/RegistrationCard.h"
+#include "privacy/ImagePurgeForm.h"
+#include "privacy/PrivacyGuard.h"
 #include "reading/ReadRunner.h"
+#include "reading/ReadingDriver.h"
 #include "records/RecordBinding.h"
+#include "records/RecordDatabase.h"
 #include "records/RecordTable.h"
 #include "settings/AuthorityPassword.h"
 #include "settings/LanguageFile.h"
@@ -31,9 +36,9 @@
 #include "settings/Settings.h"
 #include "settings/SettingsEditor.h"
 #include "settings/SettingsStore.h"
+#include "settings/Themes.h"
 #include "support/SupportLinks.h"
 #include "support/UrlOpener.h"
-#include "settings/Themes.h"
 #include "transfer/MappingEditor.h"
 #include "transfer/TransferDriver.h"
 #include "workspace/DocumentWorkspace.h"
@@ -45,6 +50,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -282,6 +288,12 @@ void TFKimlikTara3::buildRibbon() {
     connect(m_profile, &QComboBox::currentIndexChanged, this,
             [&t](int i) { t.profile = static_cast<EngineProfile>(qMax(0, i)); });
     buildLookGroup(m_ribbon->addGroup(tanimlamalar, QStringLiteral("Görünüm")));
+    // On the definitions tab, behind the authority password like the settings.
+    RibbonGroup* gizlilik = m_ribbon->addGroup(tanimlamalar, QStringLiteral("Gizlilik"));
+    a = addCommand(QStringLiteral("sbResimImha"), QStringLiteral("Resim İmhası"), {},
+                   [this] { openImagePurge(); });
+    a->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
+    gizlilik->addLargeButton(QStringLiteral("sbResimImha"), a);
 
     const int yardim =
         m_ribbon->addTab(QStringLiteral("RibbonTabYardim"), QStringLiteral("Yardım"));
@@ -324,6 +336,32 @@ void TFKimlikTara3::buildRibbon() {
         }
         return false;
     });
+}
+
+void TFKimlikTara3::openImagePurge() {
+    if (m_app.reader().isBusy()) {
+        m_app.workspace().ShowStatus(ReadingDriver::busyText());
+        return;
+    }
+    ImagePurgeForm form(m_app.privacy(), m_app.recordDatabase().connect());
+    ImagePurgeDialog dialog(form, m_interaction, m_app.urlOpener(), this);
+    dialog.exec();
+    if (form.state() != ImagePurgeForm::State::Done)
+        return;
+    // The panel must not save a destroyed image's path back into its record.
+    DocumentWorkspace& ws = m_app.workspace();
+    for (const auto& [box, holder] : {std::pair{Box::EDIT_ONYUZ, ImageHolder::On},
+                                      std::pair{Box::EDIT_ARKAYUZ, ImageHolder::Arka}}) {
+        const QString path = ws.panel().text(box);
+        if (!path.isEmpty() && !QFileInfo::exists(path)) {
+            ws.panel().setText(box, QString());
+            ws.setImage(holder, QImage());
+        }
+    }
+    m_app.records().RefreshRecordList();
+    if (!form.recordFile().isEmpty())
+        ws.ShowStatus(QStringLiteral("Resim imhası tamamlandı; tutanak: ") +
+                      QDir::toNativeSeparators(form.recordFile()));
 }
 
 void TFKimlikTara3::buildLookGroup(RibbonGroup* group) {

@@ -111,6 +111,8 @@ private:
     void OpenSettingsEditor();
     // "Destek Telefonları".
     void showSupportDialog();
+    // "Resim İmhası": the destruction of archived images, refused while a read runs.
+    void openImagePurge();
     void showSelectedRecord();
     void applyPageVisibility();
     // PrintRegistrationCard; `design` sets the design flag first.

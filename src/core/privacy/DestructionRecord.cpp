@@ -58,6 +58,9 @@ QStringList DestructionRecord::lines() const {
     if (leftovers > 0)
         out << QStringLiteral("Yarıda kalan önceki imhadan silinen resim sayısı: %1")
                    .arg(leftovers);
+    if (orphans > 0)
+        out << QStringLiteral("Hiçbir kayda ait olmayan, arşivden silinen resim sayısı: %1")
+                   .arg(orphans);
     out << QString() << QStringLiteral("Bu tutanak misafirlerin kişisel bilgilerini içermez.");
     return out;
 }

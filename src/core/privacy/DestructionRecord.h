@@ -20,6 +20,7 @@ public:
     QList<qint64> imageRecords;   // records whose images were destroyed
     QList<qint64> removedRecords; // records deleted whole
     qint64 leftovers = 0;         // files an interrupted destruction had left
+    qint64 orphans = 0;           // archived files no record named
 
     // The user this process runs as.
     static QString systemUser();

@@ -58,19 +58,45 @@ QList<ImagePurge::Row> ImagePurge::nextRows(qint64 after, bool everyRecord) {
     return rows;
 }
 
+bool ImagePurge::Selection::takes(const QString& type, const QDate& start) const {
+    if (!chosen)
+        return false;
+    if (!types.isEmpty() && !types.contains(type, Qt::CaseInsensitive))
+        return false;
+    return !before.isValid() || (start.isValid() && start < before);
+}
+
+QMap<QString, ImagePurge::Tally> ImagePurge::imagesByType(const QDate& before) {
+    Selection any;
+    any.chosen = true;
+    any.before = before;
+    QMap<QString, Tally> tallies;
+    qint64 last = 0;
+    for (;;) {
+        const QList<Row> rows = nextRows(last, false);
+        if (rows.isEmpty())
+            break;
+        last = rows.last().id;
+        for (const Row& row : rows) {
+            if (!any.takes(row.type, row.start))
+                continue;
+            Tally& tally = tallies[row.type];
+            ++tally.records;
+            tally.images += (row.front.isEmpty() ? 0 : 1) + (row.back.isEmpty() ? 0 : 1);
+        }
+        if (m_keepGoing && !m_keepGoing())
+            break;
+    }
+    return tallies;
+}
+
 ImagePurge::Outcome ImagePurge::run(const Selection& selection) {
     Outcome outcome;
     outcome.leftovers = finishInterrupted();
     if (selection.isEmpty())
         return outcome;
     const bool everyRecord = selection.records.days > 0;
-    auto chosen = [&selection](const Row& row) {
-        if (!selection.chosen)
-            return false;
-        if (!selection.types.isEmpty() && !selection.types.contains(row.type, Qt::CaseInsensitive))
-            return false;
-        return !selection.before.isValid() || (row.start.isValid() && row.start < selection.before);
-    };
+    auto chosen = [&selection](const Row& row) { return selection.takes(row.type, row.start); };
     qint64 last = 0;
     for (;;) {
         const QList<Row> rows = nextRows(last, everyRecord);
@@ -86,8 +112,11 @@ ImagePurge::Outcome ImagePurge::run(const Selection& selection) {
                      (chosen(row) || selection.images.expired(row.start, selection.today)))
                 clear << row;
         }
-        if (!clear.isEmpty() || !remove.isEmpty())
+        if (!clear.isEmpty() || !remove.isEmpty()) {
             commitBatch(clear, remove, outcome);
+            if (m_progress)
+                m_progress(outcome.images);
+        }
         if (m_keepGoing && !m_keepGoing())
             break;
     }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,15 @@ public:
         QDate today;
 
         bool isEmpty() const { return !chosen && images.days == 0 && records.days == 0; }
+        // Whether the clerk's choice takes the images of a record of `type`
+        // whose count starts on `start`.
+        bool takes(const QString& type, const QDate& start) const;
+    };
+
+    // Records with archived images, and the image files they name.
+    struct Tally {
+        qint64 records = 0;
+        qint64 images = 0;
     };
 
     struct Outcome {
@@ -40,11 +50,12 @@ public:
         QList<qint64> imageRecords;   // records whose images went
         QList<qint64> removedRecords; // records deleted whole
         qint64 leftovers = 0;         // files an interrupted purge left, deleted now
+        qint64 orphans = 0;           // archived files no record named, deleted now
         double longestBatchMs = 0;    // the longest time a batch held the database
         int batches = 0;
         bool isEmpty() const {
             return images == 0 && imageRecords.isEmpty() && removedRecords.isEmpty() &&
-                   leftovers == 0;
+                   leftovers == 0 && orphans == 0;
         }
     };
 
@@ -59,6 +70,8 @@ public:
     // Called between batches; returning false stops the purge after the batch
     // that ran (the outcome counts what was done).
     void setKeepGoing(std::function<bool()> keepGoing) { m_keepGoing = std::move(keepGoing); }
+    // Called after each committed batch with the images gone so far.
+    void setProgress(std::function<void(qint64)> progress) { m_progress = std::move(progress); }
 
     // Deletes the files an interrupted purge left (see the class comment),
     // then purges what `selection` names. Raises EException when the
@@ -66,6 +79,9 @@ public:
     Outcome run(const Selection& selection);
     // Only the leftovers of an interrupted purge.
     qint64 finishInterrupted();
+    // What a clerk's choice of records started before `before` (invalid: any
+    // day) would take, by document type; reads only. Raises EException.
+    QMap<QString, Tally> imagesByType(const QDate& before);
 
     // Blood group and religion removed from every record that holds them;
     // returns how many records changed.
@@ -89,6 +105,7 @@ private:
     int m_batchSize = 500;
     bool m_deleteFiles = true;
     std::function<bool()> m_keepGoing;
+    std::function<void(qint64)> m_progress;
 };
 
 } // namespace zenotra

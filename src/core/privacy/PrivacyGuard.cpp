@@ -1,6 +1,7 @@
 #include "privacy/PrivacyGuard.h"
 
 #include "logging/LogCategories.h"
+#include "privacy/ArchiveSweep.h"
 #include "privacy/DestructionRecord.h"
 #include "privacy/LogRetention.h"
 #include "privacy/PrivateFiles.h"
@@ -14,6 +15,7 @@
 #include "workspace/EException.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -196,10 +198,16 @@ QString PrivacyGuard::describe(const ImagePurge::Selection& s) {
 }
 
 PrivacyGuard::Result PrivacyGuard::purge(const ImagePurge::Selection& selection,
-                                         const QString& connectionName) {
+                                         const QString& connectionName,
+                                         const std::function<void(qint64)>& progress) {
+    const QMutexLocker lock(&m_purging);
     Result result;
-    ImagePurge live(connectionName.isEmpty() ? m_records.connect() : connectionName, journalFile());
+    const QString connection = connectionName.isEmpty() ? m_records.connect() : connectionName;
+    ImagePurge live(connection, journalFile());
+    live.setProgress(progress);
     result.outcome = live.run(selection);
+    if (const QDateTime cutoff = orphanCutoff(selection); cutoff.isValid())
+        result.outcome.orphans = ArchiveSweep::remove(orphanedImages(connection, cutoff));
     purgeBackups(selection);
     if (result.outcome.isEmpty())
         return result;
@@ -211,10 +219,65 @@ PrivacyGuard::Result PrivacyGuard::purge(const ImagePurge::Selection& selection,
     record.imageRecords = result.outcome.imageRecords;
     record.removedRecords = result.outcome.removedRecords;
     record.leftovers = result.outcome.leftovers;
+    record.orphans = result.outcome.orphans;
     result.recordFile = record.write(m_store.programFolder() + QStringLiteral("Config/"));
     qCInfo(lcRecords) << "destroyed" << record.images << "images and"
                       << record.removedRecords.size() << "records";
     return result;
+}
+
+QDateTime PrivacyGuard::orphanCutoff(const ImagePurge::Selection& selection) const {
+    // A file no record names has no type and no departure; its own date
+    // (the day it was archived) stands for both.
+    QDateTime cutoff;
+    if (selection.chosen)
+        cutoff = selection.before.isValid() ? selection.before.startOfDay() : QDateTime();
+    else if (selection.images.days > 0)
+        cutoff = selection.images.firstKept(selection.today).startOfDay();
+    else
+        return QDateTime();
+    return cutoff.isValid() && cutoff < orphanCutoff() ? cutoff : orphanCutoff();
+}
+
+QStringList PrivacyGuard::archiveFolders() const {
+    QStringList folders{m_store.programFolder() + QStringLiteral("Archive/")};
+    if (!m_settings.archiveFolder.isEmpty())
+        folders.prepend(m_settings.archiveFolder);
+    return folders;
+}
+
+QDateTime PrivacyGuard::orphanCutoff() const {
+    return m_now().addSecs(-60 * 60);
+}
+
+QStringList PrivacyGuard::orphanedImages(const QString& connectionName,
+                                         const QDateTime& changedBefore) {
+    return ArchiveSweep(connectionName.isEmpty() ? m_records.connect() : connectionName,
+                        archiveFolders())
+        .find(changedBefore.isValid() ? changedBefore : orphanCutoff());
+}
+
+bool PrivacyGuard::removeUnnamedImage(const QString& path) {
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_records.connect(), false));
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM KIMLIK WHERE ONYUZ = ? OR ARKAYUZ = ?"));
+    q.addBindValue(path);
+    q.addBindValue(path);
+    if (!q.exec() || !q.next())
+        RaiseUserError(QStringLiteral("Arşiv dosyasının kaydı denetlenemedi: ") +
+                       QDir::toNativeSeparators(path));
+    if (q.value(0).toLongLong() > 0)
+        return false;
+    if (!QFile::remove(path)) {
+        qCWarning(lcRecords) << "a replaced archive image could not be deleted";
+        return false;
+    }
+    return true;
+}
+
+const QStringList& PrivacyGuard::noArchiveTypes() const {
+    return m_settings.noArchiveTypes;
 }
 
 void PrivacyGuard::purgeBackups(const ImagePurge::Selection& selection) {
@@ -235,7 +298,7 @@ void PrivacyGuard::purgeBackups(const ImagePurge::Selection& selection) {
 
 QString PrivacyGuard::purgedText(const Result& result) {
     return QStringLiteral("Saklama süresi dolan %1 resim ve %2 kayıt imha edildi; tutanak: %3")
-        .arg(result.outcome.images)
+        .arg(result.outcome.images + result.outcome.orphans)
         .arg(result.outcome.removedRecords.size())
         .arg(QDir::toNativeSeparators(result.recordFile));
 }
@@ -258,12 +321,18 @@ qint64 PrivacyGuard::noArchiveImages(const QString& connectionName) {
     return q.value(0).toLongLong();
 }
 
-QString PrivacyGuard::noArchiveNotice(qint64 records) {
-    if (records <= 0)
+QString PrivacyGuard::noArchiveNotice(qint64 records, qint64 orphans) {
+    if (records <= 0 && orphans <= 0)
         return QString();
-    return QStringLiteral("Arşivde saklanmaması gereken belge resimleri var (%1 kayıt); imha "
-                          "etmek için \"zenotra purge-images\" komutunu çalıştırın.")
-        .arg(records);
+    QStringList found;
+    if (records > 0)
+        found << QStringLiteral("%1 kayıt").arg(records);
+    if (orphans > 0)
+        found << QStringLiteral("hiçbir kayda ait olmayan %1 resim").arg(orphans);
+    return QStringLiteral("Arşivde saklanmaması gereken belge resimleri var (%1); imha etmek için "
+                          "\"Tanımlamalar > Resim İmhası\" komutunu ya da \"zenotra "
+                          "purge-images\" komutunu kullanın.")
+        .arg(found.join(QStringLiteral(", ")));
 }
 
 void PrivacyGuard::trimLogs() {
@@ -285,7 +354,8 @@ QStringList PrivacyGuard::databaseSteps(const QString& connectionName) {
     const Result result = purge(retentionSelection(), connectionName);
     if (!result.recordFile.isEmpty())
         notes << purgedText(result);
-    const QString notice = noArchiveNotice(noArchiveImages(connectionName));
+    const QString notice =
+        noArchiveNotice(noArchiveImages(connectionName), orphanedImages(connectionName).size());
     if (!notice.isEmpty())
         notes << notice;
     return notes;

@@ -3,6 +3,7 @@
 #include "privacy/ImagePurge.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -70,8 +71,13 @@ public:
 
     // Purges the live database on `connectionName` (default: the record
     // database's own connection), then the weekly backups by the same rule,
-    // and writes the destruction record when anything went. Raises EException.
-    Result purge(const ImagePurge::Selection& selection, const QString& connectionName = {});
+    // and writes the destruction record when anything went. A clerk's choice
+    // also takes the archived images no record names (changed before
+    // `before`, when given), the image retention those older than its limit.
+    // One purge runs at a time; a second caller waits. Raises EException.
+    // `progress` hears the images gone so far after each batch.
+    Result purge(const ImagePurge::Selection& selection, const QString& connectionName = {},
+                 const std::function<void(qint64)>& progress = {});
 
     // "Gizlilik: N dosya ve klasör ..." for the status line.
     static QString tightenedText(int count);
@@ -81,7 +87,26 @@ public:
     // Records of the no-archive types that still have an image.
     qint64 noArchiveImages(const QString& connectionName = {});
     // The status text that points to the destruction command; empty for none.
-    static QString noArchiveNotice(qint64 records);
+    static QString noArchiveNotice(qint64 records, qint64 orphans = 0);
+
+    // The archive folder in force and the program's own Archive/.
+    QStringList archiveFolders() const;
+    // Archived images no record names, changed before `changedBefore` (an
+    // invalid one: before orphanCutoff()). Raises EException.
+    QStringList orphanedImages(const QString& connectionName = {},
+                               const QDateTime& changedBefore = {});
+    // Files changed since then may belong to a read that has not yet saved
+    // the record naming them.
+    QDateTime orphanCutoff() const;
+    // The archived images no record names that `selection` takes are those
+    // changed before this; invalid when it takes none.
+    QDateTime orphanCutoff(const ImagePurge::Selection& selection) const;
+    // Deletes the archived image `path` once no record names it any more (a
+    // re-read replaced it, or left it out of the archive); true when it went.
+    // On the record database's own connection. Raises EException.
+    bool removeUnnamedImage(const QString& path);
+    // The types a destruction takes when the clerk names none.
+    const QStringList& noArchiveTypes() const;
 
     // Where the journal of a purge in progress is kept.
     QString journalFile() const;
@@ -98,6 +123,7 @@ private:
     RecordDatabase& m_records;
     DocumentWorkspace& m_workspace;
     Clock m_now;
+    QMutex m_purging; // the journal and the archive belong to one purge at a time
 };
 
 } // namespace zenotra

@@ -346,6 +346,13 @@ bool ReadingDriver::ReRead() {
             m_workspace.setActivePage(SidePage::Back);
             DispatchRead();
         }
+        // Each read archived its page anew (or, for a no-archive type, not at
+        // all) and saved the record: the files read from are left over unless
+        // a record still names them.
+        for (const QString& old : {front, back}) {
+            if (!old.isEmpty() && QFileInfo::exists(old))
+                m_services.releaseArchiveFile(old);
+        }
         return true;
     });
 }

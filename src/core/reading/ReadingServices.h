@@ -34,6 +34,9 @@ public:
     virtual QString SaveWorkJpeg(ImageHolder holder) { return SaveArchiveJpeg(holder); }
     // Moves a file SaveWorkJpeg wrote into the archive; its archive path.
     virtual QString moveToArchive(const QString& workFile) { return workFile; }
+    // An archived image a re-read replaced, or left out of the archive for its
+    // type: deleted once no saved record names it any more.
+    virtual void releaseArchiveFile(const QString& path) { Q_UNUSED(path); }
 
     // Recognition: fills the workspace's recognition result, returns the orientation.
     virtual Orientation RecognizeImage(const QString& file) = 0;

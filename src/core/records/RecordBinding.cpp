@@ -104,9 +104,19 @@ QString RecordBinding::SaveRecord() {
     QVariantList values;
     QStringList cutBoxes;
     for (const FieldBox& box : panel.boxes()) {
-        if (box.text.isEmpty())
-            continue;
         const QString column = RecordSchema::columnForBox(box.name);
+        if (box.text.isEmpty()) {
+            // An emptied image box clears the record's path: the image was
+            // left out of the archive (or is about to go), and the record must
+            // stop naming its file before the file is deleted.
+            const bool image =
+                column == QLatin1String("ONYUZ") || column == QLatin1String("ARKAYUZ");
+            if (edit && image && !columns.contains(column)) {
+                columns << column;
+                values << QString();
+            }
+            continue;
+        }
         if (column.isEmpty() || column == RecordSchema::idColumn() || columns.contains(column))
             continue;
         if (!m_settings.keepSpecialCategory && RecordSchema::isSpecialCategory(column))
