@@ -336,6 +336,17 @@ void TestHotelDatabase::concurrentStationsTakeDistinctNumbers() {
     for (int i = 0; i < stations * rounds; ++i)
         persons.append({QStringLiteral("K%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("Grup")});
     HotelSchema::addReservation(fixture(), 100, "900", "R", kMidnight.addDays(5), persons);
+    // One list for every station, taken before any writes: a list taken later
+    // may come in another order (updated rows move) and hand one row to two
+    // stations.
+    GuestListFilter filter;
+    filter.arrival = kToday.addDays(5);
+    const QList<GuestRow> rows = [&] {
+        HotelDatabase db;
+        db.open(connection());
+        return db.list(filter);
+    }();
+    QCOMPARE(rows.size(), stations * rounds);
     QSet<qint64> numbers;
     QMutex lock;
     QStringList failures;
@@ -348,9 +359,6 @@ void TestHotelDatabase::concurrentStationsTakeDistinctNumbers() {
                 FakeInteraction clerk;
                 ProfileTransfer::Options options;
                 options.rewriteNames = false;
-                GuestListFilter filter;
-                filter.arrival = kToday.addDays(5);
-                const QList<GuestRow> rows = db.list(filter);
                 for (int r = 0; r < rounds; ++r) {
                     clerk.answers = {true};
                     const GuestRow& row = rows.at(s * rounds + r);

@@ -60,6 +60,17 @@ QString pageFor(const QJsonArray& pages, const QString& caption) {
 
 // A page id goes into our own address; anything but its plain characters
 // could lead the connection elsewhere.
+// Only ever the loopback address on the given port: the browser's answers never
+// choose where we connect.
+QUrl loopbackUrl(const QString& scheme, quint16 port, const QString& path) {
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(kLoopback);
+    url.setPort(port);
+    url.setPath(path);
+    return url;
+}
+
 bool isPlainId(const QString& id) {
     if (id.isEmpty() || id.size() > 128)
         return false;
@@ -102,12 +113,8 @@ QString DevToolsPages::runScript(quint16 port, const QString& caption, const QSt
     // The page list.
     QNetworkAccessManager network;
     network.setProxy(QNetworkProxy::NoProxy);
-    QUrl listUrl;
-    listUrl.setScheme(QStringLiteral("http"));
-    listUrl.setHost(kLoopback);
-    listUrl.setPort(port);
-    listUrl.setPath(QStringLiteral("/json/list"));
-    QNetworkRequest request(listUrl);
+    QNetworkRequest request(
+        loopbackUrl(QStringLiteral("http"), port, QStringLiteral("/json/list")));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply> reply(network.get(request));
@@ -127,11 +134,8 @@ QString DevToolsPages::runScript(quint16 port, const QString& caption, const QSt
     // The page itself.
     QWebSocket socket;
     socket.setProxy(QNetworkProxy::NoProxy);
-    QUrl pageUrl;
-    pageUrl.setScheme(QStringLiteral("ws"));
-    pageUrl.setHost(kLoopback);
-    pageUrl.setPort(port);
-    pageUrl.setPath(QStringLiteral("/devtools/page/") + id);
+    const QUrl pageUrl =
+        loopbackUrl(QStringLiteral("ws"), port, QStringLiteral("/devtools/page/") + id);
     bool connected = false;
     bool closed = false;
     std::optional<QJsonObject> answer;
