@@ -17,9 +17,8 @@
 namespace zenotra {
 
 QString EngineDataPath(const SettingsStore& store) {
-    const QString path =
-        store.text(Keys::EngineDataPath.sectionName(), Keys::EngineDataPath.keyName(),
-                   Keys::EngineDataPath.defaultText());
+    QString path = store.text(Keys::EngineDataPath.sectionName(), Keys::EngineDataPath.keyName(),
+                              Keys::EngineDataPath.defaultText());
 #ifdef Q_OS_WIN
     if (QDir::isRelativePath(path))
         return QDir(QCoreApplication::applicationDirPath()).filePath(path);

@@ -247,7 +247,7 @@ QStringList PrivacyGuard::archiveFolders() const {
 }
 
 QDateTime PrivacyGuard::orphanCutoff() const {
-    return m_now().addSecs(-60 * 60);
+    return m_now().addSecs(-qint64(60) * 60);
 }
 
 QStringList PrivacyGuard::orphanedImages(const QString& connectionName,
