@@ -94,7 +94,9 @@ int runPrivacyReportCommand(AppContext& app, const CommandLine& line) {
         const QString connection = app.recordDatabase().connect();
         const ImagePurge::Selection rules = app.privacy().retentionSelection();
         const QStringList types = app.dataModule().settings().noArchiveTypes;
-        out << PrivacyReport::build(connection, rules, types).text(rules, types);
+        PrivacyReport report = PrivacyReport::build(connection, rules, types);
+        report.unnamedImages = app.privacy().orphanedImages(connection).size();
+        out << report.text(rules, types);
     } catch (const EException& e) {
         err << e.message() << Qt::endl;
         return ExitCode::Failed;

@@ -1,5 +1,6 @@
 #include "settings/Windows1254.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -180,6 +181,13 @@ void TestPrivacyCommand::purgeImagesAndReport() {
         db.close();
     }
     QSqlDatabase::removeDatabase("fill");
+    {
+        // An image no record names, from a read two hours ago.
+        QFile unnamed(home + "/Archive/kimlik123.jpg");
+        QVERIFY(unnamed.open(QIODevice::WriteOnly));
+        QVERIFY(unnamed.setFileTime(QDateTime::currentDateTime().addSecs(-2 * 3600),
+                                    QFileDevice::FileModificationTime));
+    }
 
     const Run report = runZenotra(home, {"privacy-report"});
     QVERIFY2(report.exitCode == 0, qPrintable(report.err));
@@ -187,7 +195,8 @@ void TestPrivacyCommand::purgeImagesAndReport() {
          {QStringLiteral("Toplam: 3 kayıt, 3 resimli"),
           QStringLiteral("NÜFUS CUZDANI: 2 kayıt, 2 resimli"),
           QStringLiteral("En eski kayıt: 1 (02.01.2020)"),
-          QStringLiteral("Arşivlenmeyecek türlerin arşivde duran resimleri: 2")})
+          QStringLiteral("Arşivlenmeyecek türlerin arşivde duran resimleri: 2"),
+          QStringLiteral("Hiçbir kayda ait olmayan arşiv resmi: 1")})
         QVERIFY2(report.out.contains(line), qPrintable(report.out));
     QVERIFY(!report.out.contains("GİZLİ"));
 

@@ -129,6 +129,10 @@ QString PrivacyReport::text(const ImagePurge::Selection& rules,
         out << QStringLiteral("Arşivlenmeyecek türlerin arşivde duran resimleri: %1 kayıt "
                               "(\"zenotra purge-images\" ile imha edilir)")
                    .arg(noArchiveImages);
+    if (unnamedImages > 0)
+        out << QStringLiteral("Hiçbir kayda ait olmayan arşiv resmi: %1 (\"zenotra purge-images\" "
+                              "ile imha edilir)")
+                   .arg(unnamedImages);
     return out.join(u'\n') + u'\n';
 }
 

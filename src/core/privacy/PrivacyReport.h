@@ -33,6 +33,7 @@ public:
     qint64 nextImages = 0;  // records whose images the rules remove now
     qint64 nextRecords = 0; // records the rules remove now
     qint64 noArchiveImages = 0;
+    qint64 unnamedImages = 0; // archive files no record names (not filled by build)
 
     // Walks KIMLIK on the open connection `connectionName`. Raises EException.
     static PrivacyReport build(const QString& connectionName, const ImagePurge::Selection& rules,
