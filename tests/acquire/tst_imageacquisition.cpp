@@ -1,5 +1,6 @@
 #include "FakeInteraction.h"
 #include "FakeScanner.h"
+#include "FileBytes.h"
 #include "acquire/ImageAcquisition.h"
 #include "acquire/ImageFile.h"
 #include "acquire/PageGeometry.h"
@@ -468,6 +469,11 @@ void TestImageAcquisition::loadBadImageFile_data() {
     QTest::newRow("huge") << "f.jpg" << huge
                           << QStringLiteral("Resim çok büyük (20000 x 20000 piksel); en fazla 50 "
                                             "milyon piksellik resimler açılabilir");
+    // 64 bytes: a 16 x 8 screen whose one frame claims 33040 x 64240 pixels,
+    // which the decoder would allocate (seconds and gigabytes) before failing.
+    QTest::newRow("gif frame larger than its screen")
+        << "g.gif" << readBytes(ZENOTRA_TEST_DATA "/fuzz/gif-huge-frame-small-screen.gif")
+        << QStringLiteral("Resim çok büyük (2122 milyon piksel)");
 }
 
 void TestImageAcquisition::loadBadImageFile() {

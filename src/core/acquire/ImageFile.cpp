@@ -77,6 +77,49 @@ private:
     l_int32 m_old;
 };
 
+// The largest frame a GIF's image descriptors declare, in pixels; -1 when the
+// block structure is broken. The header names only the screen size, while the
+// decoder allocates every frame as its descriptor says: a few bytes could
+// otherwise ask for gigabytes.
+qint64 largestGifFrame(const QByteArray& data) {
+    const auto byte = [&](qsizetype at) { return at < data.size() ? quint8(data.at(at)) : -1; };
+    const auto word = [&](qsizetype at) {
+        return byte(at) < 0 || byte(at + 1) < 0 ? -1 : byte(at) | (byte(at + 1) << 8);
+    };
+    // Skips a chain of data sub-blocks starting at `at`; returns the position after it.
+    const auto skipSubBlocks = [&](qsizetype at) -> qsizetype {
+        while (at < data.size() && byte(at) != 0)
+            at += byte(at) + 1;
+        return at < data.size() ? at + 1 : -1;
+    };
+    if (data.size() < 13)
+        return -1;
+    qsizetype at = 13;
+    if (byte(10) & 0x80)
+        at += 3 * (1 << ((byte(10) & 0x07) + 1));
+    qint64 largest = 0;
+    while (at >= 0 && at < data.size()) {
+        const int kind = byte(at);
+        if (kind == 0x3B) // trailer
+            return largest;
+        if (kind == 0x21) { // extension: label, then sub-blocks
+            at = skipSubBlocks(at + 2);
+        } else if (kind == 0x2C) { // image descriptor
+            const int w = word(at + 5), h = word(at + 7), flags = byte(at + 9);
+            if (w < 0 || h < 0 || flags < 0)
+                return -1;
+            largest = qMax(largest, qint64(w) * h);
+            at += 10;
+            if (flags & 0x80)
+                at += 3 * (1 << ((flags & 0x07) + 1));
+            at = skipSubBlocks(at + 1); // LZW code size, then the data
+        } else {
+            return largest; // what follows is no block of ours; the decoder judges it
+        }
+    }
+    return largest;
+}
+
 [[noreturn]] void damaged(const QString& path, const char* label) {
     RaiseUserError(QStringLiteral("Resim dosyası okunamadı; dosya bozuk ya da bir %1 resmi "
                                   "değil: %2")
@@ -124,6 +167,18 @@ QImage read(const QString& path) {
         damaged(path, kind.label);
     if (!sameFamily(format, kind.format))
         kind = kindOfFormat(format);
+    // Before the header: Leptonica reads a GIF's header by decoding it whole.
+    if (format == IFF_GIF) {
+        const qint64 frame = largestGifFrame(data);
+        if (frame < 0)
+            damaged(path, kind.label);
+        if (frame > kMaxPixels)
+            RaiseUserError(QStringLiteral("Resim çok büyük (%1 milyon piksel); en fazla %2 milyon "
+                                          "piksellik resimler açılabilir: %3")
+                               .arg(frame / 1'000'000)
+                               .arg(kMaxPixels / 1'000'000)
+                               .arg(shown));
+    }
     l_int32 w = 0, h = 0, bps = 0, spp = 0, iscmap = 0;
     if (pixReadHeaderMem(bytes, data.size(), &format, &w, &h, &bps, &spp, &iscmap) != 0 || w <= 0 ||
         h <= 0)
