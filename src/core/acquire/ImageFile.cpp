@@ -96,7 +96,7 @@ qint64 largestGifFrame(const QByteArray& data) {
         return -1;
     qsizetype at = 13;
     if (byte(10) & 0x80)
-        at += 3 * (1 << ((byte(10) & 0x07) + 1));
+        at += qsizetype(3) << ((byte(10) & 0x07) + 1);
     qint64 largest = 0;
     while (at >= 0 && at < data.size()) {
         const int kind = byte(at);
@@ -111,7 +111,7 @@ qint64 largestGifFrame(const QByteArray& data) {
             largest = qMax(largest, qint64(w) * h);
             at += 10;
             if (flags & 0x80)
-                at += 3 * (1 << ((flags & 0x07) + 1));
+                at += qsizetype(3) << ((flags & 0x07) + 1);
             at = skipSubBlocks(at + 1); // LZW code size, then the data
         } else {
             return largest; // what follows is no block of ours; the decoder judges it
