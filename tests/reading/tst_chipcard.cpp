@@ -104,6 +104,7 @@ private slots:
     void sidesMakeOneRecord_data();
     void sidesMakeOneRecord();
     void anotherCardStartsNewRecord();
+    void namesInTurkishCapitals();
     void settlesIntoClosedSets_data();
     void settlesIntoClosedSets();
 
@@ -277,6 +278,17 @@ void TestChipCard::anotherCardStartsNewRecord() {
     QVERIFY(
         !IsChipCardFront({SWord{"T.C. Kimlik No", 0, 0, 90, 12}, SWord{"Soyadı", 0, 40, 40, 52},
                           SWord{"Adı", 0, 80, 20, 92}, SWord{"Doğum Tarihi", 90, 200, 160, 212}}));
+}
+
+void TestChipCard::namesInTurkishCapitals() {
+    const GeneratedDocument doc = generated(DocumentKind::TurkishChipFront, 4);
+    QMap<QString, QString> fields = doc.fields;
+    // Small letters as a recogniser may report them.
+    fields["EDIT_SOYADI"] = QStringLiteral("Işıkçı");
+    fields["EDIT_ADI"] = QStringLiteral("çiğdem İlknur");
+    readFront(frontWords(printedFront(fields), 1.0, 0.0));
+    QCOMPARE(m_ws->panel().text("EDIT_SOYADI"), QStringLiteral("IŞIKÇI"));
+    QCOMPARE(m_ws->panel().text("EDIT_ADI"), QStringLiteral("ÇİĞDEM İLKNUR"));
 }
 
 void TestChipCard::settlesIntoClosedSets_data() {

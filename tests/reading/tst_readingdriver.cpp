@@ -130,6 +130,9 @@ void TestReadingDriver::dispatch_data() {
         << "KART" << false << true << 0.0 << QVariant() << QStringList{pass} << true << "0";
     QTest::newRow("passport chosen") << "yazı" << false << true << 0.0 << QVariant(passportType())
                                      << QStringList{pass, pass} << true << "0";
+    QTest::newRow("chip card front chosen")
+        << "yazı" << false << false << 0.0 << QVariant(chipCardFrontType())
+        << QStringList{pass, "ReadChipCardFront"} << true << "0";
 }
 
 void TestReadingDriver::dispatch() {
@@ -150,7 +153,7 @@ void TestReadingDriver::dispatch() {
         chosen.isValid() ? std::optional<QString>(chosen.toString()) : std::nullopt;
     QVERIFY(desk.driver.ReadDocument(desk.imagePath));
     QCOMPARE(!desk.ui.offeredItems.isEmpty(), chooserShown);
-    QCOMPARE(desk.services.calls.filter(QRegularExpression("^Read(Card|Zone|Pass)")), readers);
+    QCOMPARE(desk.services.calls.filter(QRegularExpression("^Read(Card|Zone|Pass|Chip)")), readers);
     // Every read ends with a save, whatever the reader did.
     QCOMPARE(desk.services.calls.last(), QStringLiteral("SaveRecord"));
     QVERIFY2(desk.ws.status().endsWith("Score : " + score + " Min : 65"),
@@ -463,9 +466,10 @@ void TestReadingDriver::chooserNamesTheSide() {
     const IniFile layouts = desk.store.readFile(desk.dm.settings().kimlikTanimFile);
     QCOMPARE(ChooseDocumentType(desk.ws, layouts, desk.ui), std::optional<QString>(""));
     QCOMPARE(desk.ws.documentTypeName(), QStringLiteral("-Ön Yüz"));
-    QCOMPARE(desk.ui.offeredItems,
-             QStringList({"TC Nüfus Cüzdanı-Ön Yüz", "TC Nüfus Cüzdanı-Arka Yüz", "PASAPORT",
-                          "EHLIYET-Ön Yüz", "VIZE-Arka Yüz"}));
+    QCOMPARE(
+        desk.ui.offeredItems,
+        QStringList({"TC Nüfus Cüzdanı-Ön Yüz", "TC Nüfus Cüzdanı-Arka Yüz",
+                     "TC Kimlik Kartı-Ön Yüz", "PASAPORT", "EHLIYET-Ön Yüz", "VIZE-Arka Yüz"}));
     desk.ws.setActivePage(SidePage::Back);
     desk.ui.itemToChoose = QString("EHLIYET");
     QVERIFY(ChooseDocumentType(desk.ws, layouts, desk.ui));

@@ -30,6 +30,7 @@ private slots:
     void fileArgumentRule();
     void unwritableFolderShowsErrorAndUsesDefault();
     void writeSettingSwallowsErrors();
+    void updateFileWritesOnceOrNotAtAll();
     void loadSettingsEdgeCases_data();
     void loadSettingsEdgeCases();
     void datedArchiveFolder();
@@ -225,6 +226,39 @@ void TestSettingsStore::startupSequenceOrderAndGuards() {
     QVERIFY(dm.DataModuleCreate());
     QCOMPARE(ran, QStringList({"connection", "engine", "alter"}));
     QVERIFY(m_ui.errors.isEmpty());
+}
+
+void TestSettingsStore::updateFileWritesOnceOrNotAtAll() {
+    SettingsStore store(home(), &m_ui);
+    const QString file = home() + QStringLiteral("Web.cfg");
+    writeBytes(file, "[A]\r\nb=1\r\n");
+    // Several changes in one go: one write with all of them.
+    QVERIFY(store.updateFile(file, [](IniFile& ini) {
+        ini.setValue(QStringLiteral("A"), QStringLiteral("c"), QStringLiteral("2"));
+        ini.setValue(QStringLiteral("B"), QStringLiteral("d"), QStringLiteral("3"));
+        return true;
+    }));
+    QCOMPARE(readBytes(file), QByteArray("[A]\r\nb=1\r\nc=2\r\n[B]\r\nd=3\r\n"));
+    // Nothing changed: the file is not touched.
+    const QDateTime stamp = QFileInfo(file).lastModified();
+    QVERIFY(store.updateFile(file, [](IniFile& ini) {
+        return ini.value(QStringLiteral("A"), QStringLiteral("b")) != QStringLiteral("1");
+    }));
+    QCOMPARE(QFileInfo(file).lastModified(), stamp);
+
+    // An unreadable file (a folder here) is reported once and left alone;
+    // the change sees an empty document.
+    const QString folder = home() + QStringLiteral("Klasor.cfg");
+    QVERIFY(QDir().mkpath(folder));
+    bool sawEmpty = false;
+    QVERIFY(!store.updateFile(folder, [&sawEmpty](IniFile& ini) {
+        sawEmpty = ini.sectionNames().isEmpty();
+        ini.setValue(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("1"));
+        return true;
+    }));
+    QVERIFY(sawEmpty);
+    QVERIFY(QFileInfo(folder).isDir());
+    QCOMPARE(m_ui.messages.size(), 1);
 }
 
 void TestSettingsStore::secondStartWritesNothing() {

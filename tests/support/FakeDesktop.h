@@ -18,7 +18,8 @@ public:
     QList<DesktopWindow> windows;
     WindowId active = 0;
     bool controlsShown = true;
-    bool takesText = true; // false: setText is refused (a control without editable text)
+    bool takesText = true;  // false: setText is refused (a control without editable text)
+    bool takesFocus = true; // false: focus is refused (the control is not there)
     // window -> path text -> control
     QHash<WindowId, QHash<QString, DesktopControl>> controls;
     QHash<QString, QString> texts; // "window path" -> text
@@ -109,7 +110,7 @@ public:
     }
     bool focus(WindowId window, const ControlPath& path) override {
         log << QStringLiteral("focus %1 %2").arg(window).arg(path.toString());
-        return windowExists(window);
+        return takesFocus && windowExists(window);
     }
     bool pressKeys(const QList<KeyStroke>& keys) override {
         log << QStringLiteral("keys ") + describe(keys);

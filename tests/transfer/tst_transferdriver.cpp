@@ -143,6 +143,8 @@ private slots:
     void webFormThroughAddressBar_data();
     void webFormThroughAddressBar();
     void webFormWithUndefinedNamesSendsNothing();
+    void webFormWithoutAddressBarIsAnError_data();
+    void webFormWithoutAddressBarIsAnError();
     void webFormThroughDebuggingPort_data();
     void webFormThroughDebuggingPort();
     void nationalityIntoEmptyBirthplace();
@@ -483,6 +485,35 @@ void TestTransferDriver::webFormWithUndefinedNamesSendsNothing() {
     IniFile file;
     QVERIFY(file.load(env.settings.webAktarimFile));
     QVERIFY(file.keys(WebFormScript::namesSection()).contains("EDIT_TCNO"));
+}
+
+void TestTransferDriver::webFormWithoutAddressBarIsAnError_data() {
+    QTest::addColumn<bool>("paired");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no row ADI") << false << TransferDriver::noAddressBarText();
+    QTest::newRow("paired control not there") << true << TransferDriver::unreachedAddressBarText();
+}
+
+void TestTransferDriver::webFormWithoutAddressBarIsAnError() {
+    QFETCH(bool, paired);
+    QFETCH(QString, error);
+    Env env;
+    setUpWebForm(env);
+    if (!paired)
+        QVERIFY(MappingTable().save(env.settings.postInfoFile));
+    env.desktop.takesText = false;
+    env.desktop.takesFocus = false;
+    FakeClipboard clipboard;
+    const Clipboard::Content before = clipboard.held;
+    env.driver->setClipboard(&clipboard);
+
+    // Nothing reached the form: an error, not counted, no "gönderildi".
+    QVERIFY(!env.driver->transfer());
+    QCOMPARE(env.clerk.errors, QStringList{error});
+    QCOMPARE(env.record.counter, 0);
+    QVERIFY(!env.workspace.status().contains("gönderildi"));
+    QVERIFY(!env.typing().join(' ').contains("keys"));
+    QCOMPARE(clipboard.held, before);
 }
 
 void TestTransferDriver::webFormThroughDebuggingPort_data() {

@@ -58,8 +58,6 @@ QString pageFor(const QJsonArray& pages, const QString& caption) {
     return id;
 }
 
-// A page id goes into our own address; anything but its plain characters
-// could lead the connection elsewhere.
 // Only ever the loopback address on the given port: the browser's answers never
 // choose where we connect.
 QUrl loopbackUrl(const QString& scheme, quint16 port, const QString& path) {
@@ -71,6 +69,8 @@ QUrl loopbackUrl(const QString& scheme, quint16 port, const QString& path) {
     return url;
 }
 
+// A page id goes into our own address; anything but its plain characters
+// could lead the connection elsewhere.
 bool isPlainId(const QString& id) {
     if (id.isEmpty() || id.size() > 128)
         return false;
@@ -180,11 +180,13 @@ QString DevToolsPages::runScript(quint16 port, const QString& caption, const QSt
         return noBrowserText(port);
 
     const QJsonObject result = answer->value(QStringLiteral("result")).toObject();
-    // What the page made of the script is not the transfer's business; it is
-    // noted for the developer.
-    if (result.contains(QStringLiteral("exceptionDetails")))
+    // A script that stopped half way left the form part filled: the clerk is
+    // told, and the details go to the developer's log.
+    if (result.contains(QStringLiteral("exceptionDetails"))) {
         qCDebug(lcTransfer) << "The page's script failed:"
                             << result.value(QStringLiteral("exceptionDetails")).toObject();
+        return QStringLiteral("Aktarılamadı ; web formu doldurulurken sayfada hata oluştu.");
+    }
     if (value) {
         const QJsonValue v =
             result.value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));

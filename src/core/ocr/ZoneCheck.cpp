@@ -4,8 +4,10 @@
 #include <QList>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace zenotra {
 
@@ -435,90 +437,169 @@ QStringList repair(const QStringList& lines, const ChangeCost& cost) {
             settle(f);
             continue;
         }
-        // Candidate positions with their alternatives.
-        QList<Pos> positions;
-        QList<QList<QChar>> alts;
-        auto consider = [&](const Pos& p, Cls cls) {
-            if (composite && settled.contains(key(p)))
-                return;
-            const QList<QChar> a = alternatives(out.at(p.line).at(p.index), cls);
-            if (!a.isEmpty()) {
-                positions << p;
-                alts << a;
-            }
+        // Candidate positions with their alternatives; `weight` is the
+        // position's weight in the check sum, 0 for the check digit itself.
+        struct Slot {
+            Pos pos;
+            int weight;
+            Cls cls;
+            QList<QChar> alts;
         };
-        for (qsizetype i = 0; i < f.covered.size(); ++i)
-            consider(f.covered.at(i), f.classes.at(i));
-        if (cost) {
-            // The check digit itself may be the misread character: with the
-            // recogniser's prices any digit may stand there, as sure as it says.
+        QList<Slot> candidates;
+        static const int weights[3] = {7, 3, 1};
+        for (qsizetype i = 0; i < f.covered.size(); ++i) {
+            const Pos& p = f.covered.at(i);
+            if (composite && settled.contains(key(p)))
+                continue;
+            const QList<QChar> a = alternatives(out.at(p.line).at(p.index), f.classes.at(i));
+            if (!a.isEmpty())
+                candidates << Slot{p, weights[i % 3], f.classes.at(i), a};
+        }
+        if (!(composite && settled.contains(key(f.digit)))) {
             const QChar read = out.at(f.digit.line).at(f.digit.index);
             QList<QChar> digits;
-            for (char d = '0'; d <= '9'; ++d)
-                if (QLatin1Char(d) != read)
-                    digits << QLatin1Char(d);
-            if (f.fillerAllowed && read != QLatin1Char('<'))
-                digits << QLatin1Char('<');
-            if (!(composite && settled.contains(key(f.digit)))) {
-                positions << f.digit;
-                alts << digits;
+            if (cost) {
+                // The check digit itself may be the misread character: with the
+                // recogniser's prices any digit may stand there, as sure as it says.
+                for (char d = '0'; d <= '9'; ++d)
+                    if (QLatin1Char(d) != read)
+                        digits << QLatin1Char(d);
+                if (f.fillerAllowed && read != QLatin1Char('<'))
+                    digits << QLatin1Char('<');
+            } else {
+                digits = alternatives(read, f.fillerAllowed ? Cls::DigitOrFiller : Cls::Digit);
             }
-        } else {
-            consider(f.digit, f.fillerAllowed ? Cls::DigitOrFiller : Cls::Digit);
+            if (!digits.isEmpty())
+                candidates << Slot{f.digit, 0, Cls::Any, digits};
         }
-        // Every repair of up to three changes that makes the field hold.
-        constexpr int mostChanges = 3;
-        struct Trial {
-            QStringList lines;
-            int size;
+
+        // The field as read, in the terms of `fieldHolds`: the weighted sum,
+        // characters without a value, non-digits where digits must stand,
+        // characters other than the filler, and the check digit.
+        struct Tally {
+            int sum = 0;
+            int invalid = 0;
+            int badDigits = 0;
+            int nonFiller = 0;
+        };
+        auto tallyOf = [](QChar c, int weight, Cls cls) {
+            Tally t;
+            const int v = value(c);
+            t.sum = v > 0 ? v * weight : 0;
+            t.invalid = v < 0 ? 1 : 0;
+            t.badDigits = cls == Cls::Digit && !c.isDigit() ? 1 : 0;
+            t.nonFiller = c != QLatin1Char('<') ? 1 : 0;
+            return t;
+        };
+        Tally base;
+        for (qsizetype i = 0; i < f.covered.size(); ++i) {
+            const Pos& p = f.covered.at(i);
+            const Tally t = tallyOf(out.at(p.line).at(p.index), weights[i % 3], f.classes.at(i));
+            base.sum += t.sum;
+            base.invalid += t.invalid;
+            base.badDigits += t.badDigits;
+            base.nonFiller += t.nonFiller;
+        }
+        const QChar readDigit = out.at(f.digit.line).at(f.digit.index);
+
+        // One change: what it does to the tally, and its price.
+        struct Change {
+            Pos pos;
+            QChar to;
+            bool checkDigit;
+            Tally delta;
             double price;
         };
-        QList<Trial> found;
-        const int n = int(positions.size());
-        QList<int> choice(n, -1);
-        std::function<void(int, int)> walk = [&](int i, int changed) {
-            if (i == n) {
-                if (changed == 0)
-                    return;
-                QStringList trial = out;
-                double price = 0;
-                for (int k = 0; k < n; ++k) {
-                    if (choice[k] < 0)
-                        continue;
-                    const Pos& p = positions[k];
-                    const QChar to = alts[k][choice[k]];
-                    trial[p.line][p.index] = to;
-                    price += cost ? cost(p.line, p.index, to) : 1.0;
+        QList<QList<Change>> changes;
+        for (const Slot& slot : std::as_const(candidates)) {
+            QList<Change> list;
+            const bool checkDigit = slot.weight == 0;
+            const QChar from = out.at(slot.pos.line).at(slot.pos.index);
+            for (const QChar to : slot.alts) {
+                Change c{slot.pos,
+                         to,
+                         checkDigit,
+                         {},
+                         cost ? cost(slot.pos.line, slot.pos.index, to) : 1.0};
+                if (!checkDigit) {
+                    const Tally a = tallyOf(from, slot.weight, slot.cls);
+                    const Tally b = tallyOf(to, slot.weight, slot.cls);
+                    c.delta = {b.sum - a.sum, b.invalid - a.invalid, b.badDigits - a.badDigits,
+                               b.nonFiller - a.nonFiller};
                 }
-                // A character the recogniser was sure of is never changed.
-                if (std::isinf(price))
-                    return;
-                if (fieldHolds(trial, f))
-                    found.append({trial, changed, price});
-                return;
+                list << c;
             }
-            choice[i] = -1;
-            walk(i + 1, changed);
-            if (changed == mostChanges)
-                return;
-            for (int a = 0; a < alts[i].size(); ++a) {
-                choice[i] = a;
-                walk(i + 1, changed + 1);
+            changes << list;
+        }
+
+        // Every repair of up to three changes that makes the field hold; only
+        // the best and the price of the next best are kept.
+        constexpr int mostChanges = 3;
+        const Change* chosen[mostChanges] = {};
+        const Change* best[mostChanges] = {};
+        int bestSize = 0;
+        double bestKey = std::numeric_limits<double>::infinity();
+        double nextKey = std::numeric_limits<double>::infinity();
+        int holding = 0;
+        auto judge = [&](int size) {
+            Tally t = base;
+            QChar digit = readDigit;
+            double price = 0;
+            for (int k = 0; k < size; ++k) {
+                const Change& c = *chosen[k];
+                price += c.price;
+                if (c.checkDigit) {
+                    digit = c.to;
+                    continue;
+                }
+                t.sum += c.delta.sum;
+                t.invalid += c.delta.invalid;
+                t.badDigits += c.delta.badDigits;
+                t.nonFiller += c.delta.nonFiller;
             }
-            choice[i] = -1;
+            if (t.badDigits > 0)
+                return;
+            const bool holds = digit == QLatin1Char('<')
+                                   ? f.fillerAllowed && t.nonFiller == 0
+                                   : t.invalid == 0 && digit >= QLatin1Char('0') &&
+                                         digit <= QLatin1Char('9') &&
+                                         t.sum % 10 == digit.unicode() - '0';
+            if (!holds)
+                return;
+            ++holding;
+            const double key = cost ? price : double(size);
+            if (key < bestKey) {
+                nextKey = bestKey;
+                bestKey = key;
+                bestSize = size;
+                std::copy(chosen, chosen + size, best);
+            } else if (key < nextKey) {
+                nextKey = key;
+            }
         };
-        walk(0, 0);
-        if (found.isEmpty())
+        const int n = int(changes.size());
+        std::function<void(int, int, double)> walk = [&](int from, int size, double price) {
+            for (int i = from; i < n; ++i) {
+                for (const Change& c : changes.at(i)) {
+                    // A character the recogniser was sure of is never changed.
+                    if (std::isinf(price + c.price))
+                        continue;
+                    chosen[size] = &c;
+                    judge(size + 1);
+                    if (size + 1 < mostChanges)
+                        walk(i + 1, size + 1, price + c.price);
+                }
+            }
+        };
+        walk(0, 0, 0.0);
+        if (holding == 0)
             continue;
         // Without prices, the smallest repair if it is the only one of its
         // size; with prices, the cheapest if no other comes near it.
-        std::stable_sort(found.begin(), found.end(), [&](const Trial& x, const Trial& y) {
-            return cost ? x.price < y.price : x.size < y.size;
-        });
-        const bool clear = found.size() == 1 || (cost ? found[0].price < 0.5 * found[1].price
-                                                      : found[0].size < found[1].size);
+        const bool clear = holding == 1 || (cost ? bestKey < 0.5 * nextKey : bestKey < nextKey);
         if (clear) {
-            out = found.first().lines;
+            for (int k = 0; k < bestSize; ++k)
+                out[best[k]->pos.line][best[k]->pos.index] = best[k]->to;
             settle(f);
         }
     }

@@ -92,8 +92,12 @@ const SWord* valueBelow(const SWord& label, const QList<SWord>& words, const QLi
     return best;
 }
 
+// In Turkish capitals: a small dotted "i" becomes "İ", never "I" (toUpper
+// alone would spell "Çiğdem" as "ÇIĞDEM").
 QString upperTrimmed(const QString& text) {
-    return text.simplified().toUpper();
+    QString t = text.simplified();
+    t.replace(u'i', u'İ');
+    return t.toUpper();
 }
 
 // Letter, two digits, letter, five digits: each position repaired towards its

@@ -21,6 +21,9 @@ QString backCardType() {
 QString passportType() {
     return QStringLiteral("PASAPORT");
 }
+QString chipCardFrontType() {
+    return QStringLiteral("TC Kimlik Kartı-Ön Yüz");
+}
 QString frontSideLabel() {
     return QStringLiteral("NUFUSON");
 }
@@ -105,7 +108,7 @@ CardDecision DetectTurkishCard(double frontScore, double backScore, const Recogn
 }
 
 QStringList chooserEntries(const IniFile& layoutDefinitions) {
-    return QStringList{frontCardType(), backCardType(), passportType()} +
+    return QStringList{frontCardType(), backCardType(), chipCardFrontType(), passportType()} +
            layoutDefinitions.sectionNames();
 }
 

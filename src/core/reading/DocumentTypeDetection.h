@@ -18,11 +18,13 @@ struct Settings;
 // The driver's decisions after recognition: which document type a page is.
 namespace DocumentTypeDetection {
 
-QString frontCardType();  // "TC Nüfus Cüzdanı-Ön Yüz"
-QString backCardType();   // "TC Nüfus Cüzdanı-Arka Yüz"
-QString passportType();   // "PASAPORT"
-QString frontSideLabel(); // "NUFUSON"
-QString backSideLabel();  // "NUFUSARKA"
+QString frontCardType(); // "TC Nüfus Cüzdanı-Ön Yüz"
+QString backCardType();  // "TC Nüfus Cüzdanı-Arka Yüz"
+QString passportType();  // "PASAPORT"
+// The chip card's front; its back is read by its zone.
+QString chipCardFrontType(); // "TC Kimlik Kartı-Ön Yüz"
+QString frontSideLabel();    // "NUFUSON"
+QString backSideLabel();     // "NUFUSARKA"
 
 struct ReferenceMatch {
     QString typeName;

@@ -259,23 +259,21 @@ void ReadingDriver::DispatchRead() {
         } else if (automatic && DetectByReference(m_store.readFile(m_store.settingsFile()),
                                                   m_workspace, m_interaction)) {
             ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
-        } else if (!m_services.ReadIcaoZone()) {
-            // Not read by the built-in zone layouts either: a Turkish card, or
-            // the type the clerk chooses.
-            CardDecision card;
+        } else if (m_services.ReadIcaoZone()) {
+            // read by a built-in zone layout
+        } else if (automatic && IsChipCardFront(m_workspace.recognition().SWords)) {
             // The chip card's front carries labels the old card never prints.
-            const bool chipFront = automatic && IsChipCardFront(m_workspace.recognition().SWords);
-            if (chipFront) {
-                m_services.ReadChipCardFront();
-            } else if (automatic) {
+            m_services.ReadChipCardFront();
+        } else {
+            // The old Turkish card, or the type the clerk chooses.
+            CardDecision card;
+            if (automatic) {
                 card = DetectTurkishCard(m_services.cardFrontScore(), m_services.cardBackScore(),
                                          m_workspace.recognition(), m_settings);
                 context.bestSideScore = card.score;
                 context.sideLabel = card.side;
             }
-            if (chipFront) {
-                // read by its labels
-            } else if (card.isCard) {
+            if (card.isCard) {
                 if (card.side == frontSideLabel())
                     m_services.ReadCardFront();
                 else if (card.side == backSideLabel())
@@ -287,6 +285,8 @@ void ReadingDriver::DispatchRead() {
                     m_services.ReadCardFront();
                 else if (*chosen == backCardType())
                     m_services.ReadCardBack();
+                else if (*chosen == chipCardFrontType())
+                    m_services.ReadChipCardFront();
                 else if (*chosen == passportType())
                     m_services.ReadPassportZone();
                 else

@@ -182,4 +182,25 @@ IniFile SettingsStore::readFile(const QString& file) const {
     return ini;
 }
 
+bool SettingsStore::updateFile(const QString& file,
+                               const std::function<bool(IniFile&)>& change) const {
+    const QString path = resolveFile(file);
+    IniFile ini;
+    QString error;
+    if (!load(path, ini, &error)) {
+        report(path, error);
+        IniFile empty;
+        change(empty);
+        return false;
+    }
+    if (!change(ini))
+        return true;
+    if (!save(path, ini, &error)) {
+        report(path, error);
+        return false;
+    }
+    forgetFailure(path);
+    return true;
+}
+
 } // namespace zenotra

@@ -64,6 +64,11 @@ public:
     // Whole-file read for the callers that read whole sections; a missing or
     // unreadable file gives an empty document.
     IniFile readFile(const QString& file) const;
+    // Reads `file` once, lets `change` read and amend it, and writes it once
+    // when `change` says it changed something. An unreadable file is reported
+    // and left alone: `change` then sees an empty document and nothing is
+    // written. False when the file could not be read or written.
+    bool updateFile(const QString& file, const std::function<bool(IniFile&)>& change) const;
 
 private:
     using Stamp = FileSystem::FileStamp;

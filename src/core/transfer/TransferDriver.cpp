@@ -68,6 +68,15 @@ QString TransferDriver::noTargetText() {
     return QStringLiteral("Aktarılamadı ; Form veya Veritabanı Tanımlanmamış !");
 }
 
+QString TransferDriver::noAddressBarText() {
+    return QStringLiteral("Aktarılamadı ; web formu için ADI satırına tarayıcının adres "
+                          "çubuğu eşleştirilmemiş.");
+}
+
+QString TransferDriver::unreachedAddressBarText() {
+    return QStringLiteral("Aktarılamadı ; tarayıcının adres çubuğuna ulaşılamadı.");
+}
+
 MappingTable TransferDriver::mapping() const {
     QMutexLocker lock(&m_mappingLock);
     return m_mapping;
@@ -221,9 +230,13 @@ void TransferDriver::webFormTransfer(const Target& target) {
     }
 
     // The address bar is the control the row "ADI" is paired with.
-    const MappingRow* adiRow = mapping().row(MappingTable::rowName(Box::EDIT_ADI));
-    const ControlPath bar =
-        ControlPath::parse(adiRow ? MappingTable::pathOfCell(adiRow->cell) : QString());
+    // The table is a copy: the row is read while the copy lives.
+    const MappingTable table = mapping();
+    const MappingRow* adiRow = table.row(MappingTable::rowName(Box::EDIT_ADI));
+    const QString barPath = adiRow ? MappingTable::pathOfCell(adiRow->cell) : QString();
+    if (barPath.isEmpty())
+        RaiseUserError(noAddressBarText());
+    const ControlPath bar = ControlPath::parse(barPath);
     std::optional<Clipboard::Content> saved;
     if (m_clipboard) {
         saved = m_clipboard->content();
@@ -255,8 +268,9 @@ void TransferDriver::webFormTransfer(const Target& target) {
         reached = true;
     }
     if (!reached) {
+        // Reported, never counted: nothing reached the form.
         qCDebug(lcTransfer) << "No address bar at" << bar.toString();
-        return;
+        RaiseUserError(unreachedAddressBarText());
     }
     ensureTarget(target, true);
     press({named(NamedKey::Enter)});

@@ -63,6 +63,10 @@ public:
     void setPageScripting(PageScripting* pages) { m_pages = pages; }
 
     static QString noTargetText();
+    // A web-form transfer with no control paired with the row "ADI", or whose
+    // paired address bar could not be reached.
+    static QString noAddressBarText();
+    static QString unreachedAddressBarText();
 
 signals:
     // The active mapping table was loaded anew.
@@ -87,7 +91,7 @@ private:
     void keyTemplateTransfer(const Target& target, const Flags& flags);
     bool mappedTransfer(const Target& target, const Flags& flags);
     void webFormTransfer(const Target& target);
-    // The boxes' texts as the clerk sees them, in the panel's order; the
+    // The boxes' texts as the clerk sees them, by box name; the
     // special-category ones are left out unless they are kept.
     QHash<QString, QString> panelTexts() const;
     void openGuestList();

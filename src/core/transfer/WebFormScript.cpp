@@ -28,16 +28,27 @@ const QString kSetter =
                    "e.dispatchEvent(new Event(\"input\",{bubbles:true}));"
                    "e.dispatchEvent(new Event(\"change\",{bubbles:true}));};");
 
-// Reads `key` with `marker` as the default; a stored marker counts as missing
-// and is replaced by `fallback`.
-QString readOrWrite(const SettingsStore& store, const QString& file, const QString& section,
-                    const QString& key, const QString& marker, const QString& fallback) {
-    QString value = store.ReadSetting(file, section, key, marker);
-    if (value != marker)
-        return value;
-    store.WriteSetting(file, section, key, fallback);
-    return fallback;
-}
+// The file's entries as one document: an entry that is missing or holds its
+// marker is given its real default, and the file is written once at the end
+// when anything was added.
+class Entries {
+public:
+    explicit Entries(IniFile& ini) : m_ini(ini) {}
+    QString value(const QString& section, const QString& key, const QString& marker,
+                  const QString& fallback) {
+        const std::optional<QString> stored = m_ini.value(section, key);
+        if (stored && *stored != marker && *stored != SettingsStore::sentinel())
+            return *stored;
+        m_ini.setValue(section, key, fallback);
+        m_changed = true;
+        return fallback;
+    }
+    bool changed() const { return m_changed; }
+
+private:
+    IniFile& m_ini;
+    bool m_changed = false;
+};
 
 QString hex4(char16_t unit) {
     return QStringLiteral("\\u") + QString::number(unit, 16).toUpper().rightJustified(4, u'0');
@@ -116,19 +127,23 @@ QString WebFormScript::literal(const QString& text) {
     return out;
 }
 
-WebFormScript::Built WebFormScript::build(const SettingsStore& store, const QString& file,
-                                          const QList<BoxText>& boxes) {
-    Built built;
-    built.mode = readOrWrite(store, file, modeSection(), modeKey(), kModeMarker, kByName) == kByName
+namespace {
+
+WebFormScript::Built fill(Entries& entries, const IniFile& current,
+                          const QList<WebFormScript::BoxText>& boxes) {
+    using Mode = WebFormScript::Mode;
+    WebFormScript::Built built;
+    built.mode = entries.value(WebFormScript::modeSection(), WebFormScript::modeKey(), kModeMarker,
+                               kByName) == kByName
                      ? Mode::ByName
                      : Mode::ByPosition;
-    const QString table =
-        readOrWrite(store, file, tableSection(), tableKey(), kTableMarker, kDefaultTable);
+    const QString table = entries.value(WebFormScript::tableSection(), WebFormScript::tableKey(),
+                                        kTableMarker, kDefaultTable);
 
     // Name and surname paired with the same element (or both with none) get
     // the full name each.
-    const IniFile current = store.readFile(file);
-    const QString mergeSection = built.mode == Mode::ByName ? namesSection() : positionsSection();
+    const QString mergeSection = built.mode == Mode::ByName ? WebFormScript::namesSection()
+                                                            : WebFormScript::positionsSection();
     const bool mergeNames = current.value(mergeSection, Box::EDIT_ADI).value_or(QString()) ==
                             current.value(mergeSection, Box::EDIT_SOYADI).value_or(QString());
     QString fullName;
@@ -152,15 +167,17 @@ WebFormScript::Built WebFormScript::build(const SettingsStore& store, const QStr
         const bool merged = mergeNames && (box == Box::EDIT_ADI || box == Box::EDIT_SOYADI);
         const QString value = merged ? fullName : text;
         const QString element =
-            readOrWrite(store, file, namesSection(), box, kNameMarker, QString());
+            entries.value(WebFormScript::namesSection(), box, kNameMarker, QString());
         const QString position =
-            readOrWrite(store, file, positionsSection(), box, kPositionMarker, QString()).trimmed();
+            entries.value(WebFormScript::positionsSection(), box, kPositionMarker, QString())
+                .trimmed();
         if (value.isEmpty())
             continue;
-        const QString quotedValue = u'"' + literal(value) + u'"';
+        const QString quotedValue = u'"' + WebFormScript::literal(value) + u'"';
         if (!element.isEmpty()) {
-            byName += QStringLiteral("f(document.getElementsByName(\"") + literal(element) +
-                      QStringLiteral("\")[0],") + quotedValue + QStringLiteral(");");
+            byName += QStringLiteral("f(document.getElementsByName(\"") +
+                      WebFormScript::literal(element) + QStringLiteral("\")[0],") + quotedValue +
+                      QStringLiteral(");");
             ++namedCount;
         }
         if (isPosition(position)) {
@@ -175,7 +192,8 @@ WebFormScript::Built WebFormScript::build(const SettingsStore& store, const QStr
         body = byName;
         built.assignments = namedCount;
     } else {
-        body = QStringLiteral("var t=document.getElementsByClassName(\"") + literal(table) +
+        body = QStringLiteral("var t=document.getElementsByClassName(\"") +
+               WebFormScript::literal(table) +
                QStringLiteral("\")[0];if(!t)return;"
                               "var inputs=t.getElementsByTagName(\"input\");") +
                byPosition;
@@ -183,6 +201,21 @@ WebFormScript::Built WebFormScript::build(const SettingsStore& store, const QStr
     }
     built.script = QStringLiteral("javascript: (function(){") + kSetter + body +
                    QStringLiteral("})();void(0);");
+    return built;
+}
+
+} // namespace
+
+WebFormScript::Built WebFormScript::build(const SettingsStore& store, const QString& file,
+                                          const QList<BoxText>& boxes) {
+    Built built;
+    store.updateFile(file, [&built, &boxes](IniFile& ini) {
+        // The merge looks at the pairs as the clerk left them, before defaults.
+        const IniFile current = ini;
+        Entries entries(ini);
+        built = fill(entries, current, boxes);
+        return entries.changed();
+    });
     return built;
 }
 

@@ -57,6 +57,7 @@ private slots:
     void transfer_data();
     void transfer();
     void unknownPageIsAnError();
+    void failingScriptIsAnError();
 
 private:
     // The form's values, the events it saw and the alerts tried.
@@ -171,6 +172,14 @@ void TestDevToolsTransfer::unknownPageIsAnError() {
     const QString problem = m_pages.runScript(m_browser.port(), "Başka Sayfa - Chromium", "1");
     QVERIFY(problem.contains("Başka Sayfa - Chromium"));
     QVERIFY(!m_pages.runScript(1, kCaption, "1").isEmpty()); // nothing listens there
+}
+
+void TestDevToolsTransfer::failingScriptIsAnError() {
+    // A page whose form changed under the names: the script stops half way.
+    const QString problem = m_pages.runScript(m_browser.port(), kCaption,
+                                              "document.getElementsByName(\"yok\")[0].value = 1;");
+    QCOMPARE(problem, QString("Aktarılamadı ; web formu doldurulurken sayfada hata oluştu."));
+    QCOMPARE(m_pages.runScript(m_browser.port(), kCaption, "1"), QString());
 }
 
 QTEST_GUILESS_MAIN(TestDevToolsTransfer)
