@@ -44,6 +44,8 @@ private slots:
     void zoneRowsAmongOtherMarks();
     void layoutsOfTheShape_data();
     void layoutsOfTheShape();
+    void photographedZones_data();
+    void photographedZones();
     void tinyPages_data();
     void tinyPages();
 
@@ -101,6 +103,43 @@ void TestZoneLineReader::layoutsOfTheShape_data() {
 void TestZoneLineReader::layoutsOfTheShape() {
     QFETCH(QStringList, zone);
     const QImage page = SyntheticPage::render(110, 70, 300, {}, zone, 8, 50);
+    QCOMPARE(texts(m_reader.read(page.convertToFormat(QImage::Format_Grayscale8))), zone);
+}
+
+// A phone photo shows the zone turned a little and foreshortened: the far
+// end of each line is printed smaller than the near one. Both turns of a few
+// degrees to a good many, and a line whose end shrinks to nine tenths,
+// are read cell by cell like a scan.
+void TestZoneLineReader::photographedZones_data() {
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<double>("farEnd"); // height of the right edge over the left's
+    QTest::newRow("turned 6 degrees") << 6.0 << 1.0;
+    QTest::newRow("turned -18 degrees") << -18.0 << 1.0;
+    QTest::newRow("far end at nine tenths") << 0.0 << 0.9;
+    QTest::newRow("turned and foreshortened") << -10.0 << 0.9;
+}
+
+void TestZoneLineReader::photographedZones() {
+    QFETCH(double, degrees);
+    QFETCH(double, farEnd);
+    const QStringList& zone = SyntheticPage::td3();
+    const QImage flat = SyntheticPage::render(140, 40, 300, {}, zone, 8, 20);
+    const double w = flat.width(), h = flat.height();
+    QTransform perspective;
+    const double inset = h * (1 - farEnd) / 2;
+    QVERIFY(QTransform::quadToQuad(
+        QPolygonF({QPointF(0, 0), QPointF(w, 0), QPointF(w, h), QPointF(0, h)}),
+        QPolygonF({QPointF(0, 0), QPointF(w, inset), QPointF(w, h - inset), QPointF(0, h)}),
+        perspective));
+    const QTransform photo = perspective * QTransform().rotate(degrees);
+    const QRectF bounds = photo.mapRect(QRectF(0, 0, w, h));
+    QImage page(bounds.size().toSize() + QSize(80, 80), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(photo * QTransform::fromTranslate(40 - bounds.left(), 40 - bounds.top()));
+    painter.drawImage(0, 0, flat);
+    painter.end();
     QCOMPARE(texts(m_reader.read(page.convertToFormat(QImage::Format_Grayscale8))), zone);
 }
 

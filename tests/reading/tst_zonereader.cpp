@@ -62,6 +62,8 @@ private slots:
     void definitionLineCollection();
     void definitionPassportType();
     void belgianSecondLineWithoutFiller();
+    void threeLineCards_data();
+    void threeLineCards();
     void builtInReader_data();
     void builtInReader();
     void builtInReaderMarksFailingDigits();
@@ -446,6 +448,57 @@ void TestZoneReader::belgianSecondLineWithoutFiller() {
     setWords(*m_ws, wordsOf({zone[0], "5307173f3202182bel530717430284", zone[2]}));
     QVERIFY(ReadZoneByDefinition(s));
     QCOMPARE(m_ws->panel().text("EDIT_SOYADI"), QString());
+}
+
+void TestZoneReader::threeLineCards_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QStringList>("zone");
+    QTest::addColumn<QStringList>("expected"); // surname, given, number, nationality,
+                                               // birth, sex, expiry, document type
+    QTest::newRow("German card 2010")
+        << "ALMAN KIMLIK"
+        << "IDD<<"
+        << QStringList{"IDD<<T220001293<<<<<<<<<<<<<<<", "6408125<2010315D<<<<<<<<<<<<<4",
+                       "MUSTERMANN<<ERIKA<<<<<<<<<<<<<"}
+        << QStringList{"MUSTERMANN", "ERIKA", "T22000129",  "D",
+                       "12.08.1964", "",      "31.10.2020", "ALMAN KIMLIGI"};
+    QTest::newRow("German card 2021, a line read one short")
+        << "ALMAN KIMLIK"
+        << "IDD<<"
+        << QStringList{"IDD<<LZ6311T475<<<<<<<<<<<<<<", "8308126<3110315D<<2108<<<<<<<9",
+                       "MUSTERMANN<<ERIKA<<<<<<<<<<<<<"}
+        << QStringList{"MUSTERMANN", "ERIKA", "LZ6311T47",  "D",
+                       "12.08.1983", "",      "31.10.2031", "ALMAN KIMLIGI"};
+    QTest::newRow("Belgian card") << "BELCIKA KIMLIK"
+                                  << "IDBEL"
+                                  << QStringList{"IDBEL000000387<2899<<<<<<<<<<<",
+                                                 "9502286F3001064BEL950228998741",
+                                                 "SPECIMEN<<SPECIMEN<<<<<<<<<<<<"}
+                                  << QStringList{"SPECIMEN",   "SPECIMEN",       "000000387",
+                                                 "BEL",        "28.02.1995",     "F",
+                                                 "06.01.2030", "BELCIKA KIMLIGI"};
+}
+
+void TestZoneReader::threeLineCards() {
+    // Cards of three lines of 30 take every field, the nationality included, from
+    // its own place in the zone with the definitions a new file is given.
+    QFETCH(QString, type);
+    QFETCH(QString, reference);
+    QFETCH(QStringList, zone);
+    QFETCH(QStringList, expected);
+    setWords(*m_ws, wordsOf(QStringList{"BUNDESREPUBLIK"} + zone));
+    setPlainText(*m_ws, zone.join(u'\n'));
+    m_ws->setDocumentTypeName(type);
+    m_ws->setReferenceText(reference);
+    ReaderContext s = services();
+    QVERIFY(ReadZoneByDefinition(s));
+    const FieldPanel& p = m_ws->panel();
+    const QStringList read{p.text("EDIT_SOYADI"),      p.text("EDIT_ADI"),
+                           p.text("EDIT_PASS_NO"),     p.text("EDIT_PASS_UYRUK"),
+                           p.text("EDIT_DOGUMTARIHI"), p.text("EDIT_PASS_CINSIYET"),
+                           p.text("EDIT_PASS_EXPIRE"), p.text("EDIT_BELGETIPI")};
+    QCOMPARE(read, expected);
 }
 
 void TestZoneReader::definitionPassportType() {

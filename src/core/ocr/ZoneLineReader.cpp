@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointF>
 
 #include <algorithm>
 #include <array>
@@ -62,6 +63,18 @@ struct Glyph {
 
 struct Row {
     std::vector<InkComponent> parts;
+
+    // Down per across from the first part to the last, once the row is long
+    // enough to tell; none steeper than a photo's zone is read at.
+    double slope() const {
+        if (parts.size() < 4)
+            return 0;
+        const double across = parts.back().cx() - parts.front().cx();
+        if (across <= 0)
+            return 0;
+        const double s = (parts.back().cy() - parts.front().cy()) / across;
+        return std::abs(s) <= 0.5 ? s : 0.0;
+    }
 };
 
 using GlyphScores = std::array<float, kGlyphs>;
@@ -134,22 +147,65 @@ struct CellGrid {
     double ink = 0;
     double ground = 0;
 
+    // A photo taken at an angle prints the far end of a line smaller: the
+    // pitch then grows along the line by 2 curve per cell, and each cell is
+    // sampled at the scale of its own pitch against the pitch mid-line.
+    double curve = 0;
+    double midPitch = 0;
+
     int cells() const { return last - first + 1; }
-    double x(int cell) const { return left + cell * pitch; }
+    double x(double cell) const { return left + cell * pitch + curve * cell * cell; }
+    double scaleAt(int cell) const {
+        return curve == 0 ? scale : scale * (pitch + 2 * curve * cell) / midPitch;
+    }
     double y(double x) const { return centreAtZero + slant * x; }
+    // The page point `along` pixels along the line and `across` pixels
+    // below it from (x, y): a slanted line's glyphs are sampled upright.
+    QPointF offset(double x, double y, double along, double across) const {
+        const double norm = std::sqrt(1 + slant * slant);
+        const double c = 1 / norm, s = slant / norm;
+        return {x + along * c - across * s, y + along * s + across * c};
+    }
     // Ink as 1, ground as 0.
     float darkness(double level) const {
         return float(std::clamp((ground - level) / (ground - ink), 0.0, 1.0));
     }
 };
 
+// The slope (down per across) of the line through a row's centres.
+double slopeOf(const std::vector<InkComponent>& parts) {
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const InkComponent& c : parts) {
+        sx += c.cx();
+        sy += c.cy();
+        sxx += c.cx() * c.cx();
+        sxy += c.cx() * c.cy();
+    }
+    const double n = double(parts.size());
+    const double det = n * sxx - sx * sx;
+    return std::abs(det) < 1e-9 ? 0 : (n * sxy - sx * sy) / det;
+}
+
+// The height of a part as it would stand on a level line: the box of a turned
+// glyph is taller by a share of its width. Unturned as if the box were filled
+// (a thin stroke's is not, hence the bounds); a row within a degree of level
+// keeps its boxes' heights.
+double uprightHeight(const InkComponent& c, double slope) {
+    if (std::abs(slope) < 0.02)
+        return c.height();
+    const double norm = std::sqrt(1 + slope * slope);
+    const double cs = 1 / norm, sn = std::abs(slope) / norm;
+    const double h = (c.height() * cs - c.width() * sn) / (cs * cs - sn * sn);
+    return std::clamp(h, c.height() * cs, double(c.height()));
+}
+
 // The capital height of a row: most parts are capitals or digits, the rest
 // fillers and smaller marks. None when too small to read.
-std::optional<double> capHeightOf(const std::vector<InkComponent>& parts) {
+std::optional<double> capHeightOf(const std::vector<InkComponent>& parts, double slope) {
     std::vector<double> heights;
     heights.reserve(parts.size());
     for (const InkComponent& c : parts)
-        heights.push_back(c.height());
+        heights.push_back(uprightHeight(c, slope));
     std::sort(heights.begin(), heights.end());
     const double cap = heights[heights.size() * 3 / 4];
     if (cap < 6)
@@ -162,7 +218,7 @@ std::optional<double> roughPitchOf(const std::vector<InkComponent>& parts, doubl
     std::vector<double> gaps;
     for (size_t i = 1; i < parts.size(); ++i) {
         const double g = parts[i].cx() - parts[i - 1].cx();
-        if (g > 0.75 * pitchGuess && g < 1.3 * pitchGuess)
+        if (g > 0.75 * pitchGuess && g < 1.5 * pitchGuess)
             gaps.push_back(g);
     }
     if (gaps.size() < 8)
@@ -201,6 +257,51 @@ bool keepLongestInkedRun(std::vector<InkComponent>& parts, std::vector<int>& k) 
     return true;
 }
 
+// Lets the pitch grow along the line (x = left + pitch k + curve k^2) where
+// the parts on the grid say so: where a straight grid would be off by more
+// than a tenth of a cell at the line's ends.
+bool fitPerspective(const std::vector<InkComponent>& parts, const std::vector<int>& k,
+                    CellGrid& grid, double tolerance) {
+    if (grid.cells() < 20)
+        return false;
+    const double pitchNow = grid.curve == 0 ? grid.pitch : grid.midPitch;
+    // Least squares over the parts on the grid, k centred for a sound system.
+    const double mid = (grid.first + grid.last) / 2.0;
+    double m[3][4] = {};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (std::abs(parts[i].cx() - grid.x(k[i])) > tolerance * pitchNow)
+            continue;
+        const double t = k[i] - mid;
+        const double row[3] = {1, t, t * t};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c)
+                m[r][c] += row[r] * row[c];
+            m[r][3] += row[r] * parts[i].cx();
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (std::abs(m[c][c]) < 1e-9)
+            return false;
+        for (int r = 0; r < 3; ++r) {
+            if (r == c)
+                continue;
+            const double f = m[r][c] / m[c][c];
+            for (int j = c; j < 4; ++j)
+                m[r][j] -= f * m[c][j];
+        }
+    }
+    const double a0 = m[0][3] / m[0][0], b0 = m[1][3] / m[1][1], c0 = m[2][3] / m[2][2];
+    const double halfSpan = (grid.last - grid.first) / 2.0;
+    if (std::abs(c0) * halfSpan * halfSpan < 0.1 * pitchNow)
+        return false;
+    // x = a0 + b0 (k - mid) + c0 (k - mid)^2, in powers of k.
+    grid.curve = c0;
+    grid.pitch = b0 - 2 * c0 * mid;
+    grid.left = a0 - b0 * mid + c0 * mid * mid;
+    grid.midPitch = b0;
+    return true;
+}
+
 // Fits x = left + pitch k, then again on the parts that sit on that grid; none
 // when too few parts sit on it.
 std::optional<CellGrid> fitGrid(const std::vector<InkComponent>& parts, const std::vector<int>& k,
@@ -225,13 +326,24 @@ std::optional<CellGrid> fitGrid(const std::vector<InkComponent>& parts, const st
         b = (onGrid * skx - sk * sx) / det0;
         a = (sx - b * sk) / onGrid;
     }
-    if (onGrid < int(parts.size() * 0.8) || onGrid < 10)
-        return std::nullopt;
     CellGrid grid;
     grid.left = a;
     grid.pitch = b;
     grid.first = *std::min_element(k.begin(), k.end());
     grid.last = *std::max_element(k.begin(), k.end());
+    if (onGrid < int(parts.size() * 0.8)) {
+        // A foreshortened line drifts off a straight grid towards its ends:
+        // the parts near it tell the curve, which the rest must then sit on.
+        if (!fitPerspective(parts, k, grid, 0.5))
+            return std::nullopt;
+        onGrid = int(std::count_if(parts.begin(), parts.end(), [&](const InkComponent& c) {
+            const size_t i = size_t(&c - parts.data());
+            return std::abs(c.cx() - grid.x(k[i])) <= 0.25 * grid.midPitch;
+        }));
+    }
+    if (onGrid < int(parts.size() * 0.8) || onGrid < 10)
+        return std::nullopt;
+    fitPerspective(parts, k, grid, 0.25);
     return grid;
 }
 
@@ -507,8 +619,10 @@ struct ZoneLineReader::Impl {
                 const InkComponent& last = r.parts.back();
                 const double h = std::max(last.height(), c.height());
                 const double ref = std::max<double>(h, 0.8 * std::max(last.height(), c.height()));
-                const double dy = std::abs(c.cy() - last.cy());
                 const double gap = c.cx() - last.cx();
+                // A slanted row climbs or falls from part to part: the next
+                // part is looked for where the row so far heads.
+                const double dy = std::abs(c.cy() - last.cy() - r.slope() * gap);
                 if (dy < 0.35 * ref &&
                     gap < 3.5 * pitchPerCap * std::max(last.height(), c.height()) && dy < bestDy) {
                     bestDy = dy;
@@ -528,10 +642,14 @@ struct ZoneLineReader::Impl {
         std::vector<InkComponent> parts = row.parts;
         if (parts.size() < 12)
             return {};
-        const std::optional<double> cap = capHeightOf(parts);
+        // A photo's zone may slant: the pitch along the page's x axis is the
+        // glyphs' advance along the line, shortened.
+        const double slope = slopeOf(parts);
+        const std::optional<double> cap = capHeightOf(parts, slope);
         if (!cap)
             return {};
-        const std::optional<double> roughPitch = roughPitchOf(parts, pitchPerCap * *cap);
+        const std::optional<double> roughPitch =
+            roughPitchOf(parts, pitchPerCap * *cap / std::sqrt(1 + slope * slope));
         if (!roughPitch)
             return {};
         std::vector<int> k = cellIndicesOf(parts, *roughPitch);
@@ -559,36 +677,37 @@ struct ZoneLineReader::Impl {
     QChar readCell(const QImage& grey, const CellGrid& grid, int cellIndex, double* score,
                    CellScores* all = nullptr) const {
         const double cx = grid.x(cellIndex);
+        const double scale = grid.scaleAt(cellIndex);
         const double cy = grid.y(cx);
         std::array<float, kCellArea> cell{};
         for (int v = 0; v < kCH; ++v)
             for (int u = 0; u < kCW; ++u) {
-                const double sxp = cx + (u - kCW / 2.0 + 0.5) * grid.scale;
-                const double syp = cy + (v - kCH / 2.0 + 0.5) * grid.scale;
-                cell[size_t(v) * kCW + u] = grid.darkness(sample(grey, sxp, syp));
+                const QPointF p = grid.offset(cx, cy, (u - kCW / 2.0 + 0.5) * scale,
+                                              (v - kCH / 2.0 + 0.5) * scale);
+                cell[size_t(v) * kCW + u] = grid.darkness(sample(grey, p.x(), p.y()));
             }
         auto [glyph, s] = match(cell, all ? &all->glyphs : nullptr);
         *score = s;
         // O and 0 correlate almost alike at the small size: look again larger.
         if (glyph == kGlyphO || glyph == kGlyphZero)
-            glyph = zeroOrO(grey, grid, cx, cy, all);
+            glyph = zeroOrO(grey, grid, cellIndex, cx, cy, all);
         return QChar(QLatin1Char(kAlphabet[glyph]));
     }
 
     // O or 0 for a cell, told apart on a larger canvas at three scales near
     // the grid's.
-    int zeroOrO(const QImage& grey, const CellGrid& grid, double cx, double cy,
+    int zeroOrO(const QImage& grey, const CellGrid& grid, int cellIndex, double cx, double cy,
                 CellScores* all) const {
         const int cw = kFineW + 2 * kFineShift, ch = kFineH + 2 * kFineShift;
         std::vector<float> fine(size_t(cw) * ch);
         double bestO = -2, bestZero = -2;
         for (double f : {0.96, 1.0, 1.04}) {
-            const double fineScale = grid.scale * kCap / kFineCap * f;
+            const double fineScale = grid.scaleAt(cellIndex) * kCap / kFineCap * f;
             for (int v = 0; v < ch; ++v)
                 for (int u = 0; u < cw; ++u) {
-                    const double g = sample(grey, cx + (u - cw / 2.0 + 0.5) * fineScale,
-                                            cy + (v - ch / 2.0 + 0.5) * fineScale);
-                    fine[size_t(v) * cw + u] = grid.darkness(g);
+                    const QPointF p = grid.offset(cx, cy, (u - cw / 2.0 + 0.5) * fineScale,
+                                                  (v - ch / 2.0 + 0.5) * fineScale);
+                    fine[size_t(v) * cw + u] = grid.darkness(sample(grey, p.x(), p.y()));
                 }
             bestO = std::max(bestO, bestNcc(fine, cw, fineO, kFineW, kFineH, kFineShift));
             bestZero = std::max(bestZero, bestNcc(fine, cw, fineZero, kFineW, kFineH, kFineShift));
@@ -654,10 +773,10 @@ struct ZoneLineReader::Impl {
             total += s;
         }
         out.quality = total / grid.cells();
-        out.pitch = grid.pitch;
+        out.pitch = grid.curve == 0 ? grid.pitch : grid.midPitch;
         out.left = grid.x(grid.first);
-        const double xl = grid.left + (grid.first - 0.5) * grid.pitch;
-        const double xr = grid.left + (grid.last + 0.5) * grid.pitch;
+        const double xl = grid.x(grid.first - 0.5);
+        const double xr = grid.x(grid.last + 0.5);
         const double yl = grid.y(xl), yr = grid.y(xr);
         const double cap = grid.capHeight;
         out.box = QRect(QPoint(int(std::floor(xl)), int(std::floor(std::min(yl, yr) - cap * 0.6))),

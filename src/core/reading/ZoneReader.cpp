@@ -15,6 +15,7 @@
 #include "workspace/FieldBoxNames.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace zenotra {
 
@@ -189,6 +190,36 @@ bool continuesZone(const QString& word, const QString& firstLine) {
     });
 }
 
+// The shape of a collected zone, as "3x30": its count of lines and their
+// length, a length within two of a zone length taken as that length (a line
+// may come out a character short or long). Empty when no line was collected.
+QString zoneShape(const ZoneLines& lines) {
+    qsizetype count = 0;
+    while (count < qsizetype(lines.size()) && !lines[size_t(count)].isEmpty())
+        ++count;
+    if (count == 0)
+        return QString();
+    qsizetype length = lines[0].size();
+    for (qsizetype zoneLength : {30, 36, 44})
+        if (std::abs(length - zoneLength) <= 2)
+            length = zoneLength;
+    return QString::number(count) + u'x' + QString::number(length);
+}
+
+// Whose definitions place the fields of a zone of `type`: a type whose documents
+// come in more than one zone shape (the German card: two lines of 36 before
+// 2010, three of 30 since) describes another shape in a section of its own,
+// type + " " + shape + " Alan Tanimlari"; without one the type's section serves.
+QString definitionsFor(const SettingsStore& store, const QString& zoneFile, const QString& type,
+                       const ZoneLines& lines) {
+    const QString shape = zoneShape(lines);
+    if (shape.isEmpty())
+        return type;
+    const QString shaped = type + u' ' + shape;
+    return store.readFile(zoneFile).hasSection(shaped + QStringLiteral(" Alan Tanimlari")) ? shaped
+                                                                                           : type;
+}
+
 } // namespace
 
 bool ReadZoneByDefinition(ReaderContext& services) {
@@ -225,8 +256,9 @@ bool ReadZoneByDefinition(ReaderContext& services) {
 
     const SettingsStore& store = services.store;
     const QString& zoneFile = services.settings.barkodluKimlikTanimFile;
+    const QString definitions = definitionsFor(store, zoneFile, type, lines);
     auto field = [&](const char* name) {
-        return ReadZoneField(store, zoneFile, type, lines, QString::fromLatin1(name));
+        return ReadZoneField(store, zoneFile, definitions, lines, QString::fromLatin1(name));
     };
     FieldPanel& panel = ws.panel();
     writeNames(panel, field("SOYADAD"));

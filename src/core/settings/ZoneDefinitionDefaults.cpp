@@ -17,7 +17,9 @@ constexpr const char* kPos = " SatirNo,Baslangic,Bitis";
 // Written only where a key is missing, so files made before keep their own:
 // Belgian cards are matched by "IDBEL" (real cards start so) and the German and
 // Belgian cards take the nationality from the zone's nationality field in new
-// files only. "ICAO Belge Tipleri" names the built-in zone reader's types.
+// files only. German cards issued since 2010 carry three lines of 30: their
+// fields are placed by a section of that shape, added to older files too. "ICAO Belge Tipleri"
+// names the built-in zone reader's types.
 const Entry kDefaults[] = {
     {"Kimlik Ref Alanlari", "PASAPORT", "P<"},
     {"Kimlik Ref Alanlari", "ALMAN KIMLIK", "IDD<<"},
@@ -35,6 +37,12 @@ const Entry kDefaults[] = {
     {"ALMAN KIMLIK Alan Tanimlari", "CINSIYET", "2,21,21"},
     {"ALMAN KIMLIK Alan Tanimlari", "SONGECERLILIK", "2,22,27"},
     {"ALMAN KIMLIK Alan Tanimlari", "DOGUMTARIHI", "2,14,19"},
+    {"ALMAN KIMLIK 3x30 Alan Tanimlari", "SOYADAD", "3,1,30"},
+    {"ALMAN KIMLIK 3x30 Alan Tanimlari", "NO", "1,6,14"},
+    {"ALMAN KIMLIK 3x30 Alan Tanimlari", "UYRUK", "2,16,18"},
+    {"ALMAN KIMLIK 3x30 Alan Tanimlari", "CINSIYET", "2,8,8"},
+    {"ALMAN KIMLIK 3x30 Alan Tanimlari", "SONGECERLILIK", "2,9,14"},
+    {"ALMAN KIMLIK 3x30 Alan Tanimlari", "DOGUMTARIHI", "2,1,6"},
     {"ALMAN KIMLIK DEFAULTS", "UYRUK", "DEU"},
     {"ALMAN KIMLIK DEFAULTS", "BELGE TIPI", "ALMAN KIMLIGI"},
     {"BELCIKA KIMLIK Alan Tanimlari", "SOYADAD", "3,1,40"},
