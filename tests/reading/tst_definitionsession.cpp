@@ -273,21 +273,23 @@ void TestDefinitionSession::referenceAreaIsRegisteredOnlyOnYes() {
 
 void TestDefinitionSession::referenceAreaStartsAtTheTopOfItsWord() {
     Desk d;
-    // The word's box in 150-dpi units from the area's corner: 8 pixels below
-    // the top of the selection at 300 dpi.
-    d.services.areaWords = [](const QImage&) {
-        return QList<SWord>{{QStringLiteral("EHLİYET"), 2, 4, 38, 16}};
+    // The page read as detection reads it: the reference word's line starts
+    // 7 pixels below the top of the selection (150-dpi units, 300 dpi).
+    d.services.areaWords = [](const QImage& image) {
+        return image.size() == page().size()
+                   ? QList<SWord>{{QStringLiteral("SÜRÜCÜ"), 20, 20, 60, 30},
+                                  {QStringLiteral("T.C. EHLİYET"), 90, 101, 140, 116}}
+                   : QList<SWord>{};
     };
     d.define(QStringLiteral("EHLIYET"));
     d.ownBox = Box::ERef;
     d.ui.answers = {true};
     d.dragTo(QRect(200, 195, 80, 40), kOwn);
-    // Detection measures the next page's reference by its word's top: the
-    // same page must come out unshifted.
-    QCOMPARE(d.area("ERef"), QStringLiteral("200,203,280,235"));
+    // The same page must come out unshifted at the next reading.
+    QCOMPARE(d.area("ERef"), QStringLiteral("200,202,280,235"));
     QCOMPARE(d.ws.status(), QStringLiteral("EHLIYET-Ön Yüz formunda ERef alanı koordinatları "
-                                           "200,203,280,235 olarak ayarlandı."));
-    d.ws.setReferencePosition(203);
+                                           "200,202,280,235 olarak ayarlandı."));
+    d.ws.setReferencePosition(202);
     d.ws.panel().setText(Box::ERef, QString());
     ReadCustomDocument(d.ws, d.services, d.store, d.dm.settings(), d.ui);
     QCOMPARE(d.ws.panel().text(Box::ERef), QStringLiteral("EHLİYET"));

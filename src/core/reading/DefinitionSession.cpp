@@ -128,7 +128,8 @@ void DefinitionSession::SelectionChange(ImageHolder view, const QRect& selection
     // The view may show the page cropped or turned since the read placed it.
     const QTransform toPage = m_workspace.pageFrame(view);
     m_area = areaText(toPage.mapRect(QRectF(inside)).toAlignedRect());
-    m_selected = Area{image.copy(inside), inside, toPage, m_area};
+    m_selected = Area{image.copy(inside), inside, toPage, m_area, QImage()};
+    m_selectedView = view;
     clearSelection(m_workspace, view == ImageHolder::Arka ? ImageHolder::On : ImageHolder::Arka);
 }
 
@@ -225,15 +226,17 @@ void DefinitionSession::MouseUp(QPoint screenPoint) {
     auto result = std::make_shared<Recognised>();
     Desktop& desktop = m_desktop;
     ReadingServices& services = m_services;
+    if (defining && !drop->control && drop->box.compare(Box::ERef, Qt::CaseInsensitive) == 0)
+        area.page = m_workspace.image(m_selectedView);
     const QImage image = area.image;
+    const QImage page = area.page;
     const bool started = m_engine.run(
-        [drop, image, result, &desktop, &services] {
+        [drop, image, page, result, &desktop, &services] {
             try {
-                if (!image.isNull()) {
-                    const RecognitionResult read = services.recognizeArea(image);
-                    result->text = read.plainText.trimmed();
-                    result->words = read.SWords;
-                }
+                if (!image.isNull())
+                    result->text = services.recognizeAreaText(image).trimmed();
+                if (!result->text.isEmpty() && !page.isNull())
+                    result->pageWords = services.recognizeArea(page).SWords;
                 if (!result->text.isEmpty() && drop->control)
                     result->written = desktop.setText(drop->control->window.id, drop->control->path,
                                                       result->text);
@@ -286,21 +289,22 @@ void DefinitionSession::finishDrop(const Drop& drop, const Recognised& result, c
 }
 
 QString DefinitionSession::referenceArea(const Area& area, const Recognised& result) const {
-    // Detection takes the top of the last word holding the reference text, in
-    // page pixels; the reader shifts every area by the difference between
-    // that top on the next page and the recorded one.
+    // Detection takes the top of the last word (a line of words, as the
+    // engine joins them) holding the reference text, in page pixels; the
+    // reader shifts every area by the difference between that top on the next
+    // page and the recorded one. So the recorded top is that same edge on
+    // this page, not wherever the clerk began the selection.
     const double scale = Dpi::effective(m_workspace.scanResolution()) / 150.0;
     std::optional<QRectF> word;
-    for (const SWord& w : result.words) {
+    for (const SWord& w : result.pageWords) {
         if (w.text.contains(result.text))
-            word = QRectF(QPointF(w.x1 * scale, w.y1 * scale), QPointF(w.x2 * scale, w.y2 * scale))
-                       .translated(area.inView.topLeft());
+            word = QRectF(QPointF(w.x1 * scale, w.y1 * scale), QPointF(w.x2 * scale, w.y2 * scale));
     }
-    if (!word)
+    if (!word || !word->intersects(QRectF(area.inView)))
         return area.text;
     const QRect page = area.toPage.mapRect(QRectF(area.inView)).toAlignedRect();
     const int top = static_cast<int>(std::nearbyint(area.toPage.mapRect(*word).top()));
-    if (top <= page.top() || top >= page.top() + page.height())
+    if (top >= page.top() + page.height())
         return area.text;
     return areaText(QRect(QPoint(page.left(), top), QPoint(page.right(), page.bottom())));
 }

@@ -103,10 +103,12 @@ private:
         QRect inView;
         QTransform toPage;
         QString text; // the four numbers of the page's pixels
+        // The whole view, for a reference area: read as detection reads a page.
+        QImage page;
     };
     struct Recognised {
         QString text;
-        QList<SWord> words; // boxes in 150-dpi units from the area's corner
+        QList<SWord> pageWords; // of Area::page, in 150-dpi units
         QString error;
         bool written = false; // another program's box took the text
     };
@@ -116,8 +118,9 @@ private:
                     const QString& type, bool defining);
     void record(const QString& type, const QString& box, const Area& area,
                 const Recognised& result);
-    // The reference area's numbers with its top moved to the top of the word
-    // it holds, the edge detection measures the next page's reference by.
+    // The reference area's numbers with its top moved to the top of the
+    // page's word (or line) holding its text: the edge detection measures the
+    // next page's reference by.
     QString referenceArea(const Area& area, const Recognised& result) const;
     bool desktopFree() const;
 
@@ -134,6 +137,7 @@ private:
     bool m_dragging = false;
     QString m_area;
     Area m_selected;
+    ImageHolder m_selectedView = ImageHolder::On;
     QString m_highlightedBox;
     WindowId m_highlightedWindow = 0;
 };
