@@ -10,6 +10,7 @@
 #include "privacy/PrivacyGuard.h"
 #include "privacy/RetentionScheduler.h"
 #include "reading/CardReader.h"
+#include "reading/DefinitionSession.h"
 #include "reading/FieldValidators.h"
 #include "reading/ReadRunner.h"
 #include "reading/ReadingDriver.h"
@@ -139,6 +140,9 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     m_transferDriver->setPageScripting(m_pageScripting.get());
 #endif
     m_reader = std::make_unique<ReadRunner>(*m_readingDriver, m_workspace);
+    m_definition = std::make_unique<DefinitionSession>(m_workspace, m_store,
+                                                       m_dataModule.settings(), m_interaction,
+                                                       *m_desktop, *m_readingServices, *m_reader);
     InstallFieldValidators(m_workspace, m_dataModule.settings());
     m_privacy = std::make_unique<PrivacyGuard>(m_store, m_dataModule.settings(), *m_recordDatabase,
                                                m_workspace);

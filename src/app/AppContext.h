@@ -23,6 +23,7 @@ class StoredTransferRecord;
 class TransferDriver;
 class TransferRecord;
 class DatabaseCopier;
+class DefinitionSession;
 class GlobalHotkey;
 class ImageAcquisition;
 class InstanceChannel;
@@ -94,6 +95,8 @@ public:
     ReadingDriver& readingDriver() { return *m_readingDriver; }
     // Reads on their own thread: what the window and the command line start.
     ReadRunner& reader() { return *m_reader; }
+    // Definition mode and the drag of a page area onto an edit box.
+    DefinitionSession& definitionSession() { return *m_definition; }
     // The process-wide OCR engine and its loader (no engine in a build without one).
     EngineLoader& engineLoader() { return *m_engineLoader; }
     // The front-office program's desktop and the transfer into it.
@@ -140,6 +143,7 @@ private:
     std::unique_ptr<PageScripting> m_pageScripting; // null: address bar only
     std::unique_ptr<TransferDriver> m_transferDriver;
     std::unique_ptr<ReadRunner> m_reader;
+    std::unique_ptr<DefinitionSession> m_definition; // its drops end while m_reader waits
     std::unique_ptr<PrivacyGuard> m_privacy;
     std::unique_ptr<RetentionScheduler> m_retention;
     bool m_purgeInBackground = false;

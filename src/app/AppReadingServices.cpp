@@ -75,6 +75,10 @@ Orientation AppReadingServices::RecognizeImage(const QString& file) {
 }
 
 QString AppReadingServices::recognizeAreaText(const QImage& area) {
+    return recognizeArea(area).plainText;
+}
+
+RecognitionResult AppReadingServices::recognizeArea(const QImage& area) {
     // The area goes through a file, as every recognition does, in the work
     // folder of this read.
     const QString file = m_acquisition.workFile(QStringLiteral("selection.tiff"));
@@ -83,7 +87,7 @@ QString AppReadingServices::recognizeAreaText(const QImage& area) {
     OcrRequest request;
     request.resolution = m_workspace.scanResolution();
     m_engine.RecognizeImage(file, result, request);
-    return result.plainText;
+    return result;
 }
 
 void AppReadingServices::ShowReadPage() {

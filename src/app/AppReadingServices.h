@@ -35,6 +35,7 @@ public:
     QString moveToArchive(const QString& workFile) override;
     Orientation RecognizeImage(const QString& file) override;
     QString recognizeAreaText(const QImage& area) override;
+    RecognitionResult recognizeArea(const QImage& area) override;
     void ShowReadPage() override;
     bool ReadPassportZone() override;
     bool ReadZoneByDefinition() override;

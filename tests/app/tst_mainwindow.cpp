@@ -1,3 +1,4 @@
+#include "DocumentGenerator.h"
 #include "ModalAnswer.h"
 #include "window/FieldPanelView.h"
 #include "window/ImagePurgeDialog.h"
@@ -5,11 +6,13 @@
 #include "window/WindowSession.h"
 #include "window/ZenotraRibbon.h"
 
+#include "reading/DefinitionSession.h"
 #include "reading/ReadRunner.h"
 #include "reading/ReadingDriver.h"
 #include "records/RecordDatabase.h"
 #include "records/RecordTable.h"
 #include "settings/DataModule.h"
+#include "settings/IniFile.h"
 #include "settings/SettingsStore.h"
 #include "shell/HandOffPayload.h"
 #include "shell/InstanceChannel.h"
@@ -29,6 +32,7 @@
 #include <QListWidget>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -181,6 +185,7 @@ private slots:
     void closingOnYesOnlyReleasesEngineSocketAndLock();
     void recordListStartsOnTheDaySearchesAndColours();
     void heldArrowKeysShowTheRecordOnceTheyRest();
+    void definesACustomTypeByDraggingAndReadsTheNextPage();
 };
 
 void TestMainWindow::f3SaysWhyNothingWasSent_data() {
@@ -763,6 +768,133 @@ void TestMainWindow::heldArrowKeysShowTheRecordOnceTheyRest() {
     QTRY_COMPARE(desk.panel().text("EDIT_SOYADI"), QStringLiteral("İKİ"));
     QTest::qWait(2 * RecordGrid::kKeySettleMs);
     QCOMPARE(shown.count(), 2); // one record shown: each of the two views fitted once
+}
+
+namespace {
+
+// Drags across `area` (page pixels) in `view`, as the clerk draws the rubber band.
+void selectArea(ImageView* view, const QRect& area) {
+    QWidget* port = view->viewport();
+    const QPoint from = view->mapFromScene(QPointF(area.topLeft()));
+    const QPoint to =
+        view->mapFromScene(QPointF(area.left() + area.width(), area.top() + area.height()));
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    QTest::mouseMove(port, to);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, to);
+}
+
+void sendMouse(QWidget* port, QEvent::Type type, QPoint local, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(local), QPointF(port->mapToGlobal(local)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(port, &event);
+}
+
+// Presses inside the selection of `view` and lets go over `target`; the view
+// keeps the mouse all the way, as it does on a desktop.
+void dragOnto(ImageView* view, QWidget* target) {
+    QWidget* port = view->viewport();
+    const QPoint start = view->mapFromScene(QPointF(view->selection().center()));
+    const QPoint end = port->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+    sendMouse(port, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    sendMouse(port, QEvent::MouseMove, (start + end) / 2, Qt::LeftButton);
+    sendMouse(port, QEvent::MouseMove, end, Qt::LeftButton);
+    sendMouse(port, QEvent::MouseButtonRelease, end, Qt::NoButton);
+}
+
+} // namespace
+
+void TestMainWindow::definesACustomTypeByDraggingAndReadsTheNextPage() {
+    Desk desk;
+    DefinitionSession& definition = desk.app->definitionSession();
+    QVERIFY(desk.readPath(kData + "tr-chip-front-1.png"));
+    for (const char* box : {"EDIT_ADI", "EDIT_SOYADI", "EDIT_TCNO"})
+        desk.panel().setText(QString::fromLatin1(box), QString());
+
+    // "Form Tanıt Aktif" asks for the type; a new name is typed.
+    bool showsPage = true;
+    whenDialog([&](QWidget* chooser) {
+        QCOMPARE(chooser->objectName(), QStringLiteral("TFKimlikSec"));
+        showsPage = chooser->findChild<ImageView*>("IMAGE_TEMP")->isVisible();
+        auto* list = chooser->findChild<QComboBox*>("cbKimlik");
+        QVERIFY(list->isEditable());
+        list->setEditText(QStringLiteral("EHLIYET"));
+        QTest::mouseClick(chooser->findChild<QPushButton*>("SBOk"), Qt::LeftButton);
+    });
+    desk.window->action("bbTanit")->trigger();
+    QVERIFY(definition.definitionMode());
+    QVERIFY(desk.window->action("bbTanit")->isChecked());
+    QVERIFY(!showsPage);
+    QCOMPARE(desk.app->workspace().documentTypeName(), QStringLiteral("EHLIYET-Ön Yüz"));
+    QTRY_VERIFY(desk.edit("ERef")->isVisible());
+
+    // Each area of the sample page (the card's top-left corner at 118,118) is
+    // dragged onto its box; the reference word "KARTI" of the title onto ERef.
+    ImageView* view = desk.window->view(int(ImageHolder::On));
+    const QList<QPair<QString, QRect>> areas = {{"EDIT_TCNO", QRect(462, 250, 538, 44)},
+                                                {"EDIT_SOYADI", QRect(462, 332, 538, 48)},
+                                                {"EDIT_ADI", QRect(462, 414, 538, 50)},
+                                                {"ERef", QRect(845, 155, 123, 40)}};
+    const QJsonObject sample = truthOf("tr-chip-front-1");
+    bool highlighted = false;
+    connect(&definition, &DefinitionSession::highlightChanged, this, [&] {
+        if (!definition.highlightedBox().isEmpty())
+            highlighted = desk.window->findChild<QWidget*>("HighlightFrame")->isVisible();
+    });
+    for (const auto& [box, area] : areas) {
+        selectArea(view, area);
+        QVERIFY(!view->selection().isEmpty());
+        const QString recorded = definition.rememberedArea();
+        QSignalSpy dropped(&definition, &DefinitionSession::dropFinished);
+        if (box == "ERef")
+            answerMessageBox(QMessageBox::Yes);
+        dragOnto(view, desk.edit(box));
+        QVERIFY(dropped.wait(60000));
+        QVERIFY(view->selection().isNull());
+        const IniFile layouts =
+            desk.app->store().readFile(desk.home.filePath("Config/KimlikTanim.cfg"));
+        const QString written = layouts.value("EHLIYET-Ön Yüz", box).value_or(QString());
+        if (box != "ERef") {
+            QCOMPARE(desk.edit(box)->text(), sample.value(box).toString());
+            QCOMPARE(written, recorded);
+        } else {
+            // The reference area starts where its line of the page starts.
+            QCOMPARE(written.section(u',', 0, 0), recorded.section(u',', 0, 0));
+            QCOMPARE(written.section(u',', 2), recorded.section(u',', 2));
+        }
+        QCOMPARE(desk.app->workspace().status(), "EHLIYET-Ön Yüz formunda " + box +
+                                                     " alanı koordinatları " + written +
+                                                     " olarak ayarlandı.");
+    }
+    QVERIFY(highlighted);
+    QCOMPARE(desk.edit("ERef")->text(), QStringLiteral("KARTI"));
+    const IniFile layouts =
+        desk.app->store().readFile(desk.home.filePath("Config/KimlikTanim.cfg"));
+    QCOMPARE(layouts.keys("EHLIYET-Ön Yüz"),
+             (QStringList{"EDIT_TCNO", "EDIT_SOYADI", "EDIT_ADI", "ERef"}));
+    QCOMPARE(desk.app->store().text("Kimlik Ref Alanlari", "EHLIYET-Ön Yüz", QString()),
+             QStringLiteral("KARTI"));
+
+    desk.window->action("bbTanit")->trigger();
+    QVERIFY(!definition.definitionMode());
+    QVERIFY(!desk.edit("ERef")->isVisible());
+
+    // Another person's card of the type, lying 150 pixels lower on the glass.
+    DocumentSpec spec;
+    spec.kind = DocumentKind::TurkishChipFront;
+    spec.seed = 2;
+    const GeneratedDocument next = DocumentGenerator::render(spec);
+    QVERIFY2(next.error.isEmpty(), qPrintable(next.error));
+    QImage lower(next.image.width(), next.image.height() + 150, QImage::Format_RGB32);
+    lower.fill(Qt::white);
+    QPainter(&lower).drawImage(0, 150, next.image);
+    const QString path = desk.home.filePath("ehliyet-2.png");
+    QVERIFY(lower.save(path));
+    QVERIFY(desk.readPath(path));
+    QCOMPARE(desk.app->workspace().documentTypeName(), QStringLiteral("EHLIYET-Ön Yüz"));
+    for (const char* box : {"EDIT_TCNO", "EDIT_SOYADI", "EDIT_ADI"})
+        QCOMPARE(desk.edit(box)->text(), next.fields.value(QString::fromLatin1(box)));
+    QCOMPARE(desk.edit("EDIT_BELGETIPI")->text(), QStringLiteral("EHLIYET-"));
 }
 
 QTEST_MAIN(TestMainWindow)

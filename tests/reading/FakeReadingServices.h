@@ -72,6 +72,15 @@ public:
         step("recognizeAreaText");
         return areaText ? areaText(area) : QString();
     }
+    // Words of an area as well, when the test gives them.
+    std::function<QList<SWord>(const QImage&)> areaWords;
+    RecognitionResult recognizeArea(const QImage& area) override {
+        RecognitionResult result;
+        result.plainText = recognizeAreaText(area);
+        if (areaWords)
+            result.SWords = areaWords(area);
+        return result;
+    }
     void ShowReadPage() override { step("ShowReadPage"); }
     bool ReadPassportZone() override {
         step("ReadPassportZone");

@@ -7,6 +7,7 @@
 #include "PostgresServer.h"
 #include "window/HotelConnectionDialog.h"
 #include "window/ImagePurgeDialog.h"
+#include "window/ImageView.h"
 #include "window/TFAktar.h"
 #include "window/TFDestek.h"
 #include "window/TFImageAyar.h"
@@ -35,7 +36,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QTableView>
+#include <QTimer>
 
 #ifdef HAVE_ZENOTRA_TESSERACT
 #include "TesseractEngine.h"
@@ -220,6 +224,58 @@ bool shootImagePurge(AppContext& app, QWidget& window, const QDir& out) {
     return shoot(dialog, out.filePath(QStringLiteral("image-purge.png")));
 }
 
+// Definition mode on a sample page: the chooser with a typed name, then an
+// area selected on the front view and dragged over the surname box, which
+// carries the highlight while the button is held.
+bool shootDefinitionMode(AppContext& app, TFKimlikTara3& window, const QDir& samples,
+                         const QDir& out) {
+    app.workspace().setActivePage(SidePage::Front);
+    app.reader().startRead(samples.filePath(QStringLiteral("tr-chip-front-1.png")));
+    app.reader().waitForFinished();
+    bool ok = true;
+    auto* answer = new QTimer;
+    answer->setInterval(20);
+    QObject::connect(answer, &QTimer::timeout, [&ok, answer, &out] {
+        auto* chooser = qobject_cast<TFKimlikSec*>(QApplication::activeModalWidget());
+        if (!chooser || !chooser->isVisible())
+            return;
+        answer->stop();
+        answer->deleteLater();
+        chooser->findChild<QComboBox*>(QStringLiteral("cbKimlik"))
+            ->setEditText(QStringLiteral("EHLIYET"));
+        ok &= shoot(*chooser, out.filePath(QStringLiteral("definition-chooser.png")));
+        chooser->accept();
+    });
+    answer->start();
+    window.action(QStringLiteral("bbTanit"))->trigger();
+
+    ImageView* view = window.view(int(ImageHolder::On));
+    QWidget* port = view->viewport();
+    auto send = [port](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(port->mapToGlobal(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(port, &event);
+    };
+    // The surname's line of the card (its top-left corner at 118,118).
+    const QRect area(462, 333, 538, 44);
+    const QPoint from = view->mapFromScene(QPointF(area.topLeft()));
+    const QPoint to = view->mapFromScene(QPointF(area.right() + 1, area.bottom() + 1));
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    auto* surname = window.findChild<QLineEdit*>(QStringLiteral("EDIT_SOYADI"));
+    const QPoint over = port->mapFromGlobal(surname->mapToGlobal(surname->rect().center()));
+    send(QEvent::MouseButtonPress, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, over, Qt::LeftButton);
+    ok &= shoot(window, out.filePath(QStringLiteral("definition-mode.png")));
+    // Let go over the page again: no box, nothing is read.
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, (from + to) / 2, Qt::NoButton);
+    window.action(QStringLiteral("bbTanit"))->trigger();
+    return ok;
+}
+
 int main(int argc, char** argv) {
 #ifdef HAVE_ZENOTRA_TESSERACT
     TesseractEngine::limitThreads(argc, argv); // as the program itself runs the engine
@@ -287,6 +343,7 @@ int main(int argc, char** argv) {
             ok &= shootSettingsDialogs(session, out.path());
             ok &= shootGuestList(app, window, out);
             ok &= shootImagePurge(app, window, out);
+            ok &= shootDefinitionMode(app, window, samples, out);
         }
         window.hide();
     }

@@ -339,17 +339,22 @@ AccessibleTree::pick(WindowId id, const AccessibleWindow& window, QPoint point) 
     if (error || !target || target.get() == frame)
         return std::make_pair(path, control);
     control.frame = extentsOf(target.get());
+    // An edit box: its text can be set as a whole and the clerk may change it.
+    if (AtspiEditableText* text = atspi_accessible_get_editable_text_iface(target.get())) {
+        control.editable = hasState(target.get(), ATSPI_STATE_EDITABLE);
+        g_object_unref(text);
+    }
     Accessible current(static_cast<AtspiAccessible*>(g_object_ref(target.get())));
     for (int depth = 0; current && current.get() != frame; ++depth) {
         const int index = atspi_accessible_get_index_in_parent(current.get(), error.out());
         if (error || index < 0 || depth > 64)
-            return std::make_pair(ControlPath(), DesktopControl{{}, extentsOf(frame)});
+            return std::make_pair(ControlPath(), DesktopControl{{}, extentsOf(frame), false});
         path.steps.prepend(index + 1);
         control.steps.prepend(stepOf(current.get()));
         current.reset(atspi_accessible_get_parent(current.get(), error.out()));
     }
     if (!current)
-        return std::make_pair(ControlPath(), DesktopControl{{}, extentsOf(frame)});
+        return std::make_pair(ControlPath(), DesktopControl{{}, extentsOf(frame), false});
     return std::make_pair(path, control);
 }
 

@@ -89,6 +89,11 @@ void ImageView::showSelection(const QRect& rect) {
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {
+    if (!m_dragging && !m_selecting && m_dragStarter && m_dragStarter(event->button())) {
+        m_dragging = true;
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton || m_image.isNull())
         return QGraphicsView::mousePressEvent(event);
     m_selecting = true;
@@ -97,12 +102,21 @@ void ImageView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragging) {
+        emit dragMoved(event->globalPosition().toPoint());
+        return;
+    }
     if (!m_selecting)
         return QGraphicsView::mouseMoveEvent(event);
     showSelection(imageRect(m_anchor, mapToScene(event->position().toPoint())));
 }
 
 void ImageView::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_dragging) {
+        m_dragging = false;
+        emit dragReleased(event->globalPosition().toPoint());
+        return;
+    }
     if (!m_selecting || event->button() != Qt::LeftButton)
         return QGraphicsView::mouseReleaseEvent(event);
     m_selecting = false;

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <functional>
+
 class QGraphicsPixmapItem;
 class QGraphicsRectItem;
 
@@ -28,8 +30,19 @@ public:
     QRect selection() const { return m_selection; }
     void clearSelection();
 
+    // Asked at each button press before anything else: true when the press
+    // starts a drag of the selection, whose moves and release then arrive as
+    // dragMoved and dragReleased (the view keeps the mouse until the release,
+    // over other windows too).
+    void setDragStarter(std::function<bool(Qt::MouseButton)> starter) {
+        m_dragStarter = std::move(starter);
+    }
+    bool isDragging() const { return m_dragging; }
+
 signals:
     void selectionChanged(const QRect& selection);
+    void dragMoved(QPoint screenPoint);
+    void dragReleased(QPoint screenPoint);
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -47,6 +60,8 @@ private:
     QImage m_image;
     bool m_fitted = true;
     bool m_selecting = false;
+    bool m_dragging = false;
+    std::function<bool(Qt::MouseButton)> m_dragStarter;
     QPointF m_anchor;
     QRect m_selection;
 };

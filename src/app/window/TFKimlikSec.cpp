@@ -11,7 +11,7 @@
 
 namespace zenotra {
 
-TFKimlikSec::TFKimlikSec(const QStringList& items, const QImage& page, QWidget* parent)
+TFKimlikSec::TFKimlikSec(const QStringList& items, const QImage& page, QWidget* parent, bool typed)
     : QDialog(parent), m_image(new ImageView(this)), m_list(new QComboBox(this)) {
     setObjectName(QStringLiteral("TFKimlikSec"));
     setWindowTitle(QStringLiteral("Kimlik Seçimi"));
@@ -25,7 +25,10 @@ TFKimlikSec::TFKimlikSec(const QStringList& items, const QImage& page, QWidget* 
     layout->addWidget(label);
     m_list->setObjectName(QStringLiteral("cbKimlik"));
     m_list->addItems(items);
+    m_list->setEditable(typed);
     m_list->setCurrentIndex(-1);
+    if (typed)
+        m_list->setInsertPolicy(QComboBox::NoInsert);
     label->setBuddy(m_list);
     layout->addWidget(m_list);
     auto* buttons = new QHBoxLayout;
@@ -49,6 +52,8 @@ TFKimlikSec::TFKimlikSec(const QStringList& items, const QImage& page, QWidget* 
 }
 
 QString TFKimlikSec::chosen() const {
+    if (m_list->isEditable())
+        return m_list->currentText();
     return m_list->currentIndex() < 0 ? QString() : m_list->currentText();
 }
 

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "window/CardPreview.h"
 #include "window/FieldPanelView.h"
+#include "window/HighlightFrame.h"
 #include "window/HotelConnectionDialog.h"
 #include "window/ImagePurgeDialog.h"
 #include "window/ImageView.h"
@@ -24,6 +25,7 @@
 #include "printing/RegistrationCard.h"
 #include "privacy/ImagePurgeForm.h"
 #include "privacy/PrivacyGuard.h"
+#include "reading/DefinitionSession.h"
 #include "reading/ReadRunner.h"
 #include "reading/ReadingDriver.h"
 #include "records/RecordBinding.h"
@@ -278,9 +280,20 @@ void TFKimlikTara3::buildRibbon() {
     }
     RibbonGroup* mod = m_ribbon->addGroup(tanimlamalar, QStringLiteral("Çalışma Modu"));
     addToggle(mod, QStringLiteral("cbHizli"), QStringLiteral("Hızlı Mod Aktif"), &Toggles::hizli);
-    mod->addSmallButton(
-        QStringLiteral("bbTanit"),
-        addMissing(QStringLiteral("bbTanit"), QStringLiteral("Form Tanıt Aktif"), kNotYet));
+    // The session says where the mode ended up (the chooser may be cancelled).
+    auto* tanit = new QAction(QStringLiteral("Form Tanıt Aktif"), this);
+    tanit->setObjectName(QStringLiteral("bbTanit"));
+    tanit->setCheckable(true);
+    DefinitionSession& definition = m_app.definitionSession();
+    connect(tanit, &QAction::triggered, this,
+            [this, &definition](bool on) { guarded([&] { definition.setDefinitionMode(on); }); });
+    connect(&definition, &DefinitionSession::definitionModeChanged, this, [this, tanit](bool on) {
+        const QSignalBlocker quiet(tanit);
+        tanit->setChecked(on);
+        m_app.workspace().toggles().tanit = on;
+    });
+    m_actions.insert(tanit->objectName(), tanit);
+    mod->addSmallButton(tanit->objectName(), tanit);
     m_profile =
         mod->addCombo(QStringLiteral("cbMod"), QStringLiteral("Profil"),
                       {QStringLiteral("Yok"), QStringLiteral("Hızlı"), QStringLiteral("Hassas")});
@@ -572,10 +585,7 @@ void TFKimlikTara3::bindWorkspace() {
         if (index >= 0)
             ws.setActivePage(static_cast<SidePage>(index));
     });
-    connect(m_views.value(holderKey(ImageHolder::On)), &ImageView::selectionChanged, this,
-            [&ws](const QRect& r) { ws.setFrontSelection(r); });
-    connect(m_views.value(holderKey(ImageHolder::Arka)), &ImageView::selectionChanged, this,
-            [&ws](const QRect& r) { ws.setBackSelection(r); });
+    bindDefinition();
 
     ReadRunner& reader = m_app.reader();
     connect(&reader, &ReadRunner::busyChanged, this, &TFKimlikTara3::readStateChanged);
@@ -591,6 +601,61 @@ void TFKimlikTara3::bindWorkspace() {
     });
     connect(m_recordGrid, &RecordGrid::refreshRequested, this,
             [this] { guarded([this] { m_app.records().RefreshRecordList(); }); });
+}
+
+void TFKimlikTara3::bindDefinition() {
+    DocumentWorkspace& ws = m_app.workspace();
+    DefinitionSession& definition = m_app.definitionSession();
+    ImageView* front = m_views.value(holderKey(ImageHolder::On));
+    ImageView* back = m_views.value(holderKey(ImageHolder::Arka));
+    connect(front, &ImageView::selectionChanged, this, [&ws, &definition](const QRect& r) {
+        ws.setFrontSelection(r);
+        definition.SelectionChange(ImageHolder::On, r);
+    });
+    connect(back, &ImageView::selectionChanged, this, [&ws, &definition](const QRect& r) {
+        ws.setBackSelection(r);
+        definition.SelectionChange(ImageHolder::Arka, r);
+    });
+    // Selections the model removes leave the views too.
+    connect(&ws, &DocumentWorkspace::selectionChanged, this, [&ws, front, back] {
+        if (ws.frontSelection().isNull())
+            front->clearSelection();
+        if (ws.backSelection().isNull())
+            back->clearSelection();
+    });
+    for (const auto& [view, holder] :
+         {std::pair{front, ImageHolder::On}, std::pair{back, ImageHolder::Arka}}) {
+        view->setDragStarter([&definition, holder = holder](Qt::MouseButton button) {
+            return definition.MouseDown(holder, button);
+        });
+        connect(view, &ImageView::dragMoved, &definition, &DefinitionSession::MouseMove);
+        connect(view, &ImageView::dragReleased, this,
+                [this, &definition](QPoint at) { guarded([&] { definition.MouseUp(at); }); });
+    }
+    connect(&definition, &DefinitionSession::draggingChanged, this, [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::DragCopyCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+    m_highlight = new HighlightFrame(this);
+    connect(&definition, &DefinitionSession::highlightChanged, this, [this, &definition] {
+        const QString box = definition.highlightedBox();
+        m_highlight->frame(box.isEmpty() ? nullptr : findChild<QLineEdit*>(box));
+    });
+    definition.setOwnWindowProbe([this](QPoint at) -> std::optional<QString> {
+        QWidget* under = QApplication::widgetAt(at);
+        if (!under)
+            return std::nullopt;
+        // Only the field boxes of the panel take a dropped area's text.
+        for (QWidget* w = under; w; w = w->parentWidget()) {
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                return m_app.workspace().panel().contains(edit->objectName()) && w->window() == this
+                           ? edit->objectName()
+                           : QString();
+        }
+        return QString();
+    });
 }
 
 void TFKimlikTara3::showSelectedRecord() {

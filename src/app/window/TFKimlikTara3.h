@@ -21,6 +21,7 @@ namespace zenotra {
 class AppContext;
 class CardPreview;
 class FieldPanelView;
+class HighlightFrame;
 class ImageView;
 class RecordGrid;
 class RibbonGroup;
@@ -88,6 +89,8 @@ private:
     QWidget* buildOriginalPage();
     void buildStatusBar();
     void bindWorkspace();
+    // The views' selections and drags, the highlight and "Form Tanıt Aktif".
+    void bindDefinition();
 
     QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
                         std::function<void()> run);
@@ -133,6 +136,7 @@ private:
     RecordGrid* m_recordGrid = nullptr;
     QTableView* m_records = nullptr;
     QLabel* m_statusLine = nullptr;
+    HighlightFrame* m_highlight = nullptr;
     QProgressBar* m_busy = nullptr;
     QComboBox* m_profile = nullptr;
     QComboBox* m_skins = nullptr;

@@ -45,6 +45,13 @@ std::optional<QString> WindowInteraction::chooseItem(const QString&, const QStri
     return dialog.chosen();
 }
 
+std::optional<QString> WindowInteraction::nameItem(const QString&, const QStringList& items) {
+    TFKimlikSec dialog(items, QImage(), m_window, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
+}
+
 std::optional<QString> WindowInteraction::askPassword() {
     TFSifreSor dialog(m_window);
     if (dialog.exec() != QDialog::Accepted)

@@ -29,6 +29,7 @@ public:
     void showError(const QString& text) override;
     QString chooseOpenFile(const QString& caption, const QString& filter) override;
     std::optional<QString> chooseItem(const QString& caption, const QStringList& items) override;
+    std::optional<QString> nameItem(const QString& caption, const QStringList& items) override;
     std::optional<QString> askPassword() override;
     // Shows the settings editor the window installed (nothing before it did).
     void openSettingsEditor() override;

@@ -247,13 +247,18 @@ void ImageAcquisition::cropActiveView() {
         m_workspace.setFrontSelection(QRect());
     else
         m_workspace.setBackSelection(QRect());
-    m_workspace.setImage(view, cropped);
+    m_workspace.setImage(view, cropped, QTransform::fromTranslate(area.left(), area.top()));
 }
 
 void ImageAcquisition::turnActiveView() {
     const ImageHolder view =
         m_workspace.activePage() == SidePage::Front ? ImageHolder::On : ImageHolder::Arka;
-    m_workspace.setImage(view, PageGeometry::turned(m_workspace.image(view), 90));
+    const QImage before = m_workspace.image(view);
+    const QImage after = PageGeometry::turned(before, 90);
+    // The way back from the turned pixels to those before the turn.
+    const QTransform turn =
+        QImage::trueMatrix(QTransform().rotate(-90), before.width(), before.height());
+    m_workspace.setImage(view, after, turn.inverted());
 }
 
 void ImageAcquisition::fitViews() {

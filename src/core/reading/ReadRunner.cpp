@@ -33,9 +33,25 @@ bool ReadRunner::startTransfer(std::function<bool()> transfer) {
     return start(Task::Transfer, std::move(transfer));
 }
 
-bool ReadRunner::start(Task task, std::function<bool()> read) {
+bool ReadRunner::run(std::function<void()> work, std::function<void()> done) {
+    return start(
+        Task::Area,
+        [work = std::move(work)] {
+            work();
+            return true;
+        },
+        std::move(done));
+}
+
+bool ReadRunner::start(Task task, std::function<bool()> read, std::function<void()> done) {
     if (m_busy) {
-        if (m_task == Task::Read && task == Task::Read)
+        if (task == Task::Area)
+            m_workspace.ShowStatus(m_task == Task::Transfer
+                                       ? QStringLiteral("Bir aktarım sürüyor; alan okunmadı.")
+                                       : QStringLiteral("Bir okuma sürüyor; alan okunmadı."));
+        else if (m_task == Task::Area)
+            m_workspace.ShowStatus(QStringLiteral("Bir alan okunuyor; lütfen bekleyiniz."));
+        else if (m_task == Task::Read && task == Task::Read)
             m_workspace.ShowStatus(ReadingDriver::busyText());
         else if (m_task == Task::Read)
             m_workspace.ShowStatus(QStringLiteral("Bir okuma sürüyor; aktarım başlatılmadı."));
@@ -51,16 +67,21 @@ bool ReadRunner::start(Task task, std::function<bool()> read) {
     emit busyChanged(true);
     QMetaObject::invokeMethod(
         m_worker,
-        [this, read = std::move(read)] {
+        [this, read = std::move(read), done = std::move(done)] {
             const bool ok = read();
             QMetaObject::invokeMethod(
                 this,
-                [this, ok] {
-                    m_lastResult = ok;
+                [this, ok, done] {
+                    const bool area = m_task == Task::Area;
+                    if (!area)
+                        m_lastResult = ok;
                     m_busy = false;
                     m_task = Task::None;
                     emit busyChanged(false);
-                    emit finished(ok);
+                    if (done)
+                        done();
+                    if (!area)
+                        emit finished(ok);
                 },
                 Qt::QueuedConnection);
         },
@@ -71,7 +92,12 @@ bool ReadRunner::start(Task task, std::function<bool()> read) {
 bool ReadRunner::waitForFinished() {
     if (m_busy) {
         QEventLoop loop;
-        connect(this, &ReadRunner::finished, &loop, &QEventLoop::quit);
+        // Every task ends with busyChanged(false); only reads and transfers
+        // also emit finished.
+        connect(this, &ReadRunner::busyChanged, &loop, [&loop](bool busy) {
+            if (!busy)
+                loop.quit();
+        });
         loop.exec();
     }
     return m_lastResult;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reading/EngineThread.h"
+
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -18,7 +20,7 @@ class ReadingDriver;
 // Progress reaches the window through the workspace's signals; questions through
 // the Interaction the driver was given (which must put them to the clerk from the
 // window's thread; see InteractionOnThread).
-class ReadRunner : public QObject {
+class ReadRunner : public QObject, public EngineThread {
     Q_OBJECT
 public:
     ReadRunner(ReadingDriver& driver, DocumentWorkspace& workspace, QObject* parent = nullptr);
@@ -33,7 +35,11 @@ public:
     // transfers take turns: each is refused while the other runs.
     bool startTransfer(std::function<bool()> transfer);
 
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const override { return m_busy; }
+    // Other work for the engine (a dropped area's recognition): refused while a
+    // read or transfer runs and keeping them off while it runs; `finished` is not
+    // emitted for it.
+    bool run(std::function<void()> work, std::function<void()> done) override;
     // Keeps this thread's events going until the running read has ended (at once
     // when none runs); the result of the last read.
     bool waitForFinished();
@@ -44,8 +50,8 @@ signals:
     void finished(bool ok);
 
 private:
-    enum class Task { None, Read, Transfer };
-    bool start(Task task, std::function<bool()> work);
+    enum class Task { None, Read, Transfer, Area };
+    bool start(Task task, std::function<bool()> work, std::function<void()> done = {});
 
     ReadingDriver& m_driver;
     DocumentWorkspace& m_workspace;

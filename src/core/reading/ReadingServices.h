@@ -42,6 +42,13 @@ public:
     virtual Orientation RecognizeImage(const QString& file) = 0;
     // Plain text of one area image (a custom document's field).
     virtual QString recognizeAreaText(const QImage& area) = 0;
+    // Text and words of one area image, the word boxes in 150-dpi units from
+    // the area's top-left corner; where the words are not known, the text alone.
+    virtual RecognitionResult recognizeArea(const QImage& area) {
+        RecognitionResult result;
+        result.plainText = recognizeAreaText(area);
+        return result;
+    }
 
     // Readers.
     virtual void ShowReadPage() = 0;

@@ -65,6 +65,9 @@ struct ControlStep {
 struct DesktopControl {
     QList<ControlStep> steps;
     QRect frame; // on screen, in pixels
+    // Whether it takes a text as a whole, as an edit box does (set where the
+    // control was picked).
+    bool editable = false;
     QString kind() const { return steps.isEmpty() ? QString() : steps.last().kind; }
 };
 

@@ -14,7 +14,22 @@ void DocumentWorkspace::setImage(ImageHolder holder, const QImage& image) {
     if (!inOwnerThread(this))
         return callInOwnerThread(this, [&] { setImage(holder, image); });
     m_images[static_cast<int>(holder)] = image;
+    m_frames[static_cast<int>(holder)] = QTransform();
     emit imageChanged(holder);
+}
+
+void DocumentWorkspace::setImage(ImageHolder holder, const QImage& image,
+                                 const QTransform& toPage) {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { setImage(holder, image, toPage); });
+    const QTransform frame = toPage * m_frames[static_cast<int>(holder)];
+    m_images[static_cast<int>(holder)] = image;
+    m_frames[static_cast<int>(holder)] = frame;
+    emit imageChanged(holder);
+}
+
+QTransform DocumentWorkspace::pageFrame(ImageHolder holder) const {
+    return m_frames[static_cast<int>(holder)];
 }
 
 void DocumentWorkspace::setActivePage(SidePage page) {

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 
 #include <optional>
 
@@ -53,6 +54,14 @@ public:
 
     const QImage& image(ImageHolder holder) const;
     void setImage(ImageHolder holder, const QImage& image);
+    // The image of a view command (crop, turn) that changes the holder's pixels
+    // but not the page: `toPage` maps its pixels to those of the image before,
+    // and on through that image's own frame.
+    void setImage(ImageHolder holder, const QImage& image, const QTransform& toPage);
+    // Maps the pixels of the holder's image as it is now to the page as it was
+    // put there (the frame a reader cuts areas from): the identity after every
+    // plain setImage.
+    QTransform pageFrame(ImageHolder holder) const;
 
     SidePage activePage() const { return m_activePage; }
     void setActivePage(SidePage page);
@@ -133,6 +142,7 @@ private:
 
     FieldPanel m_panel;
     QImage m_images[4];
+    QTransform m_frames[4];
     SidePage m_activePage = SidePage::Front;
     QString m_status = QStringLiteral("Mesaj");
     Toggles m_toggles;

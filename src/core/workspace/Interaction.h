@@ -31,6 +31,12 @@ public:
     // Choice among named entries (the document-type chooser, for one): the chosen
     // entry, an empty text when confirmed with nothing chosen, nullopt when cancelled.
     virtual std::optional<QString> chooseItem(const QString& caption, const QStringList& items) = 0;
+    // The same choice without the page, where the clerk may also type a new
+    // name (naming a document type to define): the chosen or typed text,
+    // nullopt when cancelled.
+    virtual std::optional<QString> nameItem(const QString& caption, const QStringList& items) {
+        return chooseItem(caption, items);
+    }
     // The authority password ("Şifre Sor"): the typed text, nullopt when
     // cancelled. Front ends that cannot ask cancel.
     virtual std::optional<QString> askPassword() { return std::nullopt; }

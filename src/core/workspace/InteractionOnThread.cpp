@@ -32,6 +32,11 @@ std::optional<QString> InteractionOnThread::chooseItem(const QString& caption,
     return callInOwnerThread(m_owner, [&] { return m_target.chooseItem(caption, items); });
 }
 
+std::optional<QString> InteractionOnThread::nameItem(const QString& caption,
+                                                     const QStringList& items) {
+    return callInOwnerThread(m_owner, [&] { return m_target.nameItem(caption, items); });
+}
+
 void InteractionOnThread::openSettingsEditor() {
     callInOwnerThread(m_owner, [&] { m_target.openSettingsEditor(); });
 }

@@ -19,6 +19,7 @@ public:
     void showError(const QString& text) override;
     QString chooseOpenFile(const QString& caption, const QString& filter) override;
     std::optional<QString> chooseItem(const QString& caption, const QStringList& items) override;
+    std::optional<QString> nameItem(const QString& caption, const QStringList& items) override;
     std::optional<QString> askPassword() override;
     void openSettingsEditor() override;
 

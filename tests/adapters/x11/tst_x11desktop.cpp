@@ -277,12 +277,13 @@ void TestX11Desktop::choosesComboEntryByKeys() {
 
 void TestX11Desktop::pickFindsThePathOfAControl_data() {
     QTest::addColumn<QString>("path");
-    QTest::newRow("name") << namePath;
-    QTest::newRow("label") << "1;3";
-    QTest::newRow("nested") << birthPlacePath;
-    QTest::newRow("date") << "1;5;2";
-    QTest::newRow("combo") << nationalityPath;
-    QTest::newRow("button") << "3";
+    QTest::addColumn<int>("editable"); // an edit box takes a dropped text; -1: not asked
+    QTest::newRow("name") << namePath << 1;
+    QTest::newRow("label") << "1;3" << 0;
+    QTest::newRow("nested") << birthPlacePath << 1;
+    QTest::newRow("date") << "1;5;2" << -1;
+    QTest::newRow("combo") << nationalityPath << 0;
+    QTest::newRow("button") << "3" << 0;
 }
 
 void TestX11Desktop::pickFindsThePathOfAControl() {
@@ -295,6 +296,9 @@ void TestX11Desktop::pickFindsThePathOfAControl() {
     QCOMPARE(picked->window.id, window);
     QCOMPARE(picked->path.toString(), path);
     QCOMPARE(picked->control.steps, control->steps);
+    QFETCH(int, editable);
+    if (editable >= 0)
+        QCOMPARE(picked->control.editable, editable == 1);
 }
 
 void TestX11Desktop::highlightIsNeitherWindowNorPicked() {
