@@ -115,6 +115,10 @@ RecordListModel::FilterQuery RecordListModel::filterQuery(const RecordListFilter
         RecordSql::filterCondition(m_engine, m_searchFunction, filter, query.binds, m_searchIndex);
     query.countSql =
         RecordSql::indexCountStatement(m_engine, m_where, m_searchIndex, filter, query.countBinds);
+    if (m_searchIndex && m_searchFunction && !query.countSql.isEmpty() &&
+        filter.searchText.toUcs4().size() == 1)
+        query.scanSql =
+            RecordSql::filterCondition(m_engine, m_searchFunction, filter, query.scanBinds, false);
     query.filter = filter;
     query.total = totalCount();
     // Rows stored here since the open stay in the snapshot.
@@ -164,6 +168,32 @@ RecordListModel::Filtered RecordListModel::readLastRows(QSqlDatabase& db,
         wanted = 2 * qint64(query.pageSize);
     }
     const QString cap = QStringLiteral(" AND KIMLIKID <= ?");
+    if (!query.scanSql.isEmpty() && query.cap > 0) {
+        // The newest rows row by row; enough of them are the last rows.
+        constexpr qint64 kNewest = 5000;
+        QSqlQuery scan(db);
+        scan.setForwardOnly(true);
+        if (!scan.prepare(RecordSql::pageStatement(
+                query.engine, query.where,
+                query.scanSql + cap + QStringLiteral(" AND KIMLIKID > ?"), true, int(wanted), 0)))
+            RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + scan.lastError().text());
+        for (const QVariant& b : query.scanBinds)
+            scan.addBindValue(b);
+        scan.addBindValue(query.cap);
+        scan.addBindValue(query.cap - kNewest);
+        ++result.queries;
+        if (!scan.exec())
+            RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + scan.lastError().text());
+        while (scan.next())
+            result.lastRows.append(rowFromRecord(scan.record()));
+        if (scan.lastError().isValid())
+            RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + scan.lastError().text());
+        if (result.lastRows.size() == wanted) {
+            std::reverse(result.lastRows.begin(), result.lastRows.end());
+            return result;
+        }
+        result.lastRows.clear();
+    }
     QSqlQuery p(db);
     p.setForwardOnly(true);
     QVariantList binds;

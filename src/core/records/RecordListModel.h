@@ -164,6 +164,11 @@ private:
         // last rows are then read the same cheap way.
         QString countSql;
         QVariantList countBinds;
+        // For a search of one letter the index answers: the same search row
+        // by row, to try on the newest rows first (such a letter is mostly
+        // found there at once, and listing the index's terms for it is not).
+        QString scanSql;
+        QVariantList scanBinds;
         RecordListFilter filter;
         qint64 total = 0; // rows of the snapshot, the filter aside
         qint64 cap = 0;   // highest KIMLIKID of the snapshot
