@@ -3,14 +3,18 @@
 // on 1,000,000 records the list as the window uses it: the open with the day
 // filter, each keystroke of a search, scrolling to the end, and the process's
 // peak memory, each beside its aim. Each open runs in a child process so that
-// its peak memory is its own.
+// its peak memory is its own. "--postgres" measures the search on a PostgreSQL
+// server of its own with 1,000,000 records instead.
 #include "FakeInteraction.h"
+#include "PostgresServer.h"
 #include "SqliteSearchFunctions.h"
 #include "records/RecordBinding.h"
 #include "records/RecordDatabase.h"
 #include "records/RecordListColumns.h"
+#include "records/RecordSql.h"
 #include "records/RecordTable.h"
 #include "settings/SecretStore.h"
+#include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "workspace/DocumentWorkspace.h"
@@ -157,13 +161,24 @@ double ms(const QElapsedTimer& t) {
 }
 
 // A keystroke as the window sends it: the search goes to the list's worker;
-// the time runs until the rows and the count are there to show. `stallMs`
-// gets the longest the calling (window) thread was kept from its events.
-double keystroke(RecordListModel& list, const RecordListFilter& filter, double& stallMs) {
+// the time runs until the rows and the count are there to show (the count may
+// be "…" while a long search counts; `countedMs` gets the time until the
+// exact count is in). `stallMs` gets the longest the calling (window) thread
+// was kept from its events.
+double keystroke(RecordListModel& list, const RecordListFilter& filter, double& stallMs,
+                 double& countedMs) {
     QElapsedTimer t;
     t.start();
     QEventLoop loop;
-    QObject::connect(&list, &RecordListModel::filterChanged, &loop, &QEventLoop::quit);
+    double shownMs = -1;
+    QObject::connect(&list, &RecordListModel::filterChanged, &loop, [&] {
+        if (shownMs < 0) {
+            showRows(list);
+            shownMs = ms(t);
+        }
+        if (!list.isCounting())
+            loop.quit();
+    });
     QObject::connect(&list, &RecordListModel::requestFailed, &loop, [&loop](const QString& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e));
         loop.quit();
@@ -181,8 +196,12 @@ double keystroke(RecordListModel& list, const RecordListFilter& filter, double& 
     stallMs = qMax(stallMs, ms(sinceTick));
     if (list.isBusy())
         loop.exec();
-    showRows(list);
-    return ms(t);
+    if (shownMs < 0) {
+        showRows(list);
+        shownMs = ms(t);
+    }
+    countedMs = ms(t);
+    return shownMs;
 }
 
 // Child: the list as the window uses it on 1,000,000 records.
@@ -205,9 +224,11 @@ int listChild(const QString& folder) {
     list.setFilter(RecordListFilter());
     const QStringList columns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
     // A surname's first three letters, then a part from its middle; the
-    // first two letters of each are searched row by row (no trigram yet).
+    // first two letters of each are searched row by row (no trigram yet): their
+    // last rows show first, the count follows.
     double worst = 0;
     double worstShort = 0;
+    double worstCount = 0;
     double worstStall = 0;
     for (const QString& typed :
          {QStringLiteral("y"), QStringLiteral("yı"), QStringLiteral("yıl"), QStringLiteral("d"),
@@ -216,16 +237,19 @@ int listChild(const QString& folder) {
         f.searchText = typed;
         f.searchColumns = columns;
         double stall = 0;
-        const double keyMs = keystroke(list, f, stall);
+        double countedMs = 0;
+        const double keyMs = keystroke(list, f, stall, countedMs);
         double& slowest = typed.size() >= 3 ? worst : worstShort;
         slowest = qMax(slowest, keyMs);
+        worstCount = qMax(worstCount, countedMs);
         worstStall = qMax(worstStall, stall);
-        std::printf("  search \"%s\": %.0f ms, %d rows (window thread held %.0f ms at most)\n",
-                    qPrintable(typed), keyMs, list.rowCount(), stall);
+        std::printf("  search \"%s\": rows and footer in %.0f ms, exact count in %.0f ms, %d rows "
+                    "(window thread held %.0f ms at most)\n",
+                    qPrintable(typed), keyMs, countedMs, list.rowCount(), stall);
     }
-    std::printf("  slowest keystroke of three letters or more: %.0f ms [aim <= 150 ms]; of one "
-                "or two letters: %.0f ms\n",
-                worst, worstShort);
+    std::printf("  slowest keystroke of three letters or more: %.0f ms; of one or two letters: "
+                "%.0f ms [aim <= 150 ms]; slowest until the exact count: %.0f ms\n",
+                worst, worstShort, worstCount);
     std::printf("  window thread held at most %.0f ms while searching [typing never freezes]\n",
                 worstStall);
 
@@ -245,7 +269,8 @@ int listChild(const QString& folder) {
         }
         f.searchText = word;
         double stall = 0;
-        const double lastMs = keystroke(list, f, stall);
+        double countedMs = 0;
+        const double lastMs = keystroke(list, f, stall, countedMs);
         std::printf("  \"%s\" typed a key every 120 ms: %.0f ms after the last key, %d rows "
                     "[aim <= 150 ms]\n",
                     qPrintable(word), lastMs, list.rowCount());
@@ -274,6 +299,67 @@ int listChild(const QString& folder) {
     return 0;
 }
 
+// The search on a PostgreSQL server of its own with 1,000,000 records and
+// its trigram indexes: each keystroke until the rows and the count show.
+int postgresSearch() {
+    if (!PostgresServer::available()) {
+        std::printf("PostgreSQL: not installed\n");
+        return 0;
+    }
+    PostgresServer server;
+    const QString error = server.start();
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(error));
+        return 1;
+    }
+    QTemporaryDir dir;
+    Station s(dir.path() + u'/');
+    s.store.write(Keys::RecordConnectionString.sectionName(),
+                  Keys::RecordConnectionString.keyName(), server.connectionString());
+    {
+        QSqlQuery q(QSqlDatabase::database(s.database.connect(), false));
+        QElapsedTimer fill;
+        fill.start();
+        // The same rows as the embedded engine's, filled by the server itself;
+        // the indexes are built afterwards, as for an older database.
+        for (const QString& name : RecordSql::serverSearchIndexNames(RecordEngine::PostgreSql))
+            q.exec(QStringLiteral("DROP INDEX ") + name);
+        if (!q.exec(QStringLiteral(
+                "INSERT INTO KIMLIK (ADI, SOYADI, TCNO, BELGETIPI, PASS_UYRUK, DOGUMYERI, "
+                "DOGUMTARIHI, KAYITZAMANI, TARIH, SAAT, SILINDI, AKTARILDI) SELECT 'AD ' || i, "
+                "(ARRAY['YILMAZ','KAYA','DEMİR','ŞAHİN','ÇELİK','YILDIZ','YILDIRIM','ÖZTÜRK',"
+                "'AYDIN','ÖZDEMİR','ARSLAN','DOĞAN','KILIÇ','ASLAN','ÇETİN','KARA','KOÇ','KURT',"
+                "'ÖZKAN','ŞİMŞEK','SMITH','MÜLLER','IŞIK','POLAT'])[i % 24 + 1], "
+                "(10000000000 + i)::text, 'NUFUS CUZDANI', 'TUR', 'ANKARA', '1990-02-01', "
+                "'2026-12-16 10:00', DATE '2026-12-16' - (999999 - i) / 1000, "
+                "'1899-12-30 10:00', i % 50 = 0, 0 FROM generate_series(0, 999999) i")))
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        q.exec(QStringLiteral("ANALYZE KIMLIK"));
+        std::printf("PostgreSQL, 1,000,000 records [fill %.1f s]\n", fill.elapsed() / 1000.0);
+    }
+    QElapsedTimer build;
+    build.start();
+    s.database.disconnect();
+    s.database.connect(); // builds the indexes
+    std::printf("  trigram indexes built in %.1f s\n", build.elapsed() / 1000.0);
+    s.records.openRecords();
+    RecordListModel& list = s.records.recordList();
+    const QStringList columns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
+    for (const QString& typed : {QStringLiteral("y"), QStringLiteral("yı"), QStringLiteral("yıl"),
+                                 QStringLiteral("dır"), QStringLiteral("dırı")}) {
+        RecordListFilter f;
+        f.searchText = typed;
+        f.searchColumns = columns;
+        double stall = 0;
+        double countedMs = 0;
+        const double keyMs = keystroke(list, f, stall, countedMs);
+        std::printf("  search \"%s\": rows and footer in %.0f ms, exact count in %.0f ms, %d rows "
+                    "[aim <= 150 ms]\n",
+                    qPrintable(typed), keyMs, countedMs, list.rowCount());
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -283,6 +369,9 @@ int main(int argc, char** argv) {
         return openChild(args.at(2));
     if (args.size() == 3 && args.at(1) == QLatin1String("--list"))
         return listChild(args.at(2));
+    // The server's search apart: it builds a server and a million rows.
+    if (args.size() == 2 && args.at(1) == QLatin1String("--postgres"))
+        return postgresSearch();
 
     // "--folder DIR" keeps the database there, so a rerun skips most of the fill.
     QTemporaryDir dir;

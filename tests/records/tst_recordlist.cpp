@@ -8,6 +8,7 @@
 #include "records/RecordSql.h"
 
 #include <QColor>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDriver>
 #include <QTest>
@@ -62,11 +63,19 @@ private slots:
     void togglesChangeRowsAndMarks_data();
     void togglesChangeRowsAndMarks();
     void searchIndexFollowsEveryWrite();
+    void shortSearchThroughIndexIsExact_data();
+    void shortSearchThroughIndexIsExact();
     void olderDatabaseGainsTheSearchIndex();
     void newestRequestedSearchWins();
     void countsLeaveOutDeletedRows_data();
     void countsLeaveOutDeletedRows();
     void newerSearchInterruptsStaleOne();
+    void longSearchShowsRowsBeforeItsCount_data();
+    void longSearchShowsRowsBeforeItsCount();
+    void openReadsOnlyTheRowsOfItsFilter();
+    void recordStoredDuringSearchStaysListed();
+    void serverSearchUsesTrigramIndex();
+    void serverSearchWithoutTrigramRights();
 
 private:
     std::unique_ptr<RecordTestEnv> makeEnv();
@@ -364,6 +373,49 @@ void TestRecordList::searchIndexFollowsEveryWrite() {
     QCOMPARE(search(*env, "ilk"), 1);
 }
 
+void TestRecordList::shortSearchThroughIndexIsExact_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("rows");
+    // Stored (ADI, SOYADI, PASS_UYRUK): AHMET IŞIK TUR, HANS MÜNİR D,
+    // O'NEIL "QX" GBR, JOHN SMITH USA, ÇAĞRI ÖZ TUR, HANS PETER KURT D.
+    QTest::newRow("dotless ı finds I and İ") << "ı" << 5;
+    QTest::newRow("dotted İ the same") << "İ" << 5;
+    QTest::newRow("a one-letter value") << "d" << 2;
+    QTest::newRow("a two-letter value") << "öz" << 1;
+    QTest::newRow("the last letter of a value") << "l" << 1;
+    QTest::newRow("no match across two values") << "ti" << 0;
+    QTest::newRow("upper finds lower Ğ") << "Ğ" << 1;
+    QTest::newRow("two letters, Turkish") << "şı" << 1;
+    QTest::newRow("quote") << "'n" << 1;
+    QTest::newRow("double quote") << "\"q" << 1;
+    QTest::newRow("blank inside") << "s " << 1;
+    QTest::newRow("none") << "w" << 0;
+    QTest::newRow("a mark of the index") << QString(QChar(3)) << 0;
+}
+
+// One or two letters go through the index's trigrams that begin with them:
+// exactly the rows a search row by row finds.
+void TestRecordList::shortSearchThroughIndexIsExact() {
+    REQUIRE_ENGINE();
+    QFETCH_GLOBAL(QString, engine);
+    QFETCH(QString, typed);
+    QFETCH(int, rows);
+    auto env = makeEnv();
+    const QStringList columns{"ADI", "SOYADI", "PASS_UYRUK"};
+    for (const QStringList& values :
+         {QStringList{"AHMET", "IŞIK", "TUR"}, QStringList{"HANS", "MÜNİR", "D"},
+          QStringList{"O'NEIL", "\"QX\"", "GBR"}, QStringList{"JOHN", "SMITH", "USA"},
+          QStringList{"ÇAĞRI", "ÖZ", "TUR"}, QStringList{"HANS PETER", "KURT", "D"}})
+        env->table->insert(columns, {values.at(0), values.at(1), values.at(2)});
+    QCOMPARE(search(*env, typed), rows);
+    if (engine == QLatin1String("sqlite")) {
+        // The same search with the index left aside, row by row.
+        RecordListModel& list = env->table->recordList();
+        list.setSearchIndex(false);
+        QCOMPARE(search(*env, typed), rows);
+    }
+}
+
 // A database written before the index existed gets it on the next connect,
 // with every row it holds.
 void TestRecordList::olderDatabaseGainsTheSearchIndex() {
@@ -372,16 +424,18 @@ void TestRecordList::olderDatabaseGainsTheSearchIndex() {
     if (engine != QLatin1String("sqlite"))
         QSKIP("the index is the embedded engine's");
     auto env = makeEnv();
-    for (const QString& name : RecordSql::searchIndexObjects().mid(1))
-        env->sql("DROP TRIGGER " + name);
-    env->sql("DROP TABLE " + RecordSql::searchIndexTable());
+    for (const QString& name : RecordSql::searchIndexObjects()) {
+        const bool table =
+            name == RecordSql::searchIndexTable() || name == RecordSql::searchTermsTable();
+        env->sql((table ? "DROP TABLE " : "DROP TRIGGER ") + name);
+    }
     env->sql("INSERT INTO KIMLIK (ADI, SOYADI, SILINDI) VALUES ('ELİF', 'ÖZTÜRK', 0)");
     env->sql("INSERT INTO KIMLIK (ADI, SOYADI, SILINDI) VALUES ('ALİ', 'DEMİR', 0)");
     env->table->RefreshRecordList();
     QVERIFY(env->recordDatabase->hasSearchIndex());
     QCOMPARE(env->table->recordList().rowCount(), 2);
     QCOMPARE(search(*env, "öztü"), 1);
-    QCOMPARE(search(*env, "İr"), 1); // two letters: searched row by row
+    QCOMPARE(search(*env, "İr"), 1); // two letters: the trigrams that begin with them
     add(*env, "ECE", "DEMİRCİ");
     QCOMPARE(search(*env, "demi"), 2);
 }
@@ -475,10 +529,51 @@ void TestRecordList::countsLeaveOutDeletedRows() {
 void TestRecordList::newerSearchInterruptsStaleOne() {
     REQUIRE_ENGINE();
     QFETCH_GLOBAL(QString, engine);
-    if (engine != QLatin1String("sqlite"))
-        QSKIP("the embedded engine's statements are interrupted");
     auto env = makeEnv();
     const int rows = 3000;
+    if (engine == QLatin1String("postgresql")) {
+        // The server's translate() made slow (a millisecond a call) and
+        // counted, for the list's own connections, which start after this.
+        const auto restore = qScopeGuard([&env] {
+            env->sql(QStringLiteral("ALTER ROLE %1 RESET search_path").arg(PostgresServer::user()));
+            env->sql(QStringLiteral("DROP SCHEMA IF EXISTS yavas CASCADE"));
+        });
+        env->sql(QStringLiteral("CREATE SCHEMA yavas"));
+        env->sql(QStringLiteral("CREATE SEQUENCE yavas.calls"));
+        env->sql(QStringLiteral(
+            "CREATE FUNCTION yavas.translate(text, text, text) RETURNS text LANGUAGE sql "
+            "VOLATILE AS $$ SELECT pg_catalog.translate($1, $2, $3) FROM (SELECT "
+            "nextval('yavas.calls'), pg_sleep(0.001)) AS slow $$"));
+        env->sql(QStringLiteral("INSERT INTO KIMLIK (ADI, SOYADI, SILINDI) SELECT 'AD' || i, CASE "
+                                "i WHEN 7 THEN 'KAYA' ELSE 'YILMAZ' END, FALSE FROM "
+                                "generate_series(1, %1) i")
+                     .arg(rows));
+        env->table->RefreshRecordList();
+        env->sql(QStringLiteral("ALTER ROLE %1 SET search_path = yavas, pg_catalog, public")
+                     .arg(PostgresServer::user()));
+        auto calls = [&env] {
+            return env
+                ->sql("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM yavas.calls")
+                .toLongLong();
+        };
+        RecordListModel& list = env->table->recordList();
+        RecordListFilter f;
+        f.searchColumns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
+        f.searchText = QStringLiteral("y"); // every row, a call or two each: seconds
+        list.requestFilter(f);
+        QTRY_VERIFY(calls() > 0);
+        // A heading filter the server answers without translate().
+        RecordListFilter kaya;
+        kaya.choices.insert(QStringLiteral("SOYADI"),
+                            ColumnChoice{{QStringLiteral("KAYA")}, false});
+        list.requestFilter(kaya);
+        QTRY_VERIFY(!list.isBusy());
+        QCOMPARE(list.rowCount(), 1);
+        QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("KAYA"));
+        QTest::qWait(200); // a search left running would still be calling
+        QVERIFY2(calls() < rows / 2, qPrintable(QString::number(calls())));
+        return;
+    }
     env->sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                             "WHERE i < %1) INSERT INTO KIMLIK (ADI, SOYADI, SILINDI) SELECT "
                             "'AD' || i, CASE i WHEN 7 THEN 'KAYA' ELSE 'YILMAZ' END, 0 FROM n")
@@ -491,15 +586,231 @@ void TestRecordList::newerSearchInterruptsStaleOne() {
 
     RecordListFilter f;
     f.searchColumns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
-    f.searchText = QStringLiteral("y"); // one letter: row by row, about three seconds
+    // A column the index leaves out: row by row, about three seconds.
+    f.searchColumns << QStringLiteral("KAYITNOTU");
+    f.searchText = QStringLiteral("zz");
     list.requestFilter(f);
     QTRY_VERIFY(slow.calls > 0);
+    f.searchColumns.removeLast();
     f.searchText = QStringLiteral("kaya"); // the index: no row by row
     list.requestFilter(f);
     QTRY_VERIFY(!list.isBusy());
     QCOMPARE(list.rowCount(), 1);
     QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("KAYA"));
     QVERIFY2(slow.calls < rows / 2, qPrintable(QString::number(slow.calls)));
+}
+
+void TestRecordList::longSearchShowsRowsBeforeItsCount_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("deletedShown");
+    // The same rows in the database's own words, and how many there are.
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<int>("listed");
+    // 40 rows AD1..AD40; every third is KAYA, the rest YILMAZ; every fourth
+    // deleted. Two pages are 10 rows.
+    QTest::newRow("one letter, row by row") << "y" << false << "SOYADI LIKE '%Y%'" << 30;
+    QTest::newRow("one letter, deleted shown") << "y" << true << "SOYADI LIKE '%Y%'" << 40;
+    QTest::newRow("indexed") << "yılm" << false << "SOYADI LIKE 'YILM%'" << 20;
+    QTest::newRow("indexed, deleted shown") << "yılm" << true << "SOYADI LIKE 'YILM%'" << 27;
+    QTest::newRow("two pages exactly") << "kay" << false << "SOYADI LIKE 'KAY%'" << 10;
+    QTest::newRow("fewer than two pages") << "ad2" << false << "ADI LIKE 'AD2%'" << 8;
+    QTest::newRow("none") << "xq" << false << "1=0" << 0;
+}
+
+// A search whose last rows do not tell its count shows those rows first, and
+// the status line and list say "…" until the count is in; settled, the counts
+// are the database's own.
+void TestRecordList::longSearchShowsRowsBeforeItsCount() {
+    REQUIRE_ENGINE();
+    QFETCH(QString, typed);
+    QFETCH(bool, deletedShown);
+    QFETCH(QString, condition);
+    QFETCH(int, listed);
+    auto env = makeEnv();
+    for (int i = 1; i <= 40; ++i)
+        env->sql(QStringLiteral("INSERT INTO KIMLIK (ADI, SOYADI, SILINDI) VALUES ('AD%1', '%2', "
+                                "%3)")
+                     .arg(i)
+                     .arg(i % 3 == 0 ? QStringLiteral("KAYA") : QStringLiteral("YILMAZ"))
+                     .arg(i % 4 == 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+    env->workspace.toggles().silinenler = deletedShown;
+    RecordListModel& list = env->table->recordList();
+    list.setPageSize(5);
+    env->table->RefreshRecordList();
+
+    struct Seen {
+        bool counting;
+        int rows;
+        QString status;
+        QString last;
+    };
+    QList<Seen> seen;
+    connect(&list, &RecordListModel::filterChanged, this, [&] {
+        seen.append({list.isCounting(), list.rowCount(), env->workspace.status(),
+                     list.rowCount() > 0 ? list.currentValue("ADI").toString() : QString()});
+    });
+    RecordListFilter f;
+    f.searchText = typed;
+    f.searchColumns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
+    list.requestFilter(f);
+    QTRY_VERIFY(!list.isBusy());
+    QVERIFY(!list.isCounting());
+
+    const int counted =
+        env->sql(QStringLiteral("SELECT COUNT(*) FROM KIMLIK WHERE %1 %2")
+                     .arg(condition, deletedShown ? QString() : QStringLiteral("AND NOT SILINDI")))
+            .toInt();
+    QCOMPARE(counted, listed);
+    QCOMPARE(list.rowCount(), listed);
+    QVERIFY(env->workspace.status().endsWith(QStringLiteral(" Listelenen :%1").arg(listed)));
+    // The rows come first only when two pages do not show they are all.
+    QCOMPARE(seen.size(), listed >= 10 ? 2 : 1);
+    if (seen.size() == 2) {
+        QVERIFY(seen.first().counting);
+        QCOMPARE(seen.first().rows, 10);
+        QVERIFY(seen.first().status.endsWith(QStringLiteral(" Listelenen :…")));
+        QCOMPARE(seen.first().last, list.currentValue("ADI").toString());
+    }
+    QVERIFY(!seen.last().counting);
+    QCOMPARE(seen.last().rows, listed);
+    // Every row in KIMLIKID order, whichever reads brought it.
+    qint64 previous = 0;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const RecordListModel::Row values = list.rowValues(row);
+        QVERIFY(deletedShown || !values.at(RecordSchema::indexOf("SILINDI")).toBool());
+        QVERIFY(values.at(0).toLongLong() > previous);
+        previous = values.at(0).toLongLong();
+    }
+}
+
+// The start opens the list and filters it to the day at once: only the day's
+// rows are read, once.
+void TestRecordList::openReadsOnlyTheRowsOfItsFilter() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    env->now = QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+    add(*env, "DÜN", "BİR");
+    env->now = QDateTime(QDate(2026, 12, 16), QTime(10, 0));
+    add(*env, "BUGÜN", "İKİ");
+    add(*env, "BUGÜN", "ÜÇ");
+    RecordListModel& list = env->table->recordList();
+    env->table->RefreshRecordList();
+    QCOMPARE(list.heldPages(), 0);
+    const int opened = list.queriesRun();
+    env->table->filterToday();
+    // The day's rows, fewer than a page: they are their own count.
+    QCOMPARE(list.queriesRun() - opened, 1);
+    QCOMPARE(list.rowCount(), 2);
+    QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("ÜÇ"));
+    QVERIFY(env->workspace.status().endsWith(QStringLiteral("Kayıt Sayısı:3 Listelenen :2")));
+}
+
+// A record the clerk stores while a search runs is listed after its rows, as
+// every stored record is, and only once.
+void TestRecordList::recordStoredDuringSearchStaysListed() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    for (const char* name : {"YILMAZ", "KAYA", "KARA"})
+        add(*env, "X", QString::fromUtf8(name));
+    env->table->RefreshRecordList();
+    RecordListModel& list = env->table->recordList();
+    RecordListFilter f;
+    f.searchText = QStringLiteral("kaya");
+    f.searchColumns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
+    list.requestFilter(f);
+    add(*env, "YENİ", "KAYA");
+    QTRY_VERIFY(!list.isBusy());
+    QCOMPARE(list.rowCount(), 2);
+    QCOMPARE(list.rowValues(0).at(RecordSchema::indexOf("ADI")).toString(), QStringLiteral("X"));
+    QCOMPARE(list.currentRow(), 1);
+    QCOMPARE(list.currentValue("ADI").toString(), QStringLiteral("YENİ"));
+}
+
+// The server finds a search's rows through its trigram indexes, with the
+// Turkish letters folded and the counts exactly those of a search row by row.
+void TestRecordList::serverSearchUsesTrigramIndex() {
+    REQUIRE_ENGINE();
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != QLatin1String("postgresql"))
+        QSKIP("the server's index");
+    auto env = makeEnv();
+    QCOMPARE(env->sql(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE "
+                                     "'kimlik\\_arama\\_%'"))
+                 .toInt(),
+             RecordSql::searchIndexColumns().size());
+    env->sql(QStringLiteral("INSERT INTO KIMLIK (ADI, SOYADI, SILINDI) SELECT 'AD' || i, CASE i % "
+                            "4 WHEN 0 THEN 'IŞIKLI' WHEN 1 THEN 'şahinoğlu' WHEN 2 THEN 'SMITH' "
+                            "ELSE 'YILDIRIM' END, i % 7 = 0 FROM generate_series(1, 2000) i"));
+    env->sql(QStringLiteral("ANALYZE KIMLIK"));
+    env->table->RefreshRecordList();
+    QSqlQuery q(QSqlDatabase::database(env->recordDatabase->connect(), false));
+    QVERIFY(q.exec(QStringLiteral("SET enable_seqscan = off")));
+    RecordListFilter f;
+    f.searchText = QStringLiteral("ahin");
+    f.searchColumns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
+    QVariantList binds;
+    QVERIFY(q.exec(QStringLiteral("EXPLAIN SELECT COUNT(*) FROM KIMLIK WHERE 1=1") +
+                   RecordSql::filterCondition(RecordEngine::PostgreSql, false, f, binds)
+                       .replace(u'?', QStringLiteral("'%ahin%'"))));
+    QString plan;
+    while (q.next())
+        plan += q.value(0).toString() + u'\n';
+    QVERIFY2(plan.contains(QStringLiteral("kimlik_arama_soyadi")), qPrintable(plan));
+
+    // Found through the index as they are row by row.
+    for (const char* typed : {"ŞAHİN", "ışık", "smıth", "ırım", "ğlu", "İKLİ", "ad19"}) {
+        const int found = search(*env, QString::fromUtf8(typed));
+        QVERIFY(q.exec(QStringLiteral("SET enable_seqscan = on")));
+        QVERIFY(q.exec(QStringLiteral("SET enable_bitmapscan = off")));
+        const int scanned = search(*env, QString::fromUtf8(typed));
+        QVERIFY(q.exec(QStringLiteral("SET enable_seqscan = off")));
+        QVERIFY(q.exec(QStringLiteral("SET enable_bitmapscan = on")));
+        QCOMPARE(found, scanned);
+        QVERIFY2(found > 0, typed);
+    }
+    QCOMPARE(
+        search(*env, "ŞAHİN"),
+        env->sql("SELECT COUNT(*) FROM KIMLIK WHERE SOYADI = 'şahinoğlu' AND NOT SILINDI").toInt());
+    QVERIFY(q.exec(QStringLiteral("RESET ALL")));
+}
+
+// A user who may not add the extension to the database searches row by row,
+// with the same results, and is not bothered about it.
+void TestRecordList::serverSearchWithoutTrigramRights() {
+    REQUIRE_ENGINE();
+    QFETCH_GLOBAL(QString, engine);
+    if (engine != QLatin1String("postgresql"))
+        QSKIP("the server's index");
+    auto admin = makeEnv();
+    const auto cleanup = qScopeGuard([&admin] {
+        admin->sql(QStringLiteral("DROP DATABASE IF EXISTS kisitli"));
+        admin->sql(QStringLiteral("DROP ROLE IF EXISTS kisitli"));
+    });
+    // The database's owner, stripped of the right to add extensions to it.
+    admin->sql(QStringLiteral("CREATE ROLE kisitli LOGIN"));
+    admin->sql(QStringLiteral("CREATE DATABASE kisitli OWNER kisitli"));
+    admin->sql(QStringLiteral("REVOKE CREATE ON DATABASE kisitli FROM kisitli"));
+    {
+        RecordTestEnv env(QStringLiteral("Driver=QPSQL;Host=127.0.0.1;Port=%1;Database=kisitli;"
+                                         "User ID=kisitli")
+                              .arg(m_pg.port()));
+        env.recordDatabase->setSearchFunctions(&m_functions);
+        env.table->openRecords();
+        QCOMPARE(env.sql(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname LIKE "
+                                        "'kimlik\\_arama\\_%'"))
+                     .toInt(),
+                 0);
+        add(env, "MEHMET", "ŞAHİN");
+        add(env, "AYŞE", "IŞIK");
+        env.table->RefreshRecordList();
+        QCOMPARE(search(env, "şahin"), 1);
+        QCOMPARE(search(env, "ı"), 2);
+        QCOMPARE(search(env, QString()), 2);
+        QVERIFY(env.interaction.messages.isEmpty());
+        QVERIFY(env.interaction.errors.isEmpty());
+        QVERIFY(env.interaction.questions.isEmpty());
+        env.table->disconnect();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordList)

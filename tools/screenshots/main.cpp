@@ -8,6 +8,7 @@
 #include "window/HotelConnectionDialog.h"
 #include "window/ImagePurgeDialog.h"
 #include "window/ImageView.h"
+#include "window/RecordGrid.h"
 #include "window/TFAktar.h"
 #include "window/TFDestek.h"
 #include "window/TFImageAyar.h"
@@ -25,6 +26,7 @@
 #include "reading/DocumentTypeNames.h"
 #include "reading/ReadRunner.h"
 #include "records/RecordDatabase.h"
+#include "records/RecordListColumns.h"
 #include "records/RecordTable.h"
 #include "settings/SettingsEditor.h"
 #include "settings/Themes.h"
@@ -46,6 +48,7 @@
 #endif
 #include <QDir>
 #include <QFile>
+#include <QSignalBlocker>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -130,6 +133,33 @@ void showColouredList(AppContext& app, TFKimlikTara3& window) {
     for (const char* toggle : {"bbSilinenler", "bbAktarRenkli"})
         window.action(QString::fromLatin1(toggle))->setChecked(true);
     settle();
+}
+
+// The search row while its search is at work on the list's thread: taken
+// before the answer is let in, with the window's layout settled.
+bool shootSearching(AppContext& app, TFKimlikTara3& window, const QDir& out) {
+    RecordGrid* grid = window.recordGrid();
+    RecordListModel& list = app.records().recordList();
+    const QSignalBlocker quiet(grid->searchRow());
+    grid->searchRow()->setText(QStringLiteral("yıl"));
+    RecordListFilter filter = list.filter();
+    filter.searchText = grid->searchRow()->text();
+    filter.searchColumns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
+    list.requestFilter(filter);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QApplication::sendPostedEvents(nullptr, QEvent::Polish);
+    const QString file = out.filePath(QStringLiteral("record-list-searching.png"));
+    const bool ok = list.isBusy() && window.grab().save(file);
+    QTextStream(stdout) << (ok ? "Kaydedildi: " : "Kaydedilemedi: ") << file << Qt::endl;
+    QElapsedTimer waited;
+    waited.start();
+    while (list.isBusy() && waited.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    grid->searchRow()->clear();
+    filter.searchText.clear();
+    list.setFilter(filter);
+    settle();
+    return ok;
 }
 
 // The guest list of a hotel database on a PostgreSQL server of its own, with
@@ -328,6 +358,7 @@ int main(int argc, char** argv) {
             ok &= shoot(window, out.filePath(QStringLiteral("theme-graphite-definitions.png")));
             window.ribbon()->setCurrentTab(0);
             window.applyTheme(Themes::indexOf(Themes::defaultName()));
+            ok &= shootSearching(app, window, out);
         }
         if (size == kSizes.first()) {
             TFKimlikSec chooser({QStringLiteral("TC Nüfus Cüzdanı-Ön Yüz"),

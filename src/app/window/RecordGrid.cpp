@@ -177,7 +177,8 @@ void RecordGrid::applySearch() {
 }
 
 void RecordGrid::updateCounts() {
-    m_footer->setText(QString::number(m_list.rowCount()));
+    // A long search shows its last rows before it has counted them all.
+    m_footer->setText(m_list.isCounting() ? countingText() : QString::number(m_list.rowCount()));
     QSet<int> filtered;
     for (const QString& column : m_list.filter().choices.keys())
         filtered.insert(RecordSchema::indexOf(column));

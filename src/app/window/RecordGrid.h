@@ -44,6 +44,8 @@ public:
     static QString searchHint() { return QStringLiteral("Arama yapmak için buraya yazınız"); }
     static QString searchBusyText() { return QStringLiteral("Aranıyor…"); }
     QLabel* searchBusy() const { return m_searching; }
+    // The footer while a search's rows show and their count is still coming.
+    static QString countingText() { return QStringLiteral("…"); }
     // Pause after the last released key before the record shows.
     static constexpr int kKeySettleMs = 150;
 

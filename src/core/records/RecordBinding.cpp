@@ -198,12 +198,16 @@ void RecordBinding::ShowRecord() {
 }
 
 QString RecordBinding::scannerStatusText() const {
-    const int listed = m_listedCounter ? m_listedCounter() : m_table.recordList().rowCount();
+    const RecordListModel& list = m_table.recordList();
+    // A search whose rows show before their count says so until it is in.
+    const QString listed =
+        list.isCounting() ? QStringLiteral("…")
+                          : QString::number(m_listedCounter ? m_listedCounter() : list.rowCount());
     return QStringLiteral("Seçili Tarayıcı : ") + m_settings.defaultScanner +
            QStringLiteral(" Çözünürlük : ") +
            QLocale().toString(m_workspace.scanResolution(), 'g', QLocale::FloatingPointShortest) +
            QStringLiteral(" Kayıt Sayısı:") + QString::number(m_table.recordCount()) +
-           QStringLiteral(" Listelenen :") + QString::number(listed);
+           QStringLiteral(" Listelenen :") + listed;
 }
 
 void RecordBinding::ClearPanel() {

@@ -126,6 +126,8 @@ void RecordDatabase::ensureTable() {
         RaiseUserError(QStringLiteral("KIMLIK tablosu oluşturulamadı: ") +
                        RecordErrors::explain(q.lastError()));
     }
+    if (m_engine == RecordEngine::PostgreSql)
+        ensureServerSearchIndex();
     // Lets SQLite count and page the default list (deleted rows hidden) from a
     // small index instead of the whole table. Best effort: a read-only file
     // works without it.
@@ -168,9 +170,12 @@ void RecordDatabase::ensureSearchIndex() {
     bool ok = true;
     if (!upToDate()) {
         QStringList work;
-        for (qsizetype i = names.size() - 1; i > 0; --i)
-            work << QStringLiteral("DROP TRIGGER IF EXISTS ") + names.at(i);
-        work << QStringLiteral("DROP TABLE IF EXISTS ") + names.at(0);
+        for (qsizetype i = names.size() - 1; i >= 0; --i) {
+            const bool table = statements.at(i).startsWith(QLatin1String("CREATE VIRTUAL TABLE"));
+            work << (table ? QStringLiteral("DROP TABLE IF EXISTS ")
+                           : QStringLiteral("DROP TRIGGER IF EXISTS ")) +
+                        names.at(i);
+        }
         work << statements << RecordSql::searchIndexFillStatement();
         for (const QString& sql : std::as_const(work)) {
             if (!q.exec(sql)) {
@@ -190,11 +195,54 @@ void RecordDatabase::ensureSearchIndex() {
     q.exec(QStringLiteral("ROLLBACK"));
 }
 
+void RecordDatabase::ensureServerSearchIndex() {
+    const QStringList names = RecordSql::serverSearchIndexNames(m_engine);
+    if (names.isEmpty())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery q(db);
+    // The names are ours, plain lower-case words.
+    if (q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname IN ('%1')")
+                   .arg(names.join(QStringLiteral("', '")))) &&
+        q.next() && q.value(0).toInt() == names.size())
+        return;
+    // Best effort: a user who may not add the extension or the indexes
+    // searches row by row, as before. Another station may build them at the
+    // same moment; "IF NOT EXISTS" leaves the second one nothing to do.
+    for (const QString& sql : RecordSql::serverSearchIndexStatements(m_engine)) {
+        if (!q.exec(sql)) {
+            qCInfo(lcRecords) << "no trigram search index:" << q.lastError().text();
+            return;
+        }
+    }
+    qCInfo(lcRecords) << "trigram search index built";
+}
+
 bool RecordDatabase::installSearchFunction(const QString& connectionName) const {
     return m_hasSearchFunction && m_searchFunctions && m_searchFunctions->install(connectionName);
 }
 
 std::function<void()> RecordDatabase::interrupter(const QString& connectionName) const {
+    if (m_engine == RecordEngine::PostgreSql) {
+        // The server stops a statement when asked from another connection of
+        // the same user: this one's, which belongs to the thread that asks.
+        QSqlQuery q(QSqlDatabase::database(connectionName, false));
+        if (!q.exec(RecordSql::serverProcessStatement(m_engine)) || !q.next())
+            return {};
+        const qint64 process = q.value(0).toLongLong();
+        const QString own = m_connectionName;
+        const RecordEngine engine = m_engine;
+        return [own, engine, process] {
+            QSqlDatabase db = QSqlDatabase::database(own, false);
+            if (!db.isOpen())
+                return;
+            QSqlQuery cancel(db);
+            cancel.prepare(RecordSql::cancelStatement(engine));
+            cancel.addBindValue(process);
+            if (!cancel.exec())
+                qCInfo(lcRecords) << "cannot stop the list's search:" << cancel.lastError().text();
+        };
+    }
     if (m_engine != RecordEngine::Sqlite || !m_searchFunctions)
         return {};
     return m_searchFunctions->interrupter(connectionName);

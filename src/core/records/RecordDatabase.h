@@ -64,13 +64,17 @@ public:
     // database, from the thread that owns that connection.
     bool installSearchFunction(const QString& connectionName) const;
     // What stops a statement running on that connection from another thread
-    // (SQLite with the search backend); empty otherwise.
+    // (SQLite with the search backend: any thread; PostgreSQL: the thread of
+    // this database's own connection, which asks the server); empty
+    // otherwise. Called from the thread that owns `connectionName`.
     std::function<void()> interrupter(const QString& connectionName) const;
     // Whether the live connection has the search function.
     bool hasSearchFunction() const { return m_hasSearchFunction; }
 
     // Whether the live connection's database has the list's search index
-    // (SQLite; created, or rebuilt when out of date, on connecting).
+    // (SQLite; created, or rebuilt when out of date, on connecting). On
+    // PostgreSQL the trigram indexes are made on connecting where the user
+    // may, and the server uses them by itself.
     bool hasSearchIndex() const { return m_hasSearchIndex; }
 
     // Engine and database for the summary of `zenotra check`.
@@ -83,6 +87,7 @@ signals:
 private:
     void ensureTable();
     void ensureSearchIndex();
+    void ensureServerSearchIndex();
 
     const SettingsStore& m_store;
     const SecretStore& m_secrets;

@@ -94,10 +94,17 @@ void RecordListModel::open(const QString& connectionName, RecordEngine engine,
     query.cap = q.value(1).isNull() ? 0 : q.value(1).toLongLong();
     q.finish();
     m_connection = connectionName;
-    m_queries += query.filterSql.isEmpty() ? 1 : 2;
-    const Filtered result = runFilter(db, query);
+    // Only counted: the rows are read when the grid shows them, so an open
+    // followed at once by another filter (the day's records at start) reads
+    // the last page of that filter alone.
+    Filtered counted;
+    counted.listed = query.total;
+    if (!query.filterSql.isEmpty()) {
+        ++m_queries;
+        counted.listed = countRows(db, query);
+    }
     m_open = true;
-    adopt(query, result);
+    adopt(query, counted);
 }
 
 RecordListModel::FilterQuery RecordListModel::filterQuery(const RecordListFilter& filter) const {
@@ -108,6 +115,10 @@ RecordListModel::FilterQuery RecordListModel::filterQuery(const RecordListFilter
         RecordSql::filterCondition(m_engine, m_searchFunction, filter, query.binds, m_searchIndex);
     query.countSql =
         RecordSql::indexCountStatement(m_engine, m_where, m_searchIndex, filter, query.countBinds);
+    if (m_searchIndex && m_searchFunction && !query.countSql.isEmpty() &&
+        filter.searchText.toUcs4().size() == 1)
+        query.scanSql =
+            RecordSql::filterCondition(m_engine, m_searchFunction, filter, query.scanBinds, false);
     query.filter = filter;
     query.total = totalCount();
     // Rows stored here since the open stay in the snapshot.
@@ -118,31 +129,71 @@ RecordListModel::FilterQuery RecordListModel::filterQuery(const RecordListFilter
     return query;
 }
 
-RecordListModel::Filtered RecordListModel::runFilter(QSqlDatabase& db, const FilterQuery& query) {
+qint64 RecordListModel::countRows(QSqlDatabase& db, const FilterQuery& query) {
+    if (query.filterSql.isEmpty())
+        return query.total;
+    QSqlQuery f(db);
+    f.setForwardOnly(true);
+    const bool cheap = !query.countSql.isEmpty();
+    bool ok = f.prepare(cheap ? query.countSql
+                              : RecordSql::countStatement(query.where + query.filterSql) +
+                                    QStringLiteral(" AND KIMLIKID <= ?"));
+    for (const QVariant& b : cheap ? query.countBinds : query.binds)
+        f.addBindValue(b);
+    f.addBindValue(query.cap);
+    if (!ok || !f.exec() || !f.next())
+        RaiseUserError(QStringLiteral("Kimlik listesi süzülemedi: ") + f.lastError().text());
+    return f.value(0).toLongLong();
+}
+
+RecordListModel::Filtered RecordListModel::readLastRows(QSqlDatabase& db,
+                                                        const FilterQuery& query) {
     Filtered result;
-    result.listed = query.total;
-    const QString cap = QStringLiteral(" AND KIMLIKID <= ?");
-    if (!query.filterSql.isEmpty()) {
-        QSqlQuery f(db);
-        f.setForwardOnly(true);
-        const bool cheap = !query.countSql.isEmpty();
-        bool ok = f.prepare(cheap ? query.countSql
-                                  : RecordSql::countStatement(query.where + query.filterSql) + cap);
-        for (const QVariant& b : cheap ? query.countBinds : query.binds)
-            f.addBindValue(b);
-        f.addBindValue(query.cap);
-        if (!ok || !f.exec() || !f.next())
-            RaiseUserError(QStringLiteral("Kimlik listesi süzülemedi: ") + f.lastError().text());
-        result.listed = f.value(0).toLongLong();
+    qint64 wanted = 0;
+    if (query.filterSql.isEmpty()) {
+        // Counted by the open: the last page and, when that one is short, the
+        // page before: the rows around the current (last) row.
+        result.listed = query.total;
+        if (result.listed == 0 || query.pageSize <= 0)
+            return result;
+        const qint64 lastPage = (result.listed - 1) / query.pageSize;
+        wanted = result.listed - lastPage * query.pageSize;
+        if (lastPage > 0 && wanted < query.pageSize)
+            wanted += query.pageSize;
+    } else {
+        // Not counted yet: two pages hold the last page whatever the count,
+        // and fewer rows than asked for are the whole list.
+        if (query.pageSize <= 0)
+            return result;
+        wanted = 2 * qint64(query.pageSize);
     }
-    if (result.listed == 0 || query.pageSize <= 0)
-        return result;
-    // The last page and, when that one is short, the page before: the rows
-    // around the current (last) row.
-    const qint64 lastPage = (result.listed - 1) / query.pageSize;
-    qint64 wanted = result.listed - lastPage * query.pageSize;
-    if (lastPage > 0 && wanted < query.pageSize)
-        wanted += query.pageSize;
+    const QString cap = QStringLiteral(" AND KIMLIKID <= ?");
+    if (!query.scanSql.isEmpty() && query.cap > 0) {
+        // The newest rows row by row; enough of them are the last rows.
+        constexpr qint64 kNewest = 5000;
+        QSqlQuery scan(db);
+        scan.setForwardOnly(true);
+        if (!scan.prepare(RecordSql::pageStatement(
+                query.engine, query.where,
+                query.scanSql + cap + QStringLiteral(" AND KIMLIKID > ?"), true, int(wanted), 0)))
+            RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + scan.lastError().text());
+        for (const QVariant& b : query.scanBinds)
+            scan.addBindValue(b);
+        scan.addBindValue(query.cap);
+        scan.addBindValue(query.cap - kNewest);
+        ++result.queries;
+        if (!scan.exec())
+            RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + scan.lastError().text());
+        while (scan.next())
+            result.lastRows.append(rowFromRecord(scan.record()));
+        if (scan.lastError().isValid())
+            RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + scan.lastError().text());
+        if (result.lastRows.size() == wanted) {
+            std::reverse(result.lastRows.begin(), result.lastRows.end());
+            return result;
+        }
+        result.lastRows.clear();
+    }
     QSqlQuery p(db);
     p.setForwardOnly(true);
     QVariantList binds;
@@ -160,17 +211,35 @@ RecordListModel::Filtered RecordListModel::runFilter(QSqlDatabase& db, const Fil
     for (const QVariant& b : std::as_const(binds))
         p.addBindValue(b);
     p.addBindValue(query.cap);
+    ++result.queries;
     if (!p.exec())
         RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + p.lastError().text());
     while (p.next())
         result.lastRows.append(rowFromRecord(p.record()));
+    if (p.lastError().isValid())
+        RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + p.lastError().text());
     std::reverse(result.lastRows.begin(), result.lastRows.end());
+    if (result.listed < 0 && result.lastRows.size() < wanted)
+        result.listed = result.lastRows.size();
+    return result;
+}
+
+RecordListModel::Filtered RecordListModel::runFilter(QSqlDatabase& db, const FilterQuery& query) {
+    Filtered result = readLastRows(db, query);
+    if (result.listed < 0) {
+        result.listed = countRows(db, query);
+        ++result.queries;
+    }
     return result;
 }
 
 void RecordListModel::adopt(const FilterQuery& query, const Filtered& result) {
-    ++m_generation;
-    setBusy(false);
+    const bool counted = result.listed >= 0;
+    if (counted) {
+        ++m_generation;
+        setBusy(false);
+    }
+    m_counting = !counted;
     beginResetModel();
     m_engine = query.engine;
     m_where = query.where;
@@ -178,25 +247,33 @@ void RecordListModel::adopt(const FilterQuery& query, const Filtered& result) {
     m_filterBinds = query.binds;
     m_totalCount = query.total;
     m_maxId = query.cap;
-    m_snapshotCount = result.listed;
-    m_appended.clear();
+    // Until the count is in, the list is the last rows alone.
+    m_snapshotCount = counted ? result.listed : result.lastRows.size();
+    // Records stored here after the filter was asked for stay listed after
+    // its rows, as every stored record does.
+    QList<Row> later;
+    for (const Row& row : std::as_const(m_appended)) {
+        if (row.at(0).toLongLong() > query.cap)
+            later.append(row);
+    }
+    m_appended = later;
     m_replaced.clear();
     m_pages.clear();
     // Only whole pages are kept: the rows before the first of them are read
     // when the grid asks.
-    const qint64 first = result.listed - result.lastRows.size();
-    if (first >= 0) {
-        for (qint64 p = (first + m_pageSize - 1) / m_pageSize; p * m_pageSize < result.listed;
+    const qint64 first = m_snapshotCount - result.lastRows.size();
+    if (first >= 0 && !result.lastRows.isEmpty()) {
+        for (qint64 p = (first + m_pageSize - 1) / m_pageSize; p * m_pageSize < m_snapshotCount;
              ++p) {
             Page page;
-            const qint64 end = qMin<qint64>((p + 1) * m_pageSize, result.listed);
+            const qint64 end = qMin<qint64>((p + 1) * m_pageSize, m_snapshotCount);
             for (qint64 row = p * m_pageSize; row < end; ++row)
                 page.rows.append(result.lastRows.at(row - first));
             page.used = ++m_clock;
             m_pages.insert(int(p), page);
         }
     }
-    m_current = m_snapshotCount > 0 ? int(m_snapshotCount - 1) : -1;
+    m_current = rowCount() > 0 ? rowCount() - 1 : -1;
     endResetModel();
     emit currentRowChanged(m_current);
 }
@@ -208,8 +285,9 @@ void RecordListModel::setFilter(const RecordListFilter& filter) {
     if (m_open) {
         const FilterQuery query = filterQuery(filter);
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        m_queries += query.filterSql.isEmpty() ? 1 : 2;
-        adopt(query, runFilter(db, query));
+        const Filtered result = runFilter(db, query);
+        m_queries += result.queries;
+        adopt(query, result);
     }
     emit filterChanged();
 }
@@ -228,35 +306,55 @@ void RecordListModel::requestFilter(const RecordListFilter& filter) {
         RecordListWorker::Connection::of(QSqlDatabase::database(m_connection, false));
     connection.setup = m_connectionSetup;
     setBusy(true);
-    m_worker->submit(connection,
-                     [this, query, generation](QSqlDatabase& db, const QString& connectError) {
-                         Filtered result;
-                         QString error;
-                         if (!db.isValid()) {
-                             error = QStringLiteral("Kimlik listesi süzülemedi: ") + connectError;
-                         } else {
-                             try {
-                                 result = runFilter(db, query);
-                             } catch (const EException& e) {
-                                 error = e.message();
-                             }
-                         }
-                         QMetaObject::invokeMethod(
-                             this,
-                             [this, query, result, error, generation] {
-                                 if (generation != m_generation)
-                                     return; // a newer request or a reopen came first
-                                 if (!error.isEmpty()) {
-                                     setBusy(false);
-                                     emit requestFailed(error);
-                                     return;
-                                 }
-                                 m_queries += query.filterSql.isEmpty() ? 1 : 2;
-                                 adopt(query, result);
-                                 emit filterChanged();
-                             },
-                             Qt::QueuedConnection);
-                     });
+    m_worker->submit(
+        connection, [this, query, generation](QSqlDatabase& db, const QString& connectError) {
+            // Hands an answer to the window's thread, which takes it in unless
+            // a newer request, a setFilter or a reopen came first.
+            auto answer = [this, query, generation](const Filtered& result, const QString& error) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, query, result, error, generation] {
+                        if (generation != m_generation)
+                            return;
+                        if (!error.isEmpty()) {
+                            m_counting = false;
+                            setBusy(false);
+                            emit requestFailed(error);
+                            return;
+                        }
+                        m_queries += result.queries;
+                        adopt(query, result);
+                        emit filterChanged();
+                    },
+                    Qt::QueuedConnection);
+            };
+            if (!db.isValid()) {
+                answer({}, QStringLiteral("Kimlik listesi süzülemedi: ") + connectError);
+                return;
+            }
+            // The rows first, so the grid shows them while a long search counts;
+            // then the count, which a newer request interrupts.
+            for (int attempt = 0;; ++attempt) {
+                try {
+                    Filtered result = readLastRows(db, query);
+                    if (result.listed < 0) {
+                        answer(result, QString());
+                        result.listed = countRows(db, query);
+                        result.queries = 1;
+                    }
+                    answer(result, QString());
+                    return;
+                } catch (const EException& e) {
+                    // The stop meant for the request before may reach this one's
+                    // statement (the server takes it a moment later): one more
+                    // try while it is still the newest.
+                    if (attempt == 0 && generation == m_generation)
+                        continue;
+                    answer({}, e.message());
+                    return;
+                }
+            }
+        });
 }
 
 void RecordListModel::setBusy(bool busy) {
@@ -334,6 +432,7 @@ void RecordListModel::dropRequests() {
 
 void RecordListModel::close() {
     dropRequests();
+    m_counting = false;
     setBusy(false);
     if (!m_open && m_pages.isEmpty())
         return;

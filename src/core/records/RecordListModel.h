@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -76,11 +77,17 @@ public:
     void setFilter(const RecordListFilter& filter);
     // The same off the calling thread: filter() is `filter` at once, the rows
     // and counts follow with filterChanged when the worker has them, unless a
-    // newer request, a setFilter or an open came first. A refused query
-    // emits requestFailed. A closed list takes the filter as setFilter does.
+    // newer request, a setFilter or an open came first. When the last rows
+    // alone do not tell the count, they come first (isCounting()) and the
+    // count follows with a second filterChanged. A refused query emits
+    // requestFailed. A closed list takes the filter as setFilter does.
     void requestFilter(const RecordListFilter& filter);
-    // Whether a requested filter is still being counted.
+    // Whether a requested filter is still being worked on.
     bool isBusy() const { return m_busy; }
+    // Whether the rows of a requested filter are in but not yet counted: the
+    // list then holds the last rows alone (rowCount() is theirs), and
+    // filterChanged comes again with the count.
+    bool isCounting() const { return m_counting; }
     const RecordListFilter& filter() const { return m_filter; }
     // Rows of the data set, the list's own filter aside (0 while closed).
     qint64 totalCount() const;
@@ -144,8 +151,9 @@ private:
     // The rows passing a filter within a snapshot, and the last rows of them
     // (the ones the grid shows first), in KIMLIKID order.
     struct Filtered {
-        qint64 listed = 0;
+        qint64 listed = -1; // -1 while not counted
         QList<Row> lastRows;
+        int queries = 0; // statements run for it
     };
     struct FilterQuery {
         RecordEngine engine = RecordEngine::Sqlite;
@@ -156,11 +164,20 @@ private:
         // last rows are then read the same cheap way.
         QString countSql;
         QVariantList countBinds;
+        // For a search of one letter the index answers: the same search row
+        // by row, to try on the newest rows first (such a letter is mostly
+        // found there at once, and listing the index's terms for it is not).
+        QString scanSql;
+        QVariantList scanBinds;
         RecordListFilter filter;
         qint64 total = 0; // rows of the snapshot, the filter aside
         qint64 cap = 0;   // highest KIMLIKID of the snapshot
         int pageSize = 0;
     };
+    // The last rows that pass, counted when they are fewer than asked for
+    // (else listed stays -1); the count; both, rows first.
+    static Filtered readLastRows(QSqlDatabase& db, const FilterQuery& query);
+    static qint64 countRows(QSqlDatabase& db, const FilterQuery& query);
     static Filtered runFilter(QSqlDatabase& db, const FilterQuery& query);
     FilterQuery filterQuery(const RecordListFilter& filter) const;
     void adopt(const FilterQuery& query, const Filtered& result);
@@ -186,8 +203,11 @@ private:
     bool m_searchIndex = false;
     ConnectionSetup m_connectionSetup;
     std::unique_ptr<RecordListWorker> m_worker;
-    quint64 m_generation = 0; // bumped by every change of the rows; drops stale answers
+    // Bumped by every change of the rows; drops stale answers (read by the
+    // worker too).
+    std::atomic<quint64> m_generation{0};
     bool m_busy = false;
+    bool m_counting = false;
     bool m_highlightPending = false;
     qint64 m_totalCount = 0;    // rows of the data set found by the open
     qint64 m_snapshotCount = 0; // rows passing the filter found by the open

@@ -217,21 +217,50 @@ QString choiceCondition(const QString& column, const ColumnChoice& choice, QVari
     return QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + u')';
 }
 
-// Trigrams need three letters; shorter texts and columns outside the index
-// are searched row by row.
-bool indexCovers(const QString& needle, const QStringList& columns) {
-    if (needle.toUcs4().size() < 3)
+// The index's query for the folded `needle` over `columns` (all of them
+// indexed), as the right side of MATCH with its values appended to `binds`;
+// false when the index cannot answer it.
+bool indexMatch(const QString& needle, const QStringList& columns, QString& rhs,
+                QVariantList& binds) {
+    const qsizetype letters = needle.toUcs4().size();
+    if (letters == 0 || columns.isEmpty())
         return false;
     for (const QString& c : columns) {
         if (!searchIndexColumns().contains(c))
             return false;
     }
+    // The marks around each indexed value are the index's own.
+    if (needle.contains(QChar(2)) || needle.contains(QChar(3)))
+        return false;
+    const QString scope = u'{' + columns.join(u' ') + QStringLiteral("} : ");
+    if (letters >= 3) {
+        // A phrase of the trigram tokenizer matches its text as a substring;
+        // inside the quotes only the quote itself is special.
+        QString phrase = needle;
+        phrase.replace(u'"', QStringLiteral("\"\""));
+        binds << scope + u'"' + phrase + u'"';
+        rhs = QStringLiteral("?");
+        return true;
+    }
+    // One or two letters make no trigram of their own, but every place they
+    // stand in a value begins a trigram (the two marks after each value see
+    // to that): the query names every trigram of the index that begins with
+    // them. With none, a phrase of one letter, which matches nothing.
+    binds << scope + u'(' << needle << needle + QString::fromUcs4(U"\U0010FFFF", 1);
+    rhs = QStringLiteral("(SELECT coalesce(? || group_concat('\"' || replace(term, '\"', "
+                         "'\"\"') || '\"', ' OR ') || ')', '\"x\"') FROM %1 WHERE term >= ? "
+                         "AND term < ?)")
+              .arg(searchTermsTable());
     return true;
 }
 
-// The Turkish I forms the tokenizer's case folding leaves apart.
+// The Turkish I forms the tokenizer's case folding leaves apart, between a
+// mark before and two after, so that every letter of a value, the last one of
+// a one-letter value too, begins a trigram (NULL stays NULL: nothing is
+// indexed).
 QString foldedForIndex(const QString& value) {
-    return QStringLiteral("replace(replace(%1, 'ı', 'i'), 'İ', 'i')").arg(value);
+    return QStringLiteral("char(2) || replace(replace(%1, 'ı', 'i'), 'İ', 'i') || char(3, 3)")
+        .arg(value);
 }
 
 QString indexValues(const QString& row) {
@@ -271,10 +300,14 @@ const QStringList& searchIndexColumns() {
     return columns;
 }
 
+QString searchTermsTable() {
+    return searchIndexTable() + QStringLiteral("_TERIM");
+}
+
 QStringList searchIndexObjects() {
     const QString t = searchIndexTable();
     return {t, t + QStringLiteral("_EKLE"), t + QStringLiteral("_SIL"),
-            t + QStringLiteral("_DEGISTIR")};
+            t + QStringLiteral("_DEGISTIR"), searchTermsTable()};
 }
 
 QStringList searchIndexStatements() {
@@ -289,7 +322,9 @@ QStringList searchIndexStatements() {
             .arg(names.at(2), indexDelete(QStringLiteral("old"))),
         QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF KIMLIKID, %2 ON KIMLIK BEGIN %3 %4 END")
             .arg(names.at(3), columns, indexDelete(QStringLiteral("old")),
-                 indexInsert(QStringLiteral("new")))};
+                 indexInsert(QStringLiteral("new"))),
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5vocab(%2, 'row')")
+            .arg(names.at(4), names.at(0))};
 }
 
 QString searchIndexFillStatement() {
@@ -299,6 +334,51 @@ QString searchIndexFillStatement() {
     return QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT KIMLIKID, %3 FROM KIMLIK")
         .arg(searchIndexTable(), searchIndexColumns().join(QStringLiteral(", ")),
              values.join(QStringLiteral(", ")));
+}
+
+namespace {
+
+// The folded text of `column` the servers search, in the same words in the
+// search and in the index built over it (the server matches them as written).
+QString serverFolded(RecordEngine engine, const QString& column) {
+    // Letters only: the tables hold no quote to escape.
+    const QString n = engine == RecordEngine::SqlServer ? QStringLiteral("N") : QString();
+    return QStringLiteral("TRANSLATE(%1, %2'%3', %2'%4')")
+        .arg(column, n, SearchFold::translateFrom(), SearchFold::translateTo());
+}
+
+} // namespace
+
+QStringList serverSearchIndexNames(RecordEngine engine) {
+    QStringList names;
+    if (engine != RecordEngine::PostgreSql)
+        return names;
+    for (const QString& c : searchIndexColumns())
+        names << (searchIndexTable() + u'_' + c).toLower();
+    return names;
+}
+
+QStringList serverSearchIndexStatements(RecordEngine engine) {
+    QStringList statements;
+    if (engine != RecordEngine::PostgreSql)
+        return statements;
+    statements << QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm");
+    const QStringList names = serverSearchIndexNames(engine);
+    for (int i = 0; i < names.size(); ++i)
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON KIMLIK USING gin (%2 "
+                                     "gin_trgm_ops)")
+                          .arg(names.at(i), serverFolded(engine, searchIndexColumns().at(i)));
+    return statements;
+}
+
+QString serverProcessStatement(RecordEngine engine) {
+    return engine == RecordEngine::PostgreSql ? QStringLiteral("SELECT pg_backend_pid()")
+                                              : QString();
+}
+
+QString cancelStatement(RecordEngine engine) {
+    return engine == RecordEngine::PostgreSql ? QStringLiteral("SELECT pg_cancel_backend(?)")
+                                              : QString();
 }
 
 QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordListFilter& filter,
@@ -318,16 +398,11 @@ QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordLi
         return sql;
     if (columns.isEmpty())
         return sql + QStringLiteral(" AND 1=0");
-    if (engine == RecordEngine::Sqlite && sqliteIndex && indexCovers(needle, columns)) {
-        // A phrase of the trigram tokenizer matches its text as a substring;
-        // inside the quotes only the quote itself is special.
-        QString phrase = needle;
-        phrase.replace(u'"', QStringLiteral("\"\""));
-        const QString match = u'{' + columns.join(u' ') + QStringLiteral("} : \"") + phrase + u'"';
-        binds << match;
+    QString match;
+    if (engine == RecordEngine::Sqlite && sqliteIndex && indexMatch(needle, columns, match, binds))
         return sql + QStringLiteral(" AND KIMLIKID IN (SELECT rowid FROM ") + searchIndexTable() +
-               QStringLiteral(" WHERE ") + searchIndexTable() + QStringLiteral(" MATCH ?)");
-    }
+               QStringLiteral(" WHERE ") + searchIndexTable() + QStringLiteral(" MATCH ") + match +
+               u')';
     if (engine == RecordEngine::Sqlite && sqliteFunction) {
         binds << needle;
         return sql + QStringLiteral(" AND ZENOTRA_CONTAINS(?, ") +
@@ -337,14 +412,8 @@ QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordLi
     QStringList parts;
     for (const QString& c : std::as_const(columns)) {
         binds << pattern;
-        if (engine == RecordEngine::Sqlite) {
-            parts << c + QStringLiteral(" LIKE ? ESCAPE '\\'");
-        } else {
-            // Letters only: the tables hold no quote to escape.
-            const QString n = engine == RecordEngine::SqlServer ? QStringLiteral("N") : QString();
-            parts << QStringLiteral("TRANSLATE(%1, %2'%3', %2'%4') LIKE ? ESCAPE '\\'")
-                         .arg(c, n, SearchFold::translateFrom(), SearchFold::translateTo());
-        }
+        parts << (engine == RecordEngine::Sqlite ? c : serverFolded(engine, c)) +
+                     QStringLiteral(" LIKE ? ESCAPE '\\'");
     }
     return sql + QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + u')';
 }
@@ -353,33 +422,35 @@ namespace {
 
 // Whether `filter` on the list `where` is a search the index answers and
 // nothing else, on a list that hides at most the deleted rows; `match` gets
-// the index's query.
+// the right side of the index's MATCH, `binds` its values.
 bool indexAlone(RecordEngine engine, const QString& where, bool sqliteIndex,
-                const RecordListFilter& filter, QVariant& match, bool& deletedShown) {
+                const RecordListFilter& filter, QString& match, QVariantList& binds,
+                bool& deletedShown) {
     if (engine != RecordEngine::Sqlite || !sqliteIndex || !filter.choices.isEmpty())
         return false;
     deletedShown = where == listWhere(engine, true, false);
     if (!deletedShown && where != listWhere(engine, false, false))
         return false;
-    QVariantList binds;
-    const QString condition = filterCondition(engine, false, filter, binds, true);
-    if (binds.size() != 1 || !condition.contains(searchIndexTable()))
-        return false;
-    match = binds.first();
-    return true;
+    QStringList columns;
+    for (const QString& c : filter.searchColumns) {
+        if (isText(c))
+            columns << RecordSchema::find(c)->columnName();
+    }
+    return indexMatch(SearchFold::fold(filter.searchText), columns, match, binds);
 }
 
 } // namespace
 
 QString indexCountStatement(RecordEngine engine, const QString& where, bool sqliteIndex,
                             const RecordListFilter& filter, QVariantList& binds) {
-    QVariant match;
+    QString match;
+    QVariantList values;
     bool deletedShown = false;
-    if (!indexAlone(engine, where, sqliteIndex, filter, match, deletedShown))
+    if (!indexAlone(engine, where, sqliteIndex, filter, match, values, deletedShown))
         return QString();
-    binds << match;
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %1 MATCH ? AND rowid <= ?")
-                      .arg(searchIndexTable());
+    binds << values;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %1 MATCH %2 AND rowid <= ?")
+                      .arg(searchIndexTable(), match);
     if (!deletedShown)
         sql += QStringLiteral(" AND rowid NOT IN (SELECT KIMLIKID FROM KIMLIK WHERE %1)")
                    .arg(kNotListedAsKept);
@@ -388,16 +459,17 @@ QString indexCountStatement(RecordEngine engine, const QString& where, bool sqli
 
 QString indexLastRowsStatement(RecordEngine engine, const QString& where, bool sqliteIndex,
                                const RecordListFilter& filter, int limit, QVariantList& binds) {
-    QVariant match;
+    QString match;
+    QVariantList values;
     bool deletedShown = false;
-    if (!indexAlone(engine, where, sqliteIndex, filter, match, deletedShown))
+    if (!indexAlone(engine, where, sqliteIndex, filter, match, values, deletedShown))
         return QString();
-    binds << match;
+    binds << values;
     const QString t = searchIndexTable();
     return QStringLiteral("SELECT KIMLIK.* FROM %1 CROSS JOIN KIMLIK ON KIMLIK.KIMLIKID = "
-                          "%1.rowid WHERE %1 MATCH ? AND %1.rowid <= ?%2 ORDER BY %1.rowid "
-                          "DESC LIMIT %3")
-        .arg(t, deletedShown ? QString() : QStringLiteral(" AND (SILINDI=False)"))
+                          "%1.rowid WHERE %1 MATCH %2 AND %1.rowid <= ?%3 ORDER BY %1.rowid "
+                          "DESC LIMIT %4")
+        .arg(t, match, deletedShown ? QString() : QStringLiteral(" AND (SILINDI=False)"))
         .arg(limit);
 }
 

@@ -67,8 +67,9 @@ QString countStatement(RecordEngine engine, const QString& where);
 // texts (SearchFold): on SQLite through ZENOTRA_CONTAINS when `sqliteFunction`
 // says it is installed (else LIKE, which folds ASCII only), on the servers
 // through translate(). Empty when the filter is empty.
-// With `sqliteIndex` (the search index below exists), a search of three or
-// more letters over indexed columns is a lookup in that index.
+// With `sqliteIndex` (the search index below exists), a search over indexed
+// columns is a lookup in that index: a phrase for three letters or more, the
+// index's trigrams that begin with them for one or two.
 QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordListFilter& filter,
                         QVariantList& binds, bool sqliteIndex = false);
 
@@ -86,7 +87,8 @@ QString indexLastRowsStatement(RecordEngine engine, const QString& where, bool s
                                const RecordListFilter& filter, int limit, QVariantList& binds);
 
 // The search index of the embedded engine: a trigram full-text table over the
-// folded texts of searchIndexColumns(), keyed by KIMLIKID, kept in step with
+// folded texts of searchIndexColumns() (each between marks that make its
+// every letter begin a trigram), keyed by KIMLIKID, kept in step with
 // KIMLIK by triggers that need nothing but SQLite itself (so every writer,
 // older programs included, keeps it right). The tokenizer folds letter case;
 // the triggers fold the Turkish I forms the same way SearchFold does.
@@ -97,8 +99,25 @@ const QStringList& searchIndexColumns();
 QStringList searchIndexStatements();
 // Fills the freshly created index from the rows KIMLIK already holds.
 QString searchIndexFillStatement();
-// Names of the index's table and triggers, in the order of the statements.
+// Names of the index's table, triggers and term list, in the order of the
+// statements.
 QStringList searchIndexObjects();
+// The index's terms (fts5vocab), for searches of one or two letters.
+QString searchTermsTable();
+// The server's search index (PostgreSQL): the trigram extension, then a GIN
+// trigram index per column of searchIndexColumns() over exactly the folded
+// text filterCondition() compares, so the search's LIKE finds its rows in the
+// index. Empty for the other engines.
+QStringList serverSearchIndexStatements(RecordEngine engine);
+// Names of those indexes, as the server lists them (lower case).
+QStringList serverSearchIndexNames(RecordEngine engine);
+
+// The server process of the connection that runs it, and the statement that
+// stops what that process is running (its number bound), from another
+// connection of the same user (PostgreSQL; empty for the other engines).
+QString serverProcessStatement(RecordEngine engine);
+QString cancelStatement(RecordEngine engine);
+
 // The distinct non-empty values of `column` in the list (`where` from
 // listWhere), in order.
 QString distinctStatement(const QString& where, const QString& column);
