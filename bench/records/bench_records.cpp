@@ -204,6 +204,15 @@ double keystroke(RecordListModel& list, const RecordListFilter& filter, double& 
     return shownMs;
 }
 
+// `keystroke` for the search row holding `typed` over `columns`.
+double searchKeystroke(RecordListModel& list, const QString& typed, const QStringList& columns,
+                       double& stallMs, double& countedMs) {
+    RecordListFilter f;
+    f.searchText = typed;
+    f.searchColumns = columns;
+    return keystroke(list, f, stallMs, countedMs);
+}
+
 // Child: the list as the window uses it on 1,000,000 records.
 int listChild(const QString& folder) {
     Station s(folder);
@@ -233,12 +242,9 @@ int listChild(const QString& folder) {
     for (const QString& typed :
          {QStringLiteral("y"), QStringLiteral("yı"), QStringLiteral("yıl"), QStringLiteral("d"),
           QStringLiteral("dı"), QStringLiteral("dır"), QStringLiteral("dırı")}) {
-        RecordListFilter f;
-        f.searchText = typed;
-        f.searchColumns = columns;
         double stall = 0;
         double countedMs = 0;
-        const double keyMs = keystroke(list, f, stall, countedMs);
+        const double keyMs = searchKeystroke(list, typed, columns, stall, countedMs);
         double& slowest = typed.size() >= 3 ? worst : worstShort;
         slowest = qMax(slowest, keyMs);
         worstCount = qMax(worstCount, countedMs);
@@ -347,12 +353,9 @@ int postgresSearch() {
     const QStringList columns = RecordListColumns::searchable(RecordListColumns::shownAtFirst());
     for (const QString& typed : {QStringLiteral("y"), QStringLiteral("yı"), QStringLiteral("yıl"),
                                  QStringLiteral("dır"), QStringLiteral("dırı")}) {
-        RecordListFilter f;
-        f.searchText = typed;
-        f.searchColumns = columns;
         double stall = 0;
         double countedMs = 0;
-        const double keyMs = keystroke(list, f, stall, countedMs);
+        const double keyMs = searchKeystroke(list, typed, columns, stall, countedMs);
         std::printf("  search \"%s\": rows and footer in %.0f ms, exact count in %.0f ms, %d rows "
                     "[aim <= 150 ms]\n",
                     qPrintable(typed), keyMs, countedMs, list.rowCount());

@@ -259,42 +259,49 @@ void ReadingDriver::DispatchRead() {
         } else if (automatic && DetectByReference(m_store.readFile(m_store.settingsFile()),
                                                   m_workspace, m_interaction)) {
             ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
-        } else if (m_services.ReadIcaoZone()) {
-            // read by a built-in zone layout
-        } else if (automatic && IsChipCardFront(m_workspace.recognition().SWords)) {
-            // The chip card's front carries labels the old card never prints.
-            m_services.ReadChipCardFront();
-        } else {
-            // The old Turkish card, or the type the clerk chooses.
-            CardDecision card;
-            if (automatic) {
-                card = DetectTurkishCard(m_services.cardFrontScore(), m_services.cardBackScore(),
-                                         m_workspace.recognition(), m_settings);
-                context.bestSideScore = card.score;
-                context.sideLabel = card.side;
-            }
-            if (card.isCard) {
-                if (card.side == frontSideLabel())
-                    m_services.ReadCardFront();
-                else if (card.side == backSideLabel())
-                    m_services.ReadCardBack();
-            } else if (const auto chosen = ChooseDocumentType(
-                           m_workspace, m_store.readFile(m_settings.kimlikTanimFile),
-                           m_interaction)) {
-                if (*chosen == frontCardType())
-                    m_services.ReadCardFront();
-                else if (*chosen == backCardType())
-                    m_services.ReadCardBack();
-                else if (*chosen == chipCardFrontType())
-                    m_services.ReadChipCardFront();
-                else if (*chosen == passportType())
-                    m_services.ReadPassportZone();
-                else
-                    ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
-            }
+        } else if (!m_services.ReadIcaoZone()) {
+            ReadWithoutZone(context, automatic);
         }
     }
     FinishRead(context);
+}
+
+void ReadingDriver::ReadWithoutZone(ReadContext& context, bool automatic) {
+    using namespace DocumentTypeDetection;
+    // The chip card's front carries labels the old card never prints.
+    if (automatic && IsChipCardFront(m_workspace.recognition().SWords)) {
+        m_services.ReadChipCardFront();
+        return;
+    }
+    // The old Turkish card, or the type the clerk chooses.
+    CardDecision card;
+    if (automatic) {
+        card = DetectTurkishCard(m_services.cardFrontScore(), m_services.cardBackScore(),
+                                 m_workspace.recognition(), m_settings);
+        context.bestSideScore = card.score;
+        context.sideLabel = card.side;
+    }
+    if (card.isCard) {
+        if (card.side == frontSideLabel())
+            m_services.ReadCardFront();
+        else if (card.side == backSideLabel())
+            m_services.ReadCardBack();
+        return;
+    }
+    const auto chosen = ChooseDocumentType(
+        m_workspace, m_store.readFile(m_settings.kimlikTanimFile), m_interaction);
+    if (!chosen)
+        return;
+    if (*chosen == frontCardType())
+        m_services.ReadCardFront();
+    else if (*chosen == backCardType())
+        m_services.ReadCardBack();
+    else if (*chosen == chipCardFrontType())
+        m_services.ReadChipCardFront();
+    else if (*chosen == passportType())
+        m_services.ReadPassportZone();
+    else
+        ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
 }
 
 bool ReadingDriver::passportTypeOnOtherZone() const {

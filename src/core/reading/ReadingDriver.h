@@ -55,6 +55,9 @@ public:
 private:
     void SaveOnly();
     void DispatchRead();
+    // After every zone reader passed: the Turkish cards by their layout, or
+    // the type the clerk chooses.
+    void ReadWithoutZone(ReadContext& context, bool automatic);
     void FinishRead(const ReadContext& context);
     // The zone file's passport type was found by its reference text in a zone
     // that is no passport's (a "P<" inside a name): the built-in reader reads it.
