@@ -98,6 +98,10 @@ void TestCardLayout::unreadableFileIsReportedAndLeftAlone_data() {
     QByteArray badNumber = ours;
     badNumber.replace("\"height\": 264.7", "\"height\": \"uzun\"");
     QTest::newRow("ours with text for a number") << badNumber << broken;
+    // Rounding the width for writing it back made it infinite, which JSON cannot hold.
+    QFile beyond(QStringLiteral(ZENOTRA_TEST_DATA "/fuzz/cardlayout-line-width-beyond-paper.json"));
+    QVERIFY(beyond.open(QIODevice::ReadOnly));
+    QTest::newRow("a line wider than any paper") << beyond.readAll() << broken;
 }
 
 void TestCardLayout::unreadableFileIsReportedAndLeftAlone() {

@@ -99,6 +99,13 @@ bool number(const QJsonObject& o, const QString& key, double& value, QString& er
         error = QStringLiteral("\"%1\" sayı değil").arg(key);
         return false;
     }
+    // Every number is a length in millimetres: one beyond any paper would not
+    // survive being written back (rounding it overflows to infinity).
+    constexpr double kLongestMm = 100000;
+    if (!(std::abs(v.toDouble()) <= kLongestMm)) {
+        error = QStringLiteral("\"%1\" ölçüsü sınırların dışında").arg(key);
+        return false;
+    }
     value = v.toDouble();
     return true;
 }
