@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
@@ -10,7 +11,8 @@
 namespace zenotra {
 
 // Small pages drawn in the test itself: printed words in DejaVu Sans and zone
-// lines in OCR-B on the fixed 2.54 mm pitch. Needs a QGuiApplication.
+// lines in OCR-B on the fixed 2.54 mm pitch (some characters in a face of the
+// document's own when given). Needs a QGuiApplication.
 namespace SyntheticPage {
 
 inline QString ocrbFamily() {
@@ -36,7 +38,8 @@ struct Text {
 // A white page of the given size in millimetres at dpi, with printed texts and
 // zone lines starting at (zoneXMm, zoneYMm) (baseline of the first line).
 inline QImage render(double widthMm, double heightMm, int dpi, const QList<Text>& texts,
-                     const QStringList& zone = {}, double zoneXMm = 6, double zoneYMm = 0) {
+                     const QStringList& zone = {}, double zoneXMm = 6, double zoneYMm = 0,
+                     const QHash<QChar, QString>& ownFaces = {}) {
     const double px = dpi / 25.4;
     QImage image(int(widthMm * px), int(heightMm * px), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -50,14 +53,15 @@ inline QImage render(double widthMm, double heightMm, int dpi, const QList<Text>
         p.drawText(QPointF(t.xMm * px, t.yMm * px), t.text);
     }
     if (!zone.isEmpty()) {
-        QFont f(ocrbFamily());
-        // Capital height of about 2.4 mm; every character on a 2.54 mm pitch.
-        f.setPixelSize(int(std::lround(3.4 * px)));
-        p.setFont(f);
         for (int line = 0; line < zone.size(); ++line)
-            for (int i = 0; i < zone[line].size(); ++i)
+            for (int i = 0; i < zone[line].size(); ++i) {
+                QFont f(ownFaces.value(zone[line][i], ocrbFamily()));
+                // Capital height of about 2.4 mm; every character on a 2.54 mm pitch.
+                f.setPixelSize(int(std::lround(3.4 * px)));
+                p.setFont(f);
                 p.drawText(QPointF((zoneXMm + i * 2.54) * px, (zoneYMm + line * 4.23) * px),
                            QString(zone[line][i]));
+            }
     }
     p.end();
     return image;

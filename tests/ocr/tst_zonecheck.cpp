@@ -120,8 +120,8 @@ void TestZoneCheck::repairByPrice() {
     QString read = line;
     read[0] = QLatin1Char('O');
     QCOMPARE(ZoneCheck::repair({kTd3a, read}), (QStringList{kTd3a, read}));
-    const auto unsureOfFirst = [](int l, int index, QChar) {
-        return l == 1 && index == 0 ? 0.01 : 0.2;
+    const auto unsureOfFirst = [](int l, int index, QChar to) {
+        return l == 1 && index == 0 && to == QLatin1Char('0') ? 0.01 : 0.2;
     };
     QCOMPARE(ZoneCheck::repair({kTd3a, read}, unsureOfFirst), (QStringList{kTd3a, line}));
     // Two repairs of about the same price: still no certain one.

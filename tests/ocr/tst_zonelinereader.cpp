@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QtTest>
 
 using namespace zenotra;
@@ -46,6 +47,9 @@ private slots:
     void layoutsOfTheShape();
     void photographedZones_data();
     void photographedZones();
+    void ownGlyphs_data();
+    void ownGlyphs();
+    void lineCrossedByAFrame();
     void tinyPages_data();
     void tinyPages();
 
@@ -139,6 +143,47 @@ void TestZoneLineReader::photographedZones() {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(photo * QTransform::fromTranslate(40 - bounds.left(), 40 - bounds.top()));
     painter.drawImage(0, 0, flat);
+    painter.end();
+    QCOMPARE(texts(m_reader.read(page.convertToFormat(QImage::Format_Grayscale8))), zone);
+}
+
+// A soft print at a low resolution blurs S into 8 and P into F for the face;
+// no check digit can tell them apart there (S and 8 differ by 20, P and F by
+// 10, times a weight of 7 or 1). The document's own S of the name and P of the
+// code, printed and blurred alike, settle the number.
+void TestZoneLineReader::ownGlyphs_data() {
+    QTest::addColumn<double>("softness"); // shrunk to this share and enlarged back
+    QTest::addColumn<QStringList>("zone");
+    const QStringList lux = {QStringLiteral("P<LUXMAUS<<KETTY<<<<<<<<<<<<<<<<<<<<<<<<<<<<"),
+                             QStringLiteral("S998527<<4LUX7806201F110808403060021041<<<96")};
+    const QStringList pol = {QStringLiteral("VCPOLKOWALSKA<KWIATKOWSKA<<BEATA<<<<"),
+                             QStringLiteral("PL00000008POL6002084F0505011<<<<<<<0")};
+    QTest::newRow("P, half") << 0.5 << pol;
+    QTest::newRow("P, a third") << 0.33 << pol;
+    QTest::newRow("S, a third") << 0.33 << lux;
+}
+
+void TestZoneLineReader::ownGlyphs() {
+    QFETCH(double, softness);
+    QFETCH(QStringList, zone);
+    const QImage sharp = SyntheticPage::render(130, 40, 300, {}, zone, 8, 20);
+    const QImage page =
+        sharp.scaled(sharp.size() * softness, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .scaled(sharp.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QCOMPARE(texts(m_reader.read(page.convertToFormat(QImage::Format_Grayscale8))), zone);
+}
+
+// A photo with a frame drawn over it (a phone's guide, a pen mark) whose edge
+// runs through the start of the first line: those characters join the frame,
+// the line is too short to tell its length alone, and the line below says it.
+void TestZoneLineReader::lineCrossedByAFrame() {
+    const QStringList& zone = SyntheticPage::td3();
+    QImage page = SyntheticPage::render(140, 40, 300, {}, zone, 8, 20);
+    QPainter painter(&page);
+    painter.setPen(QPen(Qt::black, 3));
+    const double px = 300 / 25.4;
+    painter.drawLine(QPointF(4 * px, 17.5 * px), QPointF(30 * px, 17.5 * px));
+    painter.drawLine(QPointF(4 * px, 17.5 * px), QPointF(4 * px, 30 * px));
     painter.end();
     QCOMPARE(texts(m_reader.read(page.convertToFormat(QImage::Format_Grayscale8))), zone);
 }

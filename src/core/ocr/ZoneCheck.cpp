@@ -88,6 +88,18 @@ QList<QChar> alternatives(QChar c, Cls cls) {
     return allowed;
 }
 
+// Every character of the zone alphabet but the one read.
+QList<QChar> anyOther(QChar read) {
+    QList<QChar> out;
+    for (char c = '0'; c <= '9'; ++c)
+        out << QLatin1Char(c);
+    for (char c = 'A'; c <= 'Z'; ++c)
+        out << QLatin1Char(c);
+    out << QLatin1Char('<');
+    out.removeAll(read);
+    return out;
+}
+
 // A check-digit field: the positions it covers (line, index) and where the
 // digit stands.
 struct Pos {
@@ -399,18 +411,23 @@ Format formatOf(const QStringList& lines) {
     return shape;
 }
 
-bool checksHold(const QStringList& lines) {
+unsigned failingChecks(const QStringList& lines) {
     const Format format = formatOf(lines);
     if (format == Format::Unknown)
-        return false;
+        return 0;
     const QList<Field> fields = fieldsOf(format);
+    unsigned failing = 0;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (format == Format::TD1 && i == 0 && td1LongNumber(lines))
             continue;
         if (!fieldHolds(lines, fields.at(i)))
-            return false;
+            failing |= 1u << i;
     }
-    return true;
+    return failing;
+}
+
+bool checksHold(const QStringList& lines) {
+    return formatOf(lines) != Format::Unknown && failingChecks(lines) == 0;
 }
 
 QStringList repair(const QStringList& lines, const ChangeCost& cost) {
@@ -451,7 +468,10 @@ QStringList repair(const QStringList& lines, const ChangeCost& cost) {
             const Pos& p = f.covered.at(i);
             if (composite && settled.contains(key(p)))
                 continue;
-            const QList<QChar> a = alternatives(out.at(p.line).at(p.index), f.classes.at(i));
+            const QChar read = out.at(p.line).at(p.index);
+            QList<QChar> a = alternatives(read, f.classes.at(i));
+            if (cost && f.classes.at(i) == Cls::Any)
+                a = anyOther(read);
             if (!a.isEmpty())
                 candidates << Slot{p, weights[i % 3], f.classes.at(i), a};
         }
@@ -521,6 +541,9 @@ QStringList repair(const QStringList& lines, const ChangeCost& cost) {
                          checkDigit,
                          {},
                          cost ? cost(slot.pos.line, slot.pos.index, to) : 1.0};
+                // A character the recogniser was sure of is never changed.
+                if (std::isinf(c.price))
+                    continue;
                 if (!checkDigit) {
                     const Tally a = tallyOf(from, slot.weight, slot.cls);
                     const Tally b = tallyOf(to, slot.weight, slot.cls);

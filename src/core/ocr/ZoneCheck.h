@@ -47,6 +47,9 @@ CharClass charClass(Format format, int line, int index);
 QString lookAlikesOf(QChar c);
 // Every check digit of the zone holds (a filler check digit over fillers counts).
 bool checksHold(const QStringList& lines);
+// The check digits of the zone that fail, one bit per check-digit field in the
+// order the format lists them; 0 when all hold or the format is unknown.
+unsigned failingChecks(const QStringList& lines);
 
 // A state-code field that is no code of the list becomes the one code its
 // look-alikes (digits for letters, D/O/Q, E/F, H/M/N, U/W/V, C/G, filler read
@@ -67,7 +70,8 @@ QStringList settleStateCodes(const QStringList& lines,
 // it costs clearly less than any other; a clear choice between repairs of the
 // same size is possible then. A change priced at infinity (a character read
 // with certainty) is never made, and any digit may then replace a check digit
-// the recogniser was unsure of.
+// the recogniser was unsure of, and a position that may hold any character may
+// take any other: its price says which ones it resembles.
 using ChangeCost = std::function<double(int line, int index, QChar to)>;
 QStringList repair(const QStringList& lines, const ChangeCost& cost = {});
 

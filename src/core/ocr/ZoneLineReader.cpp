@@ -43,6 +43,9 @@ constexpr int glyphOf(char c) {
             return g;
     return kGlyphs - 1;
 }
+inline size_t glyphIndex(QChar c) {
+    return size_t(glyphOf(c.toLatin1()));
+}
 constexpr int kGlyphO = glyphOf('O');
 constexpr int kGlyphZero = glyphOf('0');
 constexpr int kGlyphFiller = glyphOf('<');
@@ -53,6 +56,14 @@ constexpr int kFineShift = 3;
 // How much better the document's own 0 must match a cell read as O to
 // overrule the face's reading of it.
 constexpr double kPlainLead = 0.02;
+// A lead of the face's best glyph beyond doubt: a check digit never overrules it.
+constexpr double kSureLead = 0.15;
+// A cell that matches the document's own glyph of its character this well is
+// that character.
+constexpr double kOwnSure = 0.95;
+// How much better the document's own glyph of another character must match a
+// cell to overrule the reading where no check digit can tell the two apart.
+constexpr double kOwnLead = 0.1;
 
 struct Glyph {
     std::array<float, kArea> pixels{};
@@ -86,6 +97,15 @@ struct CellScores {
     float fineO = std::numeric_limits<float>::quiet_NaN();
     float fineZero = std::numeric_limits<float>::quiet_NaN();
     std::vector<float> fine; // the closer look's canvas at the measured scale
+    // How well the document's own glyph of each character matched the closer
+    // look; NaN where the zone shows no such glyph or it was not compared.
+    GlyphScores own = nanScores();
+
+    static GlyphScores nanScores() {
+        GlyphScores s;
+        s.fill(std::numeric_limits<float>::quiet_NaN());
+        return s;
+    }
 };
 
 struct ReadRow {
@@ -634,11 +654,55 @@ struct ZoneLineReader::Impl {
             else
                 out.push_back(Row{{c}});
         }
+        joinContinuations(out);
         return out;
     }
 
+    // A broken character may start a row of its own, which then takes the
+    // rest of its line: a row that goes on where another ends, at its height
+    // and slant, is joined to it.
+    void joinContinuations(std::vector<Row>& out) const {
+        auto medianHeight = [](const Row& r) {
+            std::vector<double> h;
+            for (const InkComponent& c : r.parts)
+                h.push_back(c.height());
+            return median(h);
+        };
+        // Where the row's full-height parts put its centre line at x.
+        auto centreAt = [&](const Row& r, double x) {
+            const double h = medianHeight(r), slope = r.slope();
+            std::vector<double> at;
+            for (const InkComponent& c : r.parts)
+                if (c.height() >= 0.7 * h)
+                    at.push_back(c.cy() + slope * (x - c.cx()));
+            return median(at);
+        };
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t a = 0; a < out.size() && !joined; ++a) {
+                if (out[a].parts.size() < 4)
+                    continue;
+                for (size_t b = 0; b < out.size() && !joined; ++b) {
+                    if (a == b || out[b].parts.size() < 4)
+                        continue;
+                    const double h = std::max(medianHeight(out[a]), medianHeight(out[b]));
+                    const double end = out[a].parts.back().cx();
+                    const double x = out[b].parts.front().cx();
+                    if (x - end < -0.5 * h || x - end > 3.5 * pitchPerCap * h ||
+                        std::abs(out[a].slope() - out[b].slope()) > 0.05 ||
+                        std::abs(centreAt(out[a], x) - centreAt(out[b], x)) > 0.25 * h)
+                        continue;
+                    out[a].parts.insert(out[a].parts.end(), out[b].parts.begin(),
+                                        out[b].parts.end());
+                    out.erase(out.begin() + std::ptrdiff_t(b));
+                    joined = true;
+                }
+            }
+        }
+    }
+
     // Reads one row of components as a zone line, or returns an empty text.
-    ReadRow readRow(const QImage& grey, const Row& row) const {
+    ReadRow readRow(const QImage& grey, const Row& row, int wanted = 0) const {
         std::vector<InkComponent> parts = row.parts;
         if (parts.size() < 12)
             return {};
@@ -659,8 +723,8 @@ struct ZoneLineReader::Impl {
         if (!grid)
             return {};
         grid->capHeight = *cap;
-        const int length = zoneLengthNear(grid->cells());
-        if (length == 0 || grid->cells() > length)
+        const int length = wanted > 0 ? wanted : zoneLengthNear(grid->cells());
+        if (length == 0 || grid->cells() > length || 3 * grid->cells() < 2 * length)
             return {};
         if (!fitCentreLine(parts, *grid) || !measureInkAndGround(grey, parts, *grid))
             return {};
@@ -691,24 +755,34 @@ struct ZoneLineReader::Impl {
         // O and 0 correlate almost alike at the small size: look again larger.
         if (glyph == kGlyphO || glyph == kGlyphZero)
             glyph = zeroOrO(grey, grid, cellIndex, cx, cy, all);
+        else if (all)
+            sampleFine(grey, grid, cellIndex, cx, cy, 1.0, all->fine);
         return QChar(QLatin1Char(kAlphabet[glyph]));
+    }
+
+    // The closer look's canvas of a cell, `f` times the grid's scale.
+    static void sampleFine(const QImage& grey, const CellGrid& grid, int cellIndex, double cx,
+                           double cy, double f, std::vector<float>& fine) {
+        const int cw = kFineW + 2 * kFineShift, ch = kFineH + 2 * kFineShift;
+        fine.resize(size_t(cw) * ch);
+        const double fineScale = grid.scaleAt(cellIndex) * kCap / kFineCap * f;
+        for (int v = 0; v < ch; ++v)
+            for (int u = 0; u < cw; ++u) {
+                const QPointF p = grid.offset(cx, cy, (u - cw / 2.0 + 0.5) * fineScale,
+                                              (v - ch / 2.0 + 0.5) * fineScale);
+                fine[size_t(v) * cw + u] = grid.darkness(sample(grey, p.x(), p.y()));
+            }
     }
 
     // O or 0 for a cell, told apart on a larger canvas at three scales near
     // the grid's.
     int zeroOrO(const QImage& grey, const CellGrid& grid, int cellIndex, double cx, double cy,
                 CellScores* all) const {
-        const int cw = kFineW + 2 * kFineShift, ch = kFineH + 2 * kFineShift;
-        std::vector<float> fine(size_t(cw) * ch);
+        const int cw = kFineW + 2 * kFineShift;
+        std::vector<float> fine;
         double bestO = -2, bestZero = -2;
         for (double f : {0.96, 1.0, 1.04}) {
-            const double fineScale = grid.scaleAt(cellIndex) * kCap / kFineCap * f;
-            for (int v = 0; v < ch; ++v)
-                for (int u = 0; u < cw; ++u) {
-                    const QPointF p = grid.offset(cx, cy, (u - cw / 2.0 + 0.5) * fineScale,
-                                                  (v - ch / 2.0 + 0.5) * fineScale);
-                    fine[size_t(v) * cw + u] = grid.darkness(sample(grey, p.x(), p.y()));
-                }
+            sampleFine(grey, grid, cellIndex, cx, cy, f, fine);
             bestO = std::max(bestO, bestNcc(fine, cw, fineO, kFineW, kFineH, kFineShift));
             bestZero = std::max(bestZero, bestNcc(fine, cw, fineZero, kFineW, kFineH, kFineShift));
             if (all && f == 1.0)
@@ -829,15 +903,83 @@ struct ZoneLineReader::Impl {
             for (qsizetype i = 0; i < lines[r].size() && i < qsizetype(zone[r].scores.size());
                  ++i) {
                 CellScores& cell = zone[r].scores[size_t(i)];
-                if (cell.fine.empty() ||
+                if (std::isnan(cell.fineO) ||
                     ZoneCheck::charClass(format, r, int(i)) != ZoneCheck::CharClass::Any)
                     continue;
                 cell.fineZero = float(bestNcc(cell.fine, cw, zeroT, kFineW, kFineH, kFineShift));
                 cell.fineO = float(bestNcc(cell.fine, cw, oT, kFineW, kFineH, kFineShift));
                 // Numbers and optional data hold digits far more often than
-                // Os: a cell the document's own zero plainly matches better is one.
-                if (lines[r][i] == QLatin1Char('O') && cell.fineZero > cell.fineO + kPlainLead)
+                // Os: a cell is a zero unless the document's own O plainly
+                // matches it better.
+                if (lines[r][i] == QLatin1Char('O') && cell.fineZero + kPlainLead >= cell.fineO)
                     lines[r][i] = QLatin1Char('0');
+            }
+    }
+
+    // A document prints each character alike every time. Where the format
+    // says what a position holds (letters of names, codes and sex; digits of
+    // dates and check digits), the cells make the document's own glyph of the
+    // character read there. Every cell the face could not tell from other
+    // characters is compared with the document's own glyphs of them, itself
+    // left out of its own.
+    void weighOwnGlyphs(const QStringList& lines, ReadRow* zone, int count,
+                        ZoneCheck::Format format) const {
+        const int cw = kFineW + 2 * kFineShift;
+        const size_t canvasSize = size_t(cw) * (kFineH + 2 * kFineShift);
+        std::vector<std::vector<float>> sums(kGlyphs);
+        std::array<int, kGlyphs> counts{};
+        auto isSource = [&](int r, qsizetype i) {
+            const QChar c = lines[r][i];
+            const ZoneCheck::CharClass cls = ZoneCheck::charClass(format, r, int(i));
+            return c != QLatin1Char('<') && zone[r].scores[size_t(i)].fine.size() == canvasSize &&
+                   ((cls == ZoneCheck::CharClass::Letter && c.isLetter()) ||
+                    (cls == ZoneCheck::CharClass::Digit && c.isDigit()));
+        };
+        for (int r = 0; r < count; ++r)
+            for (qsizetype i = 0; i < lines[r].size() && i < qsizetype(zone[r].scores.size());
+                 ++i) {
+                if (!isSource(r, i))
+                    continue;
+                const size_t g = glyphIndex(lines[r][i]);
+                std::vector<float>& sum = sums[g];
+                if (sum.empty())
+                    sum.assign(canvasSize, 0.f);
+                const std::vector<float>& fine = zone[r].scores[size_t(i)].fine;
+                for (size_t k = 0; k < canvasSize; ++k)
+                    sum[k] += fine[k];
+                ++counts[g];
+            }
+        std::vector<float> own(size_t(kFineW) * kFineH);
+        for (int r = 0; r < count; ++r)
+            for (qsizetype i = 0; i < lines[r].size() && i < qsizetype(zone[r].scores.size());
+                 ++i) {
+                CellScores& cell = zone[r].scores[size_t(i)];
+                const QChar read = lines[r][i];
+                if (read == QLatin1Char('<') || cell.fine.size() != canvasSize)
+                    continue;
+                const size_t readGlyph = glyphIndex(read);
+                const bool source = isSource(r, i);
+                bool doubt = false;
+                for (int g = 0; g < kGlyphs - 1 && !doubt; ++g)
+                    doubt = size_t(g) != readGlyph &&
+                            cell.glyphs[readGlyph] - cell.glyphs[size_t(g)] < kSureLead;
+                if (!doubt)
+                    continue;
+                for (int g = 0; g < kGlyphs - 1; ++g) {
+                    const bool self = source && size_t(g) == readGlyph;
+                    if (counts[size_t(g)] - (self ? 1 : 0) < 1 ||
+                        (size_t(g) != readGlyph &&
+                         cell.glyphs[readGlyph] - cell.glyphs[size_t(g)] >= kSureLead))
+                        continue;
+                    const std::vector<float>& sum = sums[size_t(g)];
+                    for (int y = 0; y < kFineH; ++y)
+                        for (int x = 0; x < kFineW; ++x) {
+                            const size_t k = size_t(y + kFineShift) * cw + x + kFineShift;
+                            own[size_t(y) * kFineW + x] = sum[k] - (self ? cell.fine[k] : 0.f);
+                        }
+                    cell.own[size_t(g)] =
+                        float(bestNcc(cell.fine, cw, own, kFineW, kFineH, kFineShift));
+                }
             }
     }
 
@@ -871,11 +1013,33 @@ struct ZoneLineReader::Impl {
             parts.push_back(c);
         }
         const auto rs = rows(parts);
-        for (const Row& r : rs) {
-            ReadRow read = readRow(grey, r);
-            if (!read.text.isEmpty() && read.quality >= 0.45)
-                out << read;
+        std::vector<ReadRow> read;
+        for (const Row& r : rs)
+            read.push_back(readRow(grey, r));
+        // A line partly hidden (glare, a finger, a mark drawn over it) leaves
+        // too few characters to tell its length, or a length of another shape;
+        // beside a longer zone line of its pitch it is read at that length.
+        for (size_t a = 0; a < rs.size(); ++a) {
+            if (rs[a].parts.size() < 12)
+                continue;
+            const double cy = rs[a].parts[rs[a].parts.size() / 2].cy();
+            for (size_t b = 0; b < rs.size(); ++b) {
+                const ReadRow& line = read[b];
+                if (line.quality < 0.45 || line.text.size() <= read[a].text.size() ||
+                    std::abs(cy - line.box.center().y()) < 0.8 * line.height ||
+                    std::abs(cy - line.box.center().y()) > 4.5 * line.height)
+                    continue;
+                ReadRow again = readRow(grey, rs[a], int(line.text.size()));
+                if (again.quality >= 0.45 &&
+                    std::abs(again.pitch - line.pitch) < 0.08 * line.pitch) {
+                    read[a] = again;
+                    break;
+                }
+            }
         }
+        for (const ReadRow& r : read)
+            if (!r.text.isEmpty() && r.quality >= 0.45)
+                out << r;
         std::sort(out.begin(), out.end(),
                   [](const ReadRow& x, const ReadRow& y) { return x.box.top() < y.box.top(); });
         return out;
@@ -884,10 +1048,6 @@ struct ZoneLineReader::Impl {
 
 namespace {
 
-size_t glyphIndex(QChar c) {
-    return size_t(glyphOf(c.toLatin1()));
-}
-
 // How sure the reading of a cell was against another character: the lead of
 // the glyph read over the other, in the closer look for O against 0. A small
 // price for every change keeps fewer changes first where the leads are nil; a
@@ -895,12 +1055,18 @@ size_t glyphIndex(QChar c) {
 // character the cell showed plainly.
 double changePrice(const CellScores& cell, QChar from, QChar to) {
     constexpr double perChange = 0.01;
-    constexpr double sureLead = 0.15;
+    constexpr double sureLead = kSureLead;
     const bool zeroOrO = (from == QLatin1Char('O') && to == QLatin1Char('0')) ||
                          (from == QLatin1Char('0') && to == QLatin1Char('O'));
+    const float ownFrom = cell.own[glyphIndex(from)];
+    const float ownTo = cell.own[glyphIndex(to)];
     double lead;
     if (zeroOrO && !std::isnan(cell.fineO))
         lead = from == QLatin1Char('O') ? cell.fineO - cell.fineZero : cell.fineZero - cell.fineO;
+    else if (ownFrom >= kOwnSure && !(ownTo >= ownFrom - kPlainLead))
+        return std::numeric_limits<double>::infinity();
+    else if (!std::isnan(ownFrom) && !std::isnan(ownTo))
+        lead = ownFrom - ownTo;
     else
         lead = cell.glyphs[glyphIndex(from)] - cell.glyphs[glyphIndex(to)];
     if (lead > sureLead)
@@ -958,6 +1124,38 @@ void keepToDocumentCode(QString& line, const std::vector<CellScores>& scores,
     line[0] = best;
 }
 
+// A cell the face could not tell from another character takes that one where
+// the document's own glyph of it matches plainly better, so long as no check
+// digit tells the two apart (names, or a change its sum does not see): the
+// check digits settle the rest.
+void settleByOwnGlyphs(QStringList& lines, const ReadRow* zone, ZoneCheck::Format format) {
+    for (qsizetype r = 0; r < lines.size(); ++r)
+        for (qsizetype i = 0; i < lines[r].size() && i < qsizetype(zone[r].scores.size()); ++i) {
+            if (ZoneCheck::isStateCodePosition(format, int(r), int(i)))
+                continue;
+            const CellScores& cell = zone[r].scores[size_t(i)];
+            const GlyphScores& own = cell.own;
+            const float read = own[glyphIndex(lines[r][i])];
+            // A character the format put in place of the face's reading stays.
+            if (std::isnan(read) ||
+                std::max_element(cell.glyphs.begin(), cell.glyphs.end()) - cell.glyphs.begin() !=
+                    std::ptrdiff_t(glyphIndex(lines[r][i])))
+                continue;
+            const ZoneCheck::CharClass cls = ZoneCheck::charClass(format, int(r), int(i));
+            int best = -1;
+            for (int g = 0; g < kGlyphs - 1; ++g)
+                if (own[size_t(g)] > read + kOwnLead && fits(QLatin1Char(kAlphabet[g]), cls) &&
+                    (best < 0 || own[size_t(g)] > own[size_t(best)]))
+                    best = g;
+            if (best < 0)
+                continue;
+            QStringList changed = lines;
+            changed[r][i] = QLatin1Char(kAlphabet[best]);
+            if (ZoneCheck::failingChecks(changed) == ZoneCheck::failingChecks(lines))
+                lines = changed;
+        }
+}
+
 // Every zone separates names with "<<" and fills with "<"; rows of print or
 // pattern that merely sit on a grid have neither.
 bool looksLikeZone(const QStringList& lines) {
@@ -1005,21 +1203,30 @@ QList<ZoneLine> ZoneLineReader::read(const QImage& grey) const {
             lines << rows[r].text;
         if (count >= 2 && looksLikeZone(lines)) {
             if (shape) {
+                ZoneCheck::Format format = ZoneCheck::formatOf(int(count), len);
                 const auto price = [&](int line, int index, QChar to) {
                     const std::vector<CellScores>& cells = rows[i + line].scores;
-                    return size_t(index) < cells.size()
-                               ? changePrice(cells[size_t(index)], lines[line][index], to)
-                               : 1.0;
+                    if (size_t(index) >= cells.size())
+                        return 1.0;
+                    // As above: an O in a number or optional data is the rarer reading.
+                    const double rarer =
+                        to == QLatin1Char('O') && ZoneCheck::charClass(format, line, index) ==
+                                                      ZoneCheck::CharClass::Any
+                            ? kPlainLead
+                            : 0.0;
+                    return changePrice(cells[size_t(index)], lines[line][index], to) + rarer;
                 };
                 // The shape's document code and the state codes come first: they
                 // tell a visa or a national layout apart, and only the format
                 // they name says which positions hold letters and which digits.
-                keepToDocumentCode(lines[0], rows[i].scores, ZoneCheck::formatOf(int(count), len));
+                keepToDocumentCode(lines[0], rows[i].scores, format);
                 lines = ZoneCheck::settleStateCodes(lines, price);
-                const ZoneCheck::Format format = ZoneCheck::formatOf(lines);
+                format = ZoneCheck::formatOf(lines);
                 for (qsizetype r = i; r < j; ++r)
                     keepToClass(lines[r - i], rows[r].scores, format, int(r - i));
                 d->weighZerosAgainstOs(lines, &rows[i], int(count), format);
+                d->weighOwnGlyphs(lines, &rows[i], int(count), format);
+                settleByOwnGlyphs(lines, &rows[i], format);
                 lines = ZoneCheck::repair(lines, price);
             }
             for (qsizetype r = i; r < j; ++r)
