@@ -88,6 +88,8 @@ QList<QChar> alternatives(QChar c, Cls cls) {
     return allowed;
 }
 
+constexpr qsizetype kMostAlternatives = 4;
+
 // Every character of the zone alphabet but the one read.
 QList<QChar> anyOther(QChar read) {
     QList<QChar> out;
@@ -552,6 +554,14 @@ QStringList repair(const QStringList& lines, const ChangeCost& cost) {
                 }
                 list << c;
             }
+            // The cheapest few of a position are all a repair of up to three
+            // changes can clearly rest on; the rest would only make the search long.
+            if (cost) {
+                std::sort(list.begin(), list.end(),
+                          [](const Change& a, const Change& b) { return a.price < b.price; });
+                if (list.size() > kMostAlternatives)
+                    list.resize(kMostAlternatives);
+            }
             changes << list;
         }
 
@@ -604,9 +614,10 @@ QStringList repair(const QStringList& lines, const ChangeCost& cost) {
         std::function<void(int, int, double)> walk = [&](int from, int size, double price) {
             for (int i = from; i < n; ++i) {
                 for (const Change& c : changes.at(i)) {
-                    // A character the recogniser was sure of is never changed.
-                    if (std::isinf(price + c.price))
-                        continue;
+                    // A character the recogniser was sure of is never changed,
+                    // and a repair dearer than the next best changes nothing.
+                    if (std::isinf(price + c.price) || (cost && price + c.price >= nextKey))
+                        break;
                     chosen[size] = &c;
                     judge(size + 1);
                     if (size + 1 < mostChanges)
