@@ -1,11 +1,16 @@
 // Recognises generated documents of every kind, clean and degraded, and the
 // specimen documents of the shared data folder, and prints speed and accuracy.
 //
-//   bench_ocr [--count N] [--anchors DIR] [--anchors-only] [--kind NAME]...
+//   bench_ocr [--count N] [--anchors DIR] [--anchors-only] [--photos-only] [--kind NAME]...
 //             [--profile yok|hizli|hassas] [--slow]
+//
+// Phone photos are shown at 12 megapixels: generated passports photographed
+// on a table, and the specimens noted as photos enlarged in memory.
 
 #include "BenchFigures.h"
 #include "DocumentGenerator.h"
+#include "ImageDegrader.h"
+#include "SeededRandom.h"
 #include "TesseractEngine.h"
 
 #include <QDir>
@@ -103,6 +108,142 @@ QMap<QString, QStringList> anchorZones(const QString& folder) {
     return zones;
 }
 
+// The specimens whose notes call them photos ("### <file>" headings, then a
+// "- Note:" line that says "photo").
+QStringList photoSpecimens(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, {QStringLiteral("README.md")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString readme = it.next();
+        const QString base = QFileInfo(readme).absolutePath();
+        QFile f(readme);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QString heading;
+        for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(QStringLiteral("### ")))
+                heading = line.mid(4).trimmed();
+            else if (!heading.isEmpty() && line.startsWith(QStringLiteral("- Note:")) &&
+                     line.contains(QStringLiteral("photo"), Qt::CaseInsensitive) &&
+                     QFile::exists(base + QLatin1Char('/') + heading))
+                out << base + QLatin1Char('/') + heading;
+        }
+    }
+    out.sort();
+    return out;
+}
+
+// The picture enlarged to about `pixels` pixels, as a phone of that many
+// megapixels would have taken it.
+QImage enlargedTo(const QImage& image, double pixels) {
+    const double f = std::sqrt(pixels / (double(image.width()) * image.height()));
+    return image.scaled(int(std::lround(image.width() * f)), int(std::lround(image.height() * f)),
+                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+struct Timed {
+    OcrPage page;
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timed timedRecognize(TesseractEngine& engine, const QImage& image, const OcrRequest& request) {
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = cpuSeconds();
+    Timed t;
+    t.page = engine.recognize(image, request);
+    t.wall = timer.nsecsElapsed() / 1e9;
+    t.cpu = cpuSeconds() - cpuStart;
+    return t;
+}
+
+// Load average over the last minute, for reading the wall times.
+QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0);
+}
+
+QString photoFigures(const QList<double>& wall, const QList<double>& cpu) {
+    return QStringLiteral("medyan %1 s, p90 %2 s; işlemci medyan %3 s (hedef ≤ 2 s; yük %4)")
+        .arg(percentile(wall, 0.5), 0, 'f', 2)
+        .arg(percentile(wall, 0.9), 0, 'f', 2)
+        .arg(percentile(cpu, 0.5), 0, 'f', 2)
+        .arg(loadAverage());
+}
+
+// Generated passports photographed at 4000 x 3000: the page fills two thirds
+// of the frame, held a little askew, on a grained table in uneven light.
+void benchGeneratedPhotos(TesseractEngine& engine, OcrRequest request, int count, bool verbose) {
+    QList<double> wall, cpu;
+    int zAll = 0, zGood = 0;
+    for (int i = 0; i < count; ++i) {
+        DocumentSpec spec;
+        spec.kind = DocumentKind::Passport;
+        spec.seed = 3000 + i;
+        spec.dpi = 300;
+        spec.marginMm = 0;
+        const GeneratedDocument doc = DocumentGenerator::render(spec);
+        if (!doc.error.isEmpty())
+            return;
+        SeededRandom random(spec.seed);
+        const QImage photo =
+            ImageDegrader::photographed(doc.image, QSize(4000, 3000), 0.68, 0.03, random);
+        request.resolution = 300;
+        const Timed t = timedRecognize(engine, photo, request);
+        wall << t.wall;
+        cpu << t.cpu;
+        const QSet<QString> words = wordsOf(t.page);
+        for (const QString& z : doc.zoneLines) {
+            ++zAll;
+            if (words.contains(z))
+                ++zGood;
+            else if (verbose)
+                out << "  photo zone miss " << i << ": " << z << Qt::endl;
+        }
+    }
+    out << "12 MP fotoğraf (üretilmiş pasaport): " << photoFigures(wall, cpu)
+        << ", zon satırı tam: " << share(zGood, zAll) << Qt::endl;
+}
+
+// The specimens noted as photos, enlarged to 12 megapixels.
+void benchSpecimenPhotos(TesseractEngine& engine, OcrRequest request, const QString& anchors,
+                         const QMap<QString, QStringList>& zones, bool verbose) {
+    QList<double> wall, cpu;
+    int exact = 0, all = 0;
+    for (const QString& file : photoSpecimens(anchors)) {
+        const QImage image = QImageReader(file).read();
+        if (image.isNull())
+            continue;
+        request.resolution = 300;
+        const Timed t = timedRecognize(engine, enlargedTo(image, 12e6), request);
+        wall << t.wall;
+        cpu << t.cpu;
+        const QStringList expected = zones.value(file);
+        const QSet<QString> words = wordsOf(t.page);
+        const bool good =
+            !expected.isEmpty() && std::all_of(expected.begin(), expected.end(),
+                                               [&](const QString& z) { return words.contains(z); });
+        all += expected.isEmpty() ? 0 : 1;
+        exact += good ? 1 : 0;
+        if (verbose)
+            out << "  " << QDir(anchors).relativeFilePath(file)
+                << QStringLiteral(": %1 s, işlemci %2 s")
+                       .arg(t.wall, 0, 'f', 2)
+                       .arg(t.cpu, 0, 'f', 2)
+                << (good ? " zon tam" : "") << Qt::endl;
+    }
+    if (wall.isEmpty())
+        return;
+    out << "12 MP fotoğraf (büyütülmüş örnek fotoğraflar, " << wall.size()
+        << "): " << photoFigures(wall, cpu) << ", zon tam okunan: " << share(exact, all)
+        << Qt::endl;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +254,7 @@ int main(int argc, char** argv) {
     QString anchors = QStringLiteral(ZENOTRA_SOURCE_DIR "/../shared/anchors-data");
     OcrRequest request;
     bool anchorsOnly = false;
+    bool photosOnly = false;
     QList<DocumentKind> kinds;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -122,6 +264,8 @@ int main(int argc, char** argv) {
             anchors = args[++i];
         else if (args[i] == QStringLiteral("--anchors-only"))
             anchorsOnly = true;
+        else if (args[i] == QStringLiteral("--photos-only"))
+            photosOnly = true;
         else if (args[i] == QStringLiteral("--kind") && i + 1 < args.size()) {
             DocumentKind kind;
             if (parseDocumentKind(args[++i], &kind))
@@ -141,6 +285,9 @@ int main(int argc, char** argv) {
         out << "Motor yüklenemedi: " << failure << Qt::endl;
         return 1;
     }
+    // BENCH_LOG names a file for the engine's log: the turns tried and the time of each page.
+    if (qEnvironmentVariableIsSet("BENCH_LOG"))
+        engine.setLogFile(qEnvironmentVariable("BENCH_LOG"));
     out << "Profil: " << engine.describe(request) << Qt::endl;
     out << "Belge başına " << count << " sayfa, 300 dpi" << Qt::endl << Qt::endl;
 
@@ -151,7 +298,7 @@ int main(int argc, char** argv) {
     const bool verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
     if (kinds.isEmpty())
         kinds = allDocumentKinds();
-    if (anchorsOnly)
+    if (anchorsOnly || photosOnly)
         kinds.clear();
     for (DocumentKind kind : kinds) {
         for (const bool degraded : {false, true}) {
@@ -242,12 +389,18 @@ int main(int argc, char** argv) {
                .arg(percentile(allCleanCpu, 0.5), 0, 'f', 2)
         << Qt::endl;
 
+    if (!anchorsOnly)
+        benchGeneratedPhotos(engine, request, std::max(3, count / 2), verbose);
+
     // The specimen documents: photos, small scans, glare.
     const QMap<QString, QStringList> zones = anchorZones(anchors);
     if (zones.isEmpty()) {
         out << "Örnek belge klasörü yok ya da boş: " << anchors << Qt::endl;
         return 0;
     }
+    benchSpecimenPhotos(engine, request, anchors, zones, verbose);
+    if (photosOnly)
+        return 0;
     int exact = 0;
     QList<double> seconds;
     for (auto it = zones.cbegin(); it != zones.cend(); ++it) {

@@ -51,6 +51,8 @@ private slots:
     void zoneRepairOnPage();
     void orientationCodes_data();
     void orientationCodes();
+    void photoOfLargePrint_data();
+    void photoOfLargePrint();
     void loadFailureAndNoEngine();
     void shortValues_data();
     void shortValues();
@@ -199,6 +201,7 @@ void TestTesseractEngine::orientationCodes_data() {
     QTest::newRow("card turned 90 clockwise") << QStringLiteral("tr-id-front-4-rot90.jpg") << 0;
     QTest::newRow("back upside down") << QStringLiteral("tr-id-back-5-rot180.jpg") << 0;
     QTest::newRow("passport turned 90 counter-clockwise") << QStringLiteral("passport-1.png") << 90;
+    QTest::newRow("passport upside down") << QStringLiteral("passport-1.png") << 180;
 }
 
 void TestTesseractEngine::orientationCodes() {
@@ -209,11 +212,76 @@ void TestTesseractEngine::orientationCodes() {
     if (turnCounterClockwise != 0) {
         path = m_home.filePath(QStringLiteral("turned.png"));
         SyntheticPage::turned(QImage(generated(file)), turnCounterClockwise).save(path);
-        expected = 2; // to be turned back by -90
+        expected = turnCounterClockwise == 180 ? 3 : 2; // to be turned back by 180 or -90
     }
     RecognitionResult result;
     QCOMPARE(orientationCode(recognize(path, 300, result)), expected);
     QCOMPARE(orientationCode(result.orientation), expected);
+}
+
+// A phone photo of 12 megapixels shows the print at several times the size a
+// 300-dpi scan does; it reads as the scan does, with its words' boxes in
+// pixels of the photo, whatever resolution the settings give it.
+void TestTesseractEngine::photoOfLargePrint_data() {
+    QTest::addColumn<int>("resolution");
+    QTest::newRow("given 300 dpi") << 300;
+    QTest::newRow("given 150 dpi") << 150;
+}
+
+void TestTesseractEngine::photoOfLargePrint() {
+    QFETCH(int, resolution);
+    const QImage scan(generated(QStringLiteral("passport-1.png")));
+    const QStringList zone = truthOf(QStringLiteral("passport-1.png"))
+                                 .value(QStringLiteral("zone"))
+                                 .toVariant()
+                                 .toStringList();
+    constexpr double enlarge = 2.3;
+    const QImage photo =
+        scan.scaled(scan.size() * enlarge, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY(double(photo.width()) * photo.height() >= 11e6);
+    OcrRequest request;
+    request.resolution = 300;
+    const OcrPage read = m_engine.recognize(scan, request);
+    request.resolution = resolution;
+    const OcrPage photoRead = m_engine.recognize(photo, request);
+    QCOMPARE(photoRead.orientation, Orientation::Upright);
+    int compared = 0;
+    for (const QString& line : zone) {
+        auto wordOf = [&](const OcrPage& page) {
+            for (const OcrWord& w : page.words)
+                if (w.text == line)
+                    return w.box;
+            return QRect();
+        };
+        const QRect box = wordOf(read), photoBox = wordOf(photoRead);
+        QVERIFY2(!photoBox.isNull(), qPrintable(photoRead.plainText));
+        QVERIFY(!box.isNull());
+        const QRectF expected(box.left() * enlarge, box.top() * enlarge, box.width() * enlarge,
+                              box.height() * enlarge);
+        QVERIFY2(std::abs(photoBox.center().x() - expected.center().x()) <= 12 &&
+                     std::abs(photoBox.center().y() - expected.center().y()) <= 12 &&
+                     std::abs(photoBox.width() - expected.width()) <= 24,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(photoBox.x())
+                                .arg(photoBox.y())
+                                .arg(photoBox.width())
+                                .arg(photoBox.height())));
+        ++compared;
+    }
+    QCOMPARE(compared, 2);
+    // The printed values come out as on the scan, give or take one.
+    auto valuesFound = [](const OcrPage& page) {
+        QStringList words;
+        for (const OcrWord& w : page.words)
+            words << w.text;
+        int found = 0;
+        for (const QJsonValue v : truthOf(QStringLiteral("passport-1.png"))
+                                      .value(QStringLiteral("cardValues"))
+                                      .toArray())
+            found += words.contains(v.toString()) ? 1 : 0;
+        return found;
+    };
+    QVERIFY2(valuesFound(photoRead) >= valuesFound(read) - 1, qPrintable(photoRead.plainText));
 }
 
 void TestTesseractEngine::loadFailureAndNoEngine() {

@@ -52,6 +52,8 @@ private slots:
     void lineCrossedByAFrame();
     void tinyPages_data();
     void tinyPages();
+    void characterSizeFollowsResolution_data();
+    void characterSizeFollowsResolution();
 
 private:
     ZoneLineReader m_reader;
@@ -204,6 +206,37 @@ void TestZoneLineReader::tinyPages() {
     page.setPixel(0, 0, 255);
     QVERIFY(m_reader.read(page).isEmpty());
     QCOMPARE(textLineAxis(page), -1);
+}
+
+// The characters' size measured on a page grows with its resolution, large
+// pages looked at reduced included; a page without print tells none.
+void TestZoneLineReader::characterSizeFollowsResolution_data() {
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<bool>("blank");
+    QTest::newRow("150 dpi") << 150 << false;
+    QTest::newRow("300 dpi") << 300 << false;
+    QTest::newRow("600 dpi, looked at reduced") << 600 << false;
+    QTest::newRow("900 dpi, looked at reduced") << 900 << false;
+    QTest::newRow("blank page") << 300 << true;
+}
+
+void TestZoneLineReader::characterSizeFollowsResolution() {
+    QFETCH(int, dpi);
+    QFETCH(bool, blank);
+    const double at300 =
+        textCharacterSize(SyntheticPage::passport(300).convertToFormat(QImage::Format_Grayscale8));
+    QVERIFY(at300 >= 15 && at300 <= 35);
+    QImage page = SyntheticPage::passport(dpi).convertToFormat(QImage::Format_Grayscale8);
+    if (blank)
+        page.fill(255);
+    const double size = textCharacterSize(page);
+    if (blank) {
+        QCOMPARE(size, 0.0);
+        return;
+    }
+    const double expected = at300 * dpi / 300;
+    QVERIFY2(std::abs(size - expected) <= 0.2 * expected,
+             qPrintable(QStringLiteral("%1 at %2 dpi, %3 at 300").arg(size).arg(dpi).arg(at300)));
 }
 
 QTEST_MAIN(TestZoneLineReader)

@@ -18,8 +18,10 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #ifdef Q_OS_LINUX
 #include <unistd.h>
@@ -89,28 +91,107 @@ double quality(const PageRead& r) {
 }
 
 // The page to recognise: grey at the resolution given, and the working copy
-// at the resolution the configuration reads at.
+// at the resolution the configuration reads at. A photo whose print is larger
+// than the resolution given says is reduced first: `grey` is then that copy,
+// `sourceDpi` the resolution its print stands for, and `toImage` takes its
+// pixels back to the given image's.
 struct WorkPage {
     QImage grey;
     QImage work;
     int sourceDpi = 150;
     int dpi = 150;
-    double toSource = 1; // from pixels of the working copy to the given page's
+    double toSource = 1; // from pixels of the working copy to grey's
+    double toImage = 1;  // from pixels of grey to the given image's
 };
+
+// Pages of fewer pixels are scans or small pictures, read as given.
+constexpr double kLargePage = 4e6;
+// The typical character size (the larger side of a character's blob) of
+// identity documents scanned at 300 dpi, in pixels: 18 to 25 on the passports
+// and cards the engine reads, their values in capitals of about 1.7 mm.
+constexpr double kCharacterSizeAt300 = 20;
+
+// The resolution a scan showing the print of a large page at its size would
+// have, when that is well above the resolution given (a phone photo of a
+// document is taken at several times the detail the text needs); 0 otherwise.
+double printDpiOfLargePage(const QImage& grey, int sourceDpi) {
+    if (double(grey.width()) * grey.height() <= kLargePage)
+        return 0;
+    const double size = textCharacterSize(grey);
+    const double printDpi = 300.0 * size / kCharacterSizeAt300;
+    // Small differences are not worth the resampling.
+    return printDpi >= 1.25 * sourceDpi ? printDpi : 0;
+}
 
 WorkPage workPageFor(const QImage& image, double resolution, const Config& cfg) {
     WorkPage page;
     // The engine takes whole dots per inch.
     page.sourceDpi = int(std::lround(Dpi::effective(resolution)));
+    page.grey = image.convertToFormat(QImage::Format_Grayscale8);
+    // Print larger than the resolution says is brought down to the resolution
+    // the configuration reads at, or the one given when that is higher; the
+    // reduced page counts as a scan at it. A measure far beyond any print is
+    // taken as a texture's and not followed all the way.
+    if (const double printDpi = printDpiOfLargePage(page.grey, page.sourceDpi); printDpi > 0) {
+        const int readDpi = std::clamp(int(std::lround(printDpi)), cfg.minDpi, cfg.maxDpi);
+        const int greyDpi = std::max(page.sourceDpi, readDpi);
+        const double reduce = std::max(0.3, greyDpi / printDpi);
+        if (reduce < 1) {
+            page.grey = page.grey.scaled(int(std::lround(page.grey.width() * reduce)),
+                                         int(std::lround(page.grey.height() * reduce)),
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            page.toImage = double(image.width()) / page.grey.width();
+            page.sourceDpi = greyDpi;
+        }
+    }
     page.dpi = std::clamp(page.sourceDpi, cfg.minDpi, cfg.maxDpi);
     const double scale = double(page.dpi) / page.sourceDpi;
-    page.grey = image.convertToFormat(QImage::Format_Grayscale8);
     page.work = scale == 1.0 ? page.grey
                              : page.grey.scaled(int(std::lround(page.grey.width() * scale)),
                                                 int(std::lround(page.grey.height() * scale)),
                                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     page.toSource = 1.0 / scale;
     return page;
+}
+
+// A box in pixels of a reduced page as the box it covers on the given image.
+QRect enlarged(const QRect& box, double factor) {
+    if (factor == 1.0)
+        return box;
+    return QRect(QPoint(int(std::floor(box.left() * factor)), int(std::floor(box.top() * factor))),
+                 QPoint(int(std::ceil((box.right() + 1) * factor)) - 1,
+                        int(std::ceil((box.bottom() + 1) * factor)) - 1));
+}
+
+// Paints the rows of zone lines (boxes in pixels of the upright grey page)
+// over with the ground of each row on its working copy, `scale` of its pixels
+// per grey page pixel; a little beyond each box takes the glyphs' soft edges.
+void blankRows(QImage& work, const QList<ZoneLine>& zone, double scale) {
+    for (const ZoneLine& z : zone) {
+        const QRect r = QRect(QPoint(int(std::floor(z.box.left() * scale)),
+                                     int(std::floor(z.box.top() * scale))),
+                              QPoint(int(std::ceil(z.box.right() * scale)),
+                                     int(std::ceil(z.box.bottom() * scale))))
+                            .adjusted(-3, -2, 3, 2)
+                            .intersected(work.rect());
+        if (r.isEmpty())
+            continue;
+        // The ground is the lighter part of the row: the glyphs cover less
+        // than half of it.
+        std::array<int, 256> histogram{};
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const uchar* line = work.constScanLine(y);
+            for (int x = r.left(); x <= r.right(); ++x)
+                ++histogram[line[x]];
+        }
+        const long long wanted = (long long)r.width() * r.height() * 8 / 10;
+        long long seen = 0;
+        int ground = 0;
+        while (ground < 255 && (seen += histogram[size_t(ground)]) < wanted)
+            ++ground;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memset(work.scanLine(y) + r.left(), ground, size_t(r.width()));
+    }
 }
 
 // What a recognition has settled on so far.
@@ -542,9 +623,46 @@ struct TesseractEngine::Impl {
         return (osdDeg == 90 || osdDeg == 270) && osdConf >= 1.0f ? 90 : 0;
     }
 
+    // The zone lines on the grey page turned by `turn`, looked for once per
+    // turn of a recognition (`looked` marks the turns by quarters).
+    QList<ZoneLine> zoneAt(const WorkPage& page, int turn, std::array<bool, 4>& looked,
+                           QImage* upright) {
+        bool& done = looked[size_t((turn % 360) / 90)];
+        if (done)
+            return {};
+        done = true;
+        *upright = turned(page.grey, turn % 360);
+        return zones.read(*upright);
+    }
+
+    // A zone read with the page turned by `turn` settles which way is up. The
+    // engine then reads the page that way with the zone's rows blanked: the
+    // zone reader's lines take their place, and the engine spends a good
+    // share of a page's time on the zone's long lines.
+    bool settleByZone(const WorkPage& page, const Config& cfg, int turn,
+                      std::array<bool, 4>& looked, Reading& chosen) {
+        QImage upright;
+        QList<ZoneLine> found = zoneAt(page, turn, looked, &upright);
+        if (found.isEmpty())
+            return false;
+        chosen.turn = turn % 360;
+        chosen.upright = std::move(upright);
+        chosen.zone = std::move(found);
+        QImage work = turned(page.work, chosen.turn);
+        blankRows(work, chosen.zone, 1.0 / page.toSource);
+        chosen.page = read(*this->page, work, page.dpi, cfg, page.toSource);
+        log(QStringLiteral("  %1 derece: zon bulundu; %2 satır, güven %3")
+                .arg(chosen.turn)
+                .arg(chosen.page.lines.size())
+                .arg(quality(chosen.page), 0, 'f', 2));
+        return true;
+    }
+
     // Which way round the page reads best along and, when it reads poorly,
-    // across the axis; the better read is kept.
-    Reading readBestTurn(const WorkPage& page, const Config& cfg, int axis) {
+    // across the axis; the better read is kept. A zone settles it first where
+    // one is found: where the lines run, or where the first read is poor.
+    Reading readBestTurn(const WorkPage& page, const Config& cfg, int axis,
+                         std::array<bool, 4>& looked) {
         Reading chosen;
         auto consider = [&](PageRead&& r, int t) {
             log(QStringLiteral("  %1 derece: %2 satır, güven %3")
@@ -566,20 +684,39 @@ struct TesseractEngine::Impl {
             consider(std::move(ra), first);
             consider(std::move(rb), other);
         };
+        // The profiles that always read both ways round keep doing so.
+        auto settled = [&](std::initializer_list<int> turns) {
+            if (cfg.alwaysVerify180)
+                return false;
+            for (int t : turns)
+                if (settleByZone(page, cfg, t, looked, chosen))
+                    return true;
+            return false;
+        };
 
         if (cfg.alwaysVerify180 || axis == 90) {
+            if (settled({axis, axis + 180}))
+                return chosen;
             readPair(axis, axis + 180);
         } else {
             // Most pages lie upright: one read, and the other way round only
             // when the text reads poorly.
+            if (settled({0}))
+                return chosen;
             consider(read(*this->page, page.work, page.dpi, cfg, page.toSource), 0);
-            if (quality(chosen.page) < 0.55)
+            if (quality(chosen.page) < 0.55) {
+                if (settled({180, 90, 270}))
+                    return chosen;
                 consider(read(*this->page, turned(page.work, 180), page.dpi, cfg, page.toSource),
                          180);
+            }
         }
         // A page that reads poorly both ways may lie on the other axis.
-        if (quality(chosen.page) < 0.45)
+        if (quality(chosen.page) < 0.45) {
+            if (settled({axis + 90, axis + 270}))
+                return chosen;
             readPair((axis + 90) % 360, (axis + 270) % 360);
+        }
 
         // Nothing read with confidence: no way is known to be up, so none is
         // turned.
@@ -590,27 +727,23 @@ struct TesseractEngine::Impl {
         return chosen;
     }
 
-    // Zone lines are read again on the upright page at the given resolution.
-    // A page that reads poorly may have been turned wrong (a photo of an open
-    // passport whose other page lies the other way round): a zone found in
-    // another turn settles which way is up, and the page is read that way.
-    void readZoneLines(const WorkPage& page, const Config& cfg, Reading& chosen) {
-        chosen.upright = turned(page.grey, chosen.turn);
-        chosen.zone = zones.read(chosen.upright);
+    // Zone lines are read on the upright page at the given resolution, unless
+    // a zone settled the turn already or that turn was looked at. A page that
+    // reads poorly may have been turned wrong (a photo of an open passport
+    // whose other page lies the other way round): a zone found in another
+    // turn settles which way is up, and the page is read that way.
+    void readZoneLines(const WorkPage& page, const Config& cfg, std::array<bool, 4>& looked,
+                       Reading& chosen) {
+        if (!chosen.zone.isEmpty())
+            return;
+        QImage upright;
+        chosen.zone = zoneAt(page, chosen.turn, looked, &upright);
+        chosen.upright = upright.isNull() ? turned(page.grey, chosen.turn) : std::move(upright);
         if (!chosen.zone.isEmpty() || quality(chosen.page) >= 0.7)
             return;
-        for (int other : {chosen.turn + 180, chosen.turn + 90, chosen.turn + 270}) {
-            QImage candidate = turned(page.grey, other % 360);
-            QList<ZoneLine> found = zones.read(candidate);
-            if (found.isEmpty())
-                continue;
-            chosen.turn = other % 360;
-            chosen.upright = std::move(candidate);
-            chosen.zone = found;
-            chosen.page =
-                read(*this->page, turned(page.work, chosen.turn), page.dpi, cfg, page.toSource);
-            return;
-        }
+        for (int other : {chosen.turn + 180, chosen.turn + 90, chosen.turn + 270})
+            if (settleByZone(page, cfg, other, looked, chosen))
+                return;
     }
 };
 
@@ -737,23 +870,29 @@ OcrPage TesseractEngine::recognize(const QImage& image, const OcrRequest& reques
     // The axis of the text lines comes from the layout of the characters;
     // which way round is settled by which turn reads better.
     const int axis = d->lineAxis(page);
-    Reading chosen = d->readBestTurn(page, cfg, axis);
-    d->readZoneLines(page, cfg, chosen);
+    std::array<bool, 4> zoneLooked{};
+    Reading chosen = d->readBestTurn(page, cfg, axis, zoneLooked);
+    d->readZoneLines(page, cfg, zoneLooked, chosen);
     Impl::lookAgainAtDoubtful(*d->page, turned(page.work, chosen.turn), page.dpi, chosen.page);
     d->rereadPlusSigns(chosen.upright, page.sourceDpi, chosen.page.lines);
 
     OcrPage out = assemblePage(QList<PageLine>(chosen.page.lines.begin(), chosen.page.lines.end()),
                                chosen.zone);
     out.orientation = orientationForTurn(chosen.turn);
+    for (OcrWord& w : out.words)
+        w.box = enlarged(w.box, page.toImage);
     // Zone lines are a guest's data: the engine log holds them only when the
     // program's log is at debug level.
     if (lcOcr().isDebugEnabled()) {
         for (const ZoneLine& z : chosen.zone)
             d->log(QStringLiteral("  zon satırı: ") + z.text);
     }
-    d->log(QStringLiteral("Tanıma: %1x%2 piksel, %3 dpi, %4; eksen %5, yön kodu %6, %7 ms")
+    d->log(QStringLiteral("Tanıma: %1x%2 piksel (%3x%4 okundu), %5 dpi, %6; eksen %7, yön kodu "
+                          "%8, %9 ms")
                .arg(image.width())
                .arg(image.height())
+               .arg(page.grey.width())
+               .arg(page.grey.height())
                .arg(page.sourceDpi)
                .arg(describe(request))
                .arg(axis)
