@@ -1014,6 +1014,7 @@ struct ZoneLineReader::Impl {
         }
         const auto rs = rows(parts);
         std::vector<ReadRow> read;
+        read.reserve(rs.size());
         for (const Row& r : rs)
             read.push_back(readRow(grey, r));
         // A line partly hidden (glare, a finger, a mark drawn over it) leaves
