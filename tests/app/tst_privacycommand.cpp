@@ -36,7 +36,9 @@ Run runZenotra(const QString& home, const QStringList& args, const QString& inpu
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home + "/../xdg");
     p.setProcessEnvironment(env);
+#ifdef Q_OS_UNIX
     p.setChildProcessModifier([] { ::umask(022); });
+#endif
     p.start(QStringLiteral(ZENOTRA_BIN_DIR "/zenotra"), QStringList{"--home", home} + args);
     if (!input.isEmpty())
         p.write(input.toUtf8());
