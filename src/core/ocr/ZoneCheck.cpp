@@ -615,8 +615,10 @@ QStringList repair(const QStringList& lines, const ChangeCost& cost) {
             for (int i = from; i < n; ++i) {
                 for (const Change& c : changes.at(i)) {
                     // A character the recogniser was sure of is never changed,
-                    // and a repair dearer than the next best changes nothing.
-                    if (std::isinf(price + c.price) || (cost && price + c.price >= nextKey))
+                    // and a repair dearer than the next best, or than twice the
+                    // best, changes neither the choice nor whether it is clear.
+                    const double total = price + c.price;
+                    if (std::isinf(total) || (cost && (total >= nextKey || total > 2 * bestKey)))
                         break;
                     chosen[size] = &c;
                     judge(size + 1);
