@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <thread>
 
 using namespace zenotra;
@@ -132,6 +133,9 @@ void TestWorkspace::readValuesSignalTheirChanges() {
     connect(
         &ws, &DocumentWorkspace::recognitionChanged, &ws,
         [&] { seenIn = QThread::currentThread(); }, Qt::DirectConnection);
+    // Each setter waits for the workspace's thread to run it: the test's thread
+    // keeps serving them until the worker is done, and only then joins it.
+    std::atomic<bool> done = false;
     std::thread worker([&] {
         for (int twice = 0; twice < 2; ++twice) { // an equal value emits nothing
             ws.setDocumentTypeName("PASAPORT");
@@ -145,9 +149,11 @@ void TestWorkspace::readValuesSignalTheirChanges() {
         ws.setRecognition(words);
         ws.clearRecognizedWords();
         ws.clearRecognizedWords();
+        done = true;
     });
-    QTRY_COMPARE(recognition.count(), 2);
+    QTRY_VERIFY(done);
     worker.join();
+    QCOMPARE(recognition.count(), 2);
     QCOMPARE(seenIn, ws.thread());
     QCOMPARE(type.count(), 1);
     QCOMPARE(reference.count(), 2);
