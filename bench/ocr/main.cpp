@@ -17,6 +17,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMap>
@@ -52,21 +53,28 @@ QSet<QString> wordsOf(const OcrPage& page) {
 // Expected zones of the specimen folder, by image path: the fenced blocks under
 // "### <file>" headings and the table rows and lists naming a file with its
 // lines in backquotes.
-QMap<QString, QStringList> anchorZones(const QString& folder) {
-    QMap<QString, QStringList> zones;
+// Every README.md below the folder: its folder and its lines.
+QList<QPair<QString, QStringList>> readmes(const QString& folder) {
+    QList<QPair<QString, QStringList>> out;
     QDirIterator it(folder, {QStringLiteral("README.md")}, QDir::Files,
                     QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString readme = it.next();
+        QFile f(readme);
+        if (f.open(QIODevice::ReadOnly))
+            out.append({QFileInfo(readme).absolutePath(),
+                        QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))});
+    }
+    return out;
+}
+
+QMap<QString, QStringList> anchorZones(const QString& folder) {
+    QMap<QString, QStringList> zones;
     static const QRegularExpression zoneLine(QStringLiteral("^[A-Z0-9<]{30,44}$"));
     static const QRegularExpression quoted(QStringLiteral("`([A-Z0-9<]{30,44})`"));
     static const QRegularExpression tableFile(
         QStringLiteral("^\\|\\s*([^|`\\s]+\\.(?:jpg|png))\\s*\\|"));
-    while (it.hasNext()) {
-        const QString readme = it.next();
-        const QString base = QFileInfo(readme).absolutePath();
-        QFile f(readme);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (const auto& [base, lines] : readmes(folder)) {
         QString heading;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QString line = lines[i].trimmed();
@@ -112,16 +120,9 @@ QMap<QString, QStringList> anchorZones(const QString& folder) {
 // "- Note:" line that says "photo").
 QStringList photoSpecimens(const QString& folder) {
     QStringList out;
-    QDirIterator it(folder, {QStringLiteral("README.md")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString readme = it.next();
-        const QString base = QFileInfo(readme).absolutePath();
-        QFile f(readme);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
+    for (const auto& [base, lines] : readmes(folder)) {
         QString heading;
-        for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        for (const QString& raw : lines) {
             const QString line = raw.trimmed();
             if (line.startsWith(QStringLiteral("### ")))
                 heading = line.mid(4).trimmed();
@@ -158,14 +159,6 @@ Timed timedRecognize(TesseractEngine& engine, const QImage& image, const OcrRequ
     t.wall = timer.nsecsElapsed() / 1e9;
     t.cpu = cpuSeconds() - cpuStart;
     return t;
-}
-
-// Load average over the last minute, for reading the wall times.
-QString loadAverage() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0);
 }
 
 QString photoFigures(const QList<double>& wall, const QList<double>& cpu) {

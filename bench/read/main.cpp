@@ -208,15 +208,6 @@ GeneratedDocument renderOrFail(DocumentKind kind, std::uint64_t seed, bool degra
     return doc;
 }
 
-// The machine's load over the last minute: other work on the shared cores stretches
-// wall times, while the processor column stays the program's own cost.
-QString loadAverage() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0);
-}
-
 // A passport rendered at 600 dpi, lying on an A4 page scanned at 600 dpi, read
 // once; prints time, peak memory and the fields read against their aims.
 int largePage(const QString& exe, const QTemporaryDir& root, std::uint64_t seed) {

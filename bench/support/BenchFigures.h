@@ -1,7 +1,9 @@
 #pragma once
 
-// Figures the benchmarks print: percentiles of timings and shares of hits.
+// Figures the benchmarks print: percentiles of timings, shares of hits and the
+// machine's load beside them.
 
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -23,6 +25,15 @@ inline QString share(int good, int all) {
     if (all == 0)
         return QStringLiteral("-");
     return QStringLiteral("%1% (%2/%3)").arg(100.0 * good / all, 0, 'f', 1).arg(good).arg(all);
+}
+
+// The machine's load over the last minute: other work on the shared cores stretches
+// wall times, while the processor column stays the program's own cost.
+inline QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 0);
 }
 
 } // namespace zenotra

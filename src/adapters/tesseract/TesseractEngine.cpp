@@ -154,8 +154,9 @@ WorkPage workPageFor(const QImage& image, double resolution, const Config& cfg) 
     return page;
 }
 
-// A box in pixels of a reduced page as the box it covers on the given image.
-QRect enlarged(const QRect& box, double factor) {
+// A box in pixels of one copy of a page as the box it covers on a copy
+// `factor` times its size.
+QRect scaledBox(const QRect& box, double factor) {
     if (factor == 1.0)
         return box;
     return QRect(QPoint(int(std::floor(box.left() * factor)), int(std::floor(box.top() * factor))),
@@ -168,12 +169,7 @@ QRect enlarged(const QRect& box, double factor) {
 // per grey page pixel; a little beyond each box takes the glyphs' soft edges.
 void blankRows(QImage& work, const QList<ZoneLine>& zone, double scale) {
     for (const ZoneLine& z : zone) {
-        const QRect r = QRect(QPoint(int(std::floor(z.box.left() * scale)),
-                                     int(std::floor(z.box.top() * scale))),
-                              QPoint(int(std::ceil(z.box.right() * scale)),
-                                     int(std::ceil(z.box.bottom() * scale))))
-                            .adjusted(-3, -2, 3, 2)
-                            .intersected(work.rect());
+        const QRect r = scaledBox(z.box, scale).adjusted(-3, -2, 3, 2).intersected(work.rect());
         if (r.isEmpty())
             continue;
         // The ground is the lighter part of the row: the glyphs cover less
@@ -880,7 +876,7 @@ OcrPage TesseractEngine::recognize(const QImage& image, const OcrRequest& reques
                                chosen.zone);
     out.orientation = orientationForTurn(chosen.turn);
     for (OcrWord& w : out.words)
-        w.box = enlarged(w.box, page.toImage);
+        w.box = scaledBox(w.box, page.toImage);
     // Zone lines are a guest's data: the engine log holds them only when the
     // program's log is at debug level.
     if (lcOcr().isDebugEnabled()) {

@@ -471,9 +471,9 @@ QStringList repair(const QStringList& lines, const ChangeCost& cost) {
             if (composite && settled.contains(key(p)))
                 continue;
             const QChar read = out.at(p.line).at(p.index);
-            QList<QChar> a = alternatives(read, f.classes.at(i));
-            if (cost && f.classes.at(i) == Cls::Any)
-                a = anyOther(read);
+            const QList<QChar> a = cost && f.classes.at(i) == Cls::Any
+                                       ? anyOther(read)
+                                       : alternatives(read, f.classes.at(i));
             if (!a.isEmpty())
                 candidates << Slot{p, weights[i % 3], f.classes.at(i), a};
         }

@@ -664,37 +664,45 @@ struct ZoneLineReader::Impl {
     void joinContinuations(std::vector<Row>& out) const {
         auto medianHeight = [](const Row& r) {
             std::vector<double> h;
+            h.reserve(r.parts.size());
             for (const InkComponent& c : r.parts)
                 h.push_back(c.height());
             return median(h);
         };
         // Where the row's full-height parts put its centre line at x.
-        auto centreAt = [&](const Row& r, double x) {
-            const double h = medianHeight(r), slope = r.slope();
+        auto centreAt = [](const Row& r, double height, double x) {
+            const double slope = r.slope();
             std::vector<double> at;
             for (const InkComponent& c : r.parts)
-                if (c.height() >= 0.7 * h)
+                if (c.height() >= 0.7 * height)
                     at.push_back(c.cy() + slope * (x - c.cx()));
             return median(at);
         };
+        std::vector<double> heights;
+        heights.reserve(out.size());
+        for (const Row& r : out)
+            heights.push_back(medianHeight(r));
         for (bool joined = true; joined;) {
             joined = false;
             for (size_t a = 0; a < out.size() && !joined; ++a) {
                 if (out[a].parts.size() < 4)
                     continue;
+                const double end = out[a].parts.back().cx();
                 for (size_t b = 0; b < out.size() && !joined; ++b) {
                     if (a == b || out[b].parts.size() < 4)
                         continue;
-                    const double h = std::max(medianHeight(out[a]), medianHeight(out[b]));
-                    const double end = out[a].parts.back().cx();
+                    const double h = std::max(heights[a], heights[b]);
                     const double x = out[b].parts.front().cx();
                     if (x - end < -0.5 * h || x - end > 3.5 * pitchPerCap * h ||
                         std::abs(out[a].slope() - out[b].slope()) > 0.05 ||
-                        std::abs(centreAt(out[a], x) - centreAt(out[b], x)) > 0.25 * h)
+                        std::abs(centreAt(out[a], heights[a], x) -
+                                 centreAt(out[b], heights[b], x)) > 0.25 * h)
                         continue;
                     out[a].parts.insert(out[a].parts.end(), out[b].parts.begin(),
                                         out[b].parts.end());
+                    heights[a] = medianHeight(out[a]);
                     out.erase(out.begin() + std::ptrdiff_t(b));
+                    heights.erase(heights.begin() + std::ptrdiff_t(b));
                     joined = true;
                 }
             }
@@ -959,26 +967,25 @@ struct ZoneLineReader::Impl {
                     continue;
                 const size_t readGlyph = glyphIndex(read);
                 const bool source = isSource(r, i);
-                bool doubt = false;
-                for (int g = 0; g < kGlyphs - 1 && !doubt; ++g)
-                    doubt = size_t(g) != readGlyph &&
-                            cell.glyphs[readGlyph] - cell.glyphs[size_t(g)] < kSureLead;
-                if (!doubt)
+                // The characters the face could not tell from the one read.
+                std::vector<size_t> doubted;
+                for (size_t g = 0; g + 1 < size_t(kGlyphs); ++g)
+                    if (g != readGlyph && cell.glyphs[readGlyph] - cell.glyphs[g] < kSureLead)
+                        doubted.push_back(g);
+                if (doubted.empty())
                     continue;
-                for (int g = 0; g < kGlyphs - 1; ++g) {
-                    const bool self = source && size_t(g) == readGlyph;
-                    if (counts[size_t(g)] - (self ? 1 : 0) < 1 ||
-                        (size_t(g) != readGlyph &&
-                         cell.glyphs[readGlyph] - cell.glyphs[size_t(g)] >= kSureLead))
+                doubted.push_back(readGlyph);
+                for (const size_t g : doubted) {
+                    const bool self = source && g == readGlyph;
+                    if (counts[g] - (self ? 1 : 0) < 1)
                         continue;
-                    const std::vector<float>& sum = sums[size_t(g)];
+                    const std::vector<float>& sum = sums[g];
                     for (int y = 0; y < kFineH; ++y)
                         for (int x = 0; x < kFineW; ++x) {
                             const size_t k = size_t(y + kFineShift) * cw + x + kFineShift;
                             own[size_t(y) * kFineW + x] = sum[k] - (self ? cell.fine[k] : 0.f);
                         }
-                    cell.own[size_t(g)] =
-                        float(bestNcc(cell.fine, cw, own, kFineW, kFineH, kFineShift));
+                    cell.own[g] = float(bestNcc(cell.fine, cw, own, kFineW, kFineH, kFineShift));
                 }
             }
     }
@@ -1026,9 +1033,9 @@ struct ZoneLineReader::Impl {
             const double cy = rs[a].parts[rs[a].parts.size() / 2].cy();
             for (size_t b = 0; b < rs.size(); ++b) {
                 const ReadRow& line = read[b];
+                const double gap = std::abs(cy - line.box.center().y());
                 if (line.quality < 0.45 || line.text.size() <= read[a].text.size() ||
-                    std::abs(cy - line.box.center().y()) < 0.8 * line.height ||
-                    std::abs(cy - line.box.center().y()) > 4.5 * line.height)
+                    gap < 0.8 * line.height || gap > 4.5 * line.height)
                     continue;
                 ReadRow again = readRow(grey, rs[a], int(line.text.size()));
                 if (again.quality >= 0.45 &&
@@ -1150,10 +1157,11 @@ void settleByOwnGlyphs(QStringList& lines, const ReadRow* zone, ZoneCheck::Forma
                     best = g;
             if (best < 0)
                 continue;
-            QStringList changed = lines;
-            changed[r][i] = QLatin1Char(kAlphabet[best]);
-            if (ZoneCheck::failingChecks(changed) == ZoneCheck::failingChecks(lines))
-                lines = changed;
+            const QChar was = lines[r][i];
+            const unsigned failing = ZoneCheck::failingChecks(lines);
+            lines[r][i] = QLatin1Char(kAlphabet[best]);
+            if (ZoneCheck::failingChecks(lines) != failing)
+                lines[r][i] = was;
         }
 }
 
