@@ -50,6 +50,8 @@ private slots:
     void ownGlyphs_data();
     void ownGlyphs();
     void lineCrossedByAFrame();
+    void brokenAndFaintCharacters_data();
+    void brokenAndFaintCharacters();
     void tinyPages_data();
     void tinyPages();
     void characterSizeFollowsResolution_data();
@@ -186,6 +188,40 @@ void TestZoneLineReader::lineCrossedByAFrame() {
     const double px = 300 / 25.4;
     painter.drawLine(QPointF(4 * px, 17.5 * px), QPointF(30 * px, 17.5 * px));
     painter.drawLine(QPointF(4 * px, 17.5 * px), QPointF(4 * px, 30 * px));
+    painter.end();
+    QCOMPARE(texts(m_reader.read(page.convertToFormat(QImage::Format_Grayscale8))), zone);
+}
+
+// Thin or faint print breaks characters: the ink of a zero or a chevron comes
+// apart into pieces above and below the line's middle, and a character
+// printed too light leaves its cell without ink. Neither may part the line.
+void TestZoneLineReader::brokenAndFaintCharacters_data() {
+    QTest::addColumn<QString>("cut");   // characters of the second line cut across the middle
+    QTest::addColumn<int>("faintCell"); // a first-line cell printed faint, or -1
+    QTest::newRow("zeros and fillers cut") << QStringLiteral("0<") << -1;
+    QTest::newRow("a name's letter faint") << QString() << 20;
+    QTest::newRow("both") << QStringLiteral("0<") << 20;
+}
+
+void TestZoneLineReader::brokenAndFaintCharacters() {
+    QFETCH(QString, cut);
+    QFETCH(int, faintCell);
+    const QStringList& zone = SyntheticPage::td3();
+    const double zoneX = 8, zoneY = 20;
+    QImage page = SyntheticPage::render(130, 40, 300, {}, zone, zoneX, zoneY);
+    const double px = 300 / 25.4;
+    QPainter painter(&page);
+    for (qsizetype i = 0; i < zone[1].size(); ++i)
+        if (cut.contains(zone[1][i]))
+            painter.fillRect(QRectF((zoneX + i * 2.54 - 0.2) * px, (zoneY + 4.23 - 1.35) * px,
+                                    2.54 * px, 0.3 * px),
+                             Qt::white);
+    if (faintCell >= 0) {
+        painter.setOpacity(0.8);
+        painter.fillRect(
+            QRectF((zoneX + faintCell * 2.54 - 0.2) * px, (zoneY - 3) * px, 2.54 * px, 3.5 * px),
+            Qt::white);
+    }
     painter.end();
     QCOMPARE(texts(m_reader.read(page.convertToFormat(QImage::Format_Grayscale8))), zone);
 }

@@ -75,17 +75,55 @@ struct Glyph {
 struct Row {
     std::vector<InkComponent> parts;
 
-    // Down per across from the first part to the last, once the row is long
-    // enough to tell; none steeper than a photo's zone is read at.
+    // Down per across from the first part of the row's full height to the
+    // last (pieces of a broken character and a chevron's arms sit off the
+    // line's centre), once the row is long enough to tell; none steeper than a
+    // photo's zone is read at.
     double slope() const {
-        if (parts.size() < 4)
-            return 0;
-        const double across = parts.back().cx() - parts.front().cx();
-        if (across <= 0)
-            return 0;
-        const double s = (parts.back().cy() - parts.front().cy()) / across;
-        return std::abs(s) <= 0.5 ? s : 0.0;
+        settle();
+        return m_slope;
     }
+    // The last part of the row's full height.
+    const InkComponent& lastFull() const {
+        settle();
+        return parts[m_lastFull];
+    }
+
+private:
+    // Rows are asked far more often than they grow: the figures are kept
+    // until the next part comes.
+    void settle() const {
+        if (m_settledAt == parts.size())
+            return;
+        m_settledAt = parts.size();
+        std::vector<double> h;
+        h.reserve(parts.size());
+        for (const InkComponent& c : parts)
+            h.push_back(c.height());
+        std::nth_element(h.begin(), h.begin() + std::ptrdiff_t(h.size() / 2), h.end());
+        const double full = 0.7 * h[h.size() / 2];
+        size_t first = parts.size(), count = 0;
+        m_lastFull = parts.size() - 1;
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].height() >= full) {
+                first = std::min(first, i);
+                m_lastFull = i;
+                ++count;
+            }
+        m_slope = 0;
+        if (count < 4)
+            return;
+        const InkComponent& a = parts[first];
+        const InkComponent& b = parts[m_lastFull];
+        const double across = b.cx() - a.cx();
+        if (across <= 0)
+            return;
+        const double s = (b.cy() - a.cy()) / across;
+        m_slope = std::abs(s) <= 0.5 ? s : 0.0;
+    }
+    mutable size_t m_settledAt = 0;
+    mutable size_t m_lastFull = 0;
+    mutable double m_slope = 0;
 };
 
 using GlyphScores = std::array<float, kGlyphs>;
@@ -259,16 +297,28 @@ std::vector<int> cellIndicesOf(const std::vector<InkComponent>& parts, double pi
 
 // A zone line has ink in every cell (fillers included): an empty cell parts it
 // from a stray mark, a frame edge or a word beside it, so the longest run
-// without one is the line. False when that run is too short for a line.
+// without one is the line. One empty cell between two long runs is a character
+// printed too faint to find, and the runs are one. False when that run is too
+// short for a line.
 bool keepLongestInkedRun(std::vector<InkComponent>& parts, std::vector<int>& k) {
-    size_t bestFrom = 0, bestTo = 0, from = 0;
-    for (size_t i = 1; i <= parts.size(); ++i) {
+    constexpr int longRun = 8;
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t i = 1, from = 0; i <= parts.size(); ++i) {
         if (i < parts.size() && k[i] - k[i - 1] <= 1)
             continue;
-        if (k[i - 1] - k[from] > k[bestTo] - k[bestFrom])
-            bestFrom = from, bestTo = i - 1;
+        const bool faintCell = !runs.empty() && k[from] - k[runs.back().second] == 2 &&
+                               k[runs.back().second] - k[runs.back().first] + 1 >= longRun &&
+                               k[i - 1] - k[from] + 1 >= longRun;
+        if (faintCell)
+            runs.back().second = i - 1;
+        else
+            runs.emplace_back(from, i - 1);
         from = i;
     }
+    size_t bestFrom = 0, bestTo = 0;
+    for (const auto& [from, to] : runs)
+        if (k[to] - k[from] > k[bestTo] - k[bestFrom])
+            bestFrom = from, bestTo = to;
     if (bestTo - bestFrom + 1 < 12)
         return false;
     const auto first = std::ptrdiff_t(bestFrom), end = std::ptrdiff_t(bestTo + 1);
@@ -636,15 +686,24 @@ struct ZoneLineReader::Impl {
             Row* bestRow = nullptr;
             double bestDy = 1e9;
             for (Row& r : out) {
-                const InkComponent& last = r.parts.back();
-                const double h = std::max(last.height(), c.height());
-                const double ref = std::max<double>(h, 0.8 * std::max(last.height(), c.height()));
-                const double gap = c.cx() - last.cx();
+                const InkComponent& ref = r.lastFull();
+                const double h = std::max(ref.height(), c.height());
+                const double gap = c.cx() - r.parts.back().cx();
                 // A slanted row climbs or falls from part to part: the next
                 // part is looked for where the row so far heads.
-                const double dy = std::abs(c.cy() - last.cy() - r.slope() * gap);
-                if (dy < 0.35 * ref &&
-                    gap < 3.5 * pitchPerCap * std::max(last.height(), c.height()) && dy < bestDy) {
+                const double slope = r.slope();
+                const double dy = std::abs(c.cy() - ref.cy() - slope * (c.cx() - ref.cx()));
+                // A piece of a broken character, or a chevron's arm, lies
+                // within the band of the full-height part beside it.
+                const bool refTaller = ref.height() >= c.height();
+                const InkComponent& tall = refTaller ? ref : c;
+                const InkComponent& piece = refTaller ? c : ref;
+                const double bandShift = slope * (piece.cx() - tall.cx());
+                const double margin = 0.15 * tall.height();
+                const bool inBand = piece.height() < 0.7 * tall.height() &&
+                                    piece.y1 >= tall.y1 + bandShift - margin &&
+                                    piece.y2 <= tall.y2 + bandShift + margin;
+                if ((dy < 0.35 * h || inBand) && gap < 3.5 * pitchPerCap * h && dy < bestDy) {
                     bestDy = dy;
                     bestRow = &r;
                 }
@@ -652,7 +711,7 @@ struct ZoneLineReader::Impl {
             if (bestRow)
                 bestRow->parts.push_back(c);
             else
-                out.push_back(Row{{c}});
+                out.emplace_back().parts.push_back(c);
         }
         joinContinuations(out);
         return out;
@@ -1091,10 +1150,12 @@ bool fits(QChar c, ZoneCheck::CharClass cls) {
 // Where the format says a position holds only letters (names, codes, sex) or
 // only digits (dates, check digits), a character of the other class gives way
 // to the best-matching of its look-alikes ("0" in a name is "O", "D" or "Q";
-// "O" in a date is "0"), and one without look-alikes to the best-matching
-// glyph of the class.
+// "O" in a date is "0") or of the glyphs of the class that matched the cell
+// nearly as well as the character read (a soft "B" the face read as "0"); one
+// without either to the best-matching glyph of the class.
 void keepToClass(QString& line, const std::vector<CellScores>& scores, ZoneCheck::Format format,
                  int lineIndex) {
+    constexpr double nearly = 0.05;
     for (qsizetype i = 0; i < line.size() && i < qsizetype(scores.size()); ++i) {
         // State codes are settled towards the code list, not letter by letter.
         if (ZoneCheck::isStateCodePosition(format, lineIndex, int(i)))
@@ -1105,10 +1166,12 @@ void keepToClass(QString& line, const std::vector<CellScores>& scores, ZoneCheck
         const GlyphScores& score = scores[size_t(i)].glyphs;
         auto scoreOf = [&](QChar c) { return score[glyphIndex(c)]; };
         QString candidates = ZoneCheck::lookAlikesOf(line[i]);
-        if (candidates.isEmpty())
-            for (int g = 0; g < kGlyphs; ++g)
-                if (fits(QLatin1Char(kAlphabet[g]), cls))
-                    candidates += QLatin1Char(kAlphabet[g]);
+        const bool lookAlikes = !candidates.isEmpty();
+        for (int g = 0; g < kGlyphs; ++g) {
+            const QChar c = QLatin1Char(kAlphabet[g]);
+            if (fits(c, cls) && (!lookAlikes || scoreOf(c) >= scoreOf(line[i]) - nearly))
+                candidates += c;
+        }
         QChar best = candidates.front();
         for (QChar c : candidates)
             if (scoreOf(c) > scoreOf(best))
