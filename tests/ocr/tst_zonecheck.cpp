@@ -206,6 +206,9 @@ void TestZoneCheck::formatByContent_data() {
     // A passport of France is no French identity card.
     QTest::newRow("French passport")
         << QStringList{QString(kTd3a).replace(2, 3, QStringLiteral("FRA")), kTd3b} << F::TD3;
+    // Nor is a French residence permit of two lines of 36: only "IDFRA" has that layout.
+    QTest::newRow("French permit")
+        << QStringList{QString(kTd2a).replace(0, 5, QStringLiteral("IRFRA")), kTd2b} << F::TD2;
 }
 
 void TestZoneCheck::formatByContent() {

@@ -407,8 +407,8 @@ Format formatOf(const QStringList& lines) {
     const QString& first = lines.constFirst();
     if ((shape == Format::TD2 || shape == Format::TD3) && first.startsWith(QLatin1Char('V')))
         return shape == Format::TD2 ? Format::MrvB : Format::MrvA;
-    if (shape == Format::TD2 && first.startsWith(QLatin1Char('I')) &&
-        first.mid(2, 3) == QStringLiteral("FRA"))
+    // France's old identity card alone: its residence permits follow the format.
+    if (shape == Format::TD2 && first.startsWith(QStringLiteral("IDFRA")))
         return Format::FrenchId;
     return shape;
 }
