@@ -178,9 +178,12 @@ int main(int argc, char** argv) {
                line.command == QStringLiteral("ocr")) {
         // The card and the destruction record (written at any start-up that
         // destroys something) are painted with fonts, which need the GUI
-        // application, but nothing is shown: no display is needed.
+        // application, but nothing is shown: no display is needed. (Windows'
+        // own platform needs none, and is the only one built in there.)
+#ifndef Q_OS_WIN
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         qapp = std::make_unique<QGuiApplication>(argc, argv);
     } else
         qapp = std::make_unique<QCoreApplication>(argc, argv);

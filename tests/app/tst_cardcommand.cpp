@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace zenotra;
@@ -22,8 +23,11 @@ Run runZenotra(const QString& home, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home + "/xdg");
-    env.remove("QT_QPA_PLATFORM"); // the command needs no display of its own
+#ifndef Q_OS_WIN
+    // The command needs no display of its own (under Wine, Wine itself needs one).
+    env.remove("QT_QPA_PLATFORM");
     env.remove("DISPLAY");
+#endif
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZENOTRA_BIN_DIR "/zenotra"), QStringList{"--home", home} + args);
     Run run;
@@ -100,10 +104,12 @@ void TestCardCommand::writesTheCardOfARecord() {
     QVERIFY2((run.out + run.err).contains(said), qPrintable(run.out + run.err));
     QCOMPARE(QFileInfo::exists(pdf), exitCode == ExitCode::Ok);
     if (exitCode == ExitCode::Ok) {
+        QVERIFY(QFileInfo::exists(layoutFile)); // the built-in layout was written
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("poppler's pdftotext is not installed");
         const QString text = pdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("Ayşe Yıldırım")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("10000000146")));
-        QVERIFY(QFileInfo::exists(layoutFile)); // the built-in layout was written
     }
 }
 

@@ -188,9 +188,9 @@ void TestCheckCommand::helpTypesAndPassword() {
     writeFile(dir.filePath("Config/KimlikTanim.cfg"), "[EHLIYET]\r\nRef=SURUCU\r\n");
     const Result types = runZenotra(dir.path(), {"types", "--home=" + dir.path()});
     QCOMPARE(types.exitCode, 0);
-    QVERIFY2(types.out.split('\n').contains("PASAPORT") &&
-                 types.out.split('\n').contains("EHLIYET"),
-             qPrintable(types.out));
+    // One entry a line (ended "\r\n" on Windows).
+    const QStringList entries = QString(types.out).remove(u'\r').split(u'\n');
+    QVERIFY2(entries.contains("PASAPORT") && entries.contains("EHLIYET"), qPrintable(types.out));
 
     const Result mismatch =
         runZenotra(dir.path(), {"password", "--home", dir.path()}, "abc\nabd\n");

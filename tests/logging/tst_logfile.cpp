@@ -19,6 +19,7 @@ private slots:
     void silentRunLeavesNoFile();
     void largeLogIsMovedAside();
     void linesFromOtherThreadsArriveWhole();
+    void shortenedWhileOpenGoesOnAtItsEnd();
 };
 
 namespace {
@@ -161,6 +162,26 @@ void TestLogFile::linesFromOtherThreadsArriveWhole() {
         QVERIFY2(lines[n].contains("warning zenotra.workspace: thread ") &&
                      lines[n].endsWith(" end"),
                  lines[n].constData());
+}
+
+// The retention trim rewrites the log shorter while the program has it open;
+// the next line follows what is left, with nothing between.
+void TestLogFile::shortenedWhileOpenGoesOnAtItsEnd() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(LogFile::fileName());
+    const LogFile log(path, QtWarningMsg);
+    qCWarning(lcOcr) << "first line of some length, to be dropped";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(0));
+        f.write("kept\n");
+    }
+    qCWarning(lcOcr) << "next";
+    const QByteArray all = contents(path);
+    QVERIFY2(all.startsWith("kept\n") && all.endsWith("warning zenotra.ocr: next\n") &&
+                 !all.contains('\0'),
+             all.toPercentEncoding().constData());
 }
 
 QTEST_GUILESS_MAIN(TestLogFile)

@@ -37,7 +37,8 @@ void TestOcrCommand::jsonAndListing() {
     // Without --json: orientation code, text and the listing.
     p.start(exe, {QStringLiteral("--home"), home.path(), QStringLiteral("ocr"), image});
     QVERIFY(p.waitForFinished(60000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    // (Lines end "\r\n" on Windows.)
+    const QString text = QString::fromUtf8(p.readAllStandardOutput()).remove(u'\r');
     QVERIFY(text.startsWith(QStringLiteral("Yön kodu: 3\n")));
     QVERIFY(text.contains(QStringLiteral("\n1. ")));
     QVERIFY(text.trimmed().endsWith(QStringLiteral("###############")));

@@ -4,8 +4,18 @@
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+
+// The checks of a written PDF read it with poppler's tools (pdftotext,
+// pdfimages); where they are not installed (Windows) the PDF is still written
+// and the rest of the test skipped.
+#define ZENOTRA_REQUIRE_POPPLER()                                                                  \
+    do {                                                                                           \
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())                 \
+            QSKIP("poppler's pdftotext and pdfimages are not installed");                          \
+    } while (false)
 
 namespace zenotra {
 

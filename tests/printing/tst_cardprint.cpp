@@ -116,7 +116,9 @@ void TestCardPrint::builtInCardPrintsEachTextInPlace() {
     const qint64 id =
         insertTurkishRecord(env, kData + "tr-id-front-1.png", kData + "tr-id-back-1.png");
     QCOMPARE(id, 1);
-    const QList<PdfText::Word> words = PdfText::words(pdfOf(env, id));
+    const QString pdf = pdfOf(env, id);
+    ZENOTRA_REQUIRE_POPPLER();
+    const QList<PdfText::Word> words = PdfText::words(pdf);
     QVERIFY2(!words.isEmpty(), "pdftotext (poppler-utils) gave no words");
     const QRectF box = PdfText::find(words, text, middle);
     if (box.isNull()) {
@@ -162,6 +164,7 @@ void TestCardPrint::picturesFitTheirBoxesKeepingAspect() {
     QFETCH(QList<QSizeF>, boxes);
     RecordTestEnv env;
     const QString pdf = pdfOf(env, insertTurkishRecord(env, front, back));
+    ZENOTRA_REQUIRE_POPPLER();
     const QList<PdfText::Picture> pictures = PdfText::pictures(pdf);
     QCOMPARE(pictures.size(), boxes.size());
     for (int i = 0; i < pictures.size(); ++i) {
@@ -177,6 +180,7 @@ void TestCardPrint::picturesFitTheirBoxesKeepingAspect() {
                  qPrintable(QStringLiteral("%1 x %2 mm").arg(size.width()).arg(size.height())));
     }
     // The other fields print whatever became of the pictures.
+    ZENOTRA_REQUIRE_POPPLER();
     const QList<PdfText::Word> words = PdfText::words(pdf);
     QVERIFY(!PdfText::find(words, QStringLiteral("ÇAĞLAYAN"), 37).isNull());
 }
@@ -207,6 +211,7 @@ void TestCardPrint::turkishLettersPrintInEveryFont() {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("f.pdf"));
     CardExport::writePdf(layout, values, CardPage(), pdf);
+    ZENOTRA_REQUIRE_POPPLER();
     const QList<PdfText::Word> words = PdfText::words(pdf);
     QVERIFY2(!PdfText::find(words, QStringLiteral("ĞÜŞİÖÇ ğüşıöç Işıl"), 15).isNull(),
              qPrintable(QStringLiteral("printed: ") +
@@ -230,7 +235,9 @@ void TestCardPrint::designerChangeSavedAndReloadedPrintsMoved() {
         designer.release();
         designer.save();
     }
-    const QList<PdfText::Word> words = PdfText::words(pdfOf(env, id));
+    const QString pdf = pdfOf(env, id);
+    ZENOTRA_REQUIRE_POPPLER();
+    const QList<PdfText::Word> words = PdfText::words(pdf);
     // On the grid: 1 + 20.3 -> 21.5 mm, 24.7 + 3.1 -> 28 mm.
     const double middle = kMargin + 28 + kRowHeight / 2;
     const QRectF box = PdfText::find(words, QStringLiteral("Soyadı"), middle);

@@ -512,6 +512,9 @@ void TestPrivacy::logLinesPastRetentionAreDropped() {
     // A writer keeps appending to the same file.
     QVERIFY(log.open(QIODevice::Append));
     QCOMPARE(LogRetention::trim(log.fileName(), QDate(2026, 12, 1)), 3);
+    // At the file's end, as the program's own log writer goes on (Windows keeps no
+    // append mode).
+    QVERIFY(log.seek(log.size()));
     log.write("2026-12-16 09:00:00.000 yeni\n");
     log.close();
     QVERIFY(log.open(QIODevice::ReadOnly));

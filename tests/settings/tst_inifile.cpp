@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#if __has_include(<iconv.h>)
 #include <iconv.h>
+#define ZENOTRA_HAVE_ICONV 1
+#endif
 
 using namespace zenotra;
 
@@ -111,6 +114,7 @@ void TestIniFile::windows1254Bytes() {
     QCOMPARE(Windows1254::encode(QStringLiteral("€→")), QByteArray("\x80?"));
 }
 
+#ifdef ZENOTRA_HAVE_ICONV
 namespace {
 
 // One character through the C library's converter; empty when it has no such character.
@@ -149,6 +153,13 @@ void TestIniFile::windows1254AgreesWithIconv() {
     QCOMPARE(Windows1254::encode(QStringLiteral("a\U0001F600b") + QChar(0xD800)),
              QByteArray("a?b?"));
 }
+#else
+void TestIniFile::windows1254AgreesWithIconv() {
+    // The table is the same code everywhere; the C library's converter to check it
+    // against is there on Linux.
+    QSKIP("no iconv in this C library");
+}
+#endif
 
 void TestIniFile::savedFileReadsBackAsSaved_data() {
     QTest::addColumn<QString>("fixture");

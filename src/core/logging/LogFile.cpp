@@ -70,6 +70,11 @@ bool writeLine(Sink& s, QtMsgType type, const QMessageLogContext& context, const
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8() +
         ' ' + levelName(type) + ' ' + (context.category ? context.category : "default") + ": " +
         text.toUtf8() + '\n';
+    // At the file's end as it is now: the retention trim shortens the log while
+    // it is open, and Windows keeps no append mode (the next line would land at
+    // the old end, behind a run of zero bytes).
+    if (!s.file.seek(s.file.size()))
+        return false;
     // Flushed line by line: the lines before a crash are the ones that matter.
     return s.file.write(line) == line.size() && s.file.flush();
 }
