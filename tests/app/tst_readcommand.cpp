@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFont>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -193,6 +194,9 @@ void TestReadCommand::chipCardSidesMakeOneRecord() {
 }
 
 void TestReadCommand::customTypeDetectedByReferenceOnShiftedPage() {
+    // A defined type's areas go through the TIFF work file.
+    if (!QImageWriter::supportedImageFormats().contains("tiff"))
+        QSKIP("this build has no TIFF image format");
     QTemporaryDir home;
     QVERIFY(QDir(home.path()).mkpath("Config"));
     writeFile(home.filePath("Config/KimlikTanim.cfg"), kLayouts);
@@ -209,6 +213,9 @@ void TestReadCommand::customTypeDetectedByReferenceOnShiftedPage() {
 }
 
 void TestReadCommand::customTypeChosenByName() {
+    // A defined type's areas go through the TIFF work file.
+    if (!QImageWriter::supportedImageFormats().contains("tiff"))
+        QSKIP("this build has no TIFF image format");
     QTemporaryDir home;
     QVERIFY(QDir(home.path()).mkpath("Config"));
     writeFile(home.filePath("Config/KimlikTanim.cfg"), kLayouts);

@@ -70,9 +70,12 @@ void TestSecretStore::connectionPasswordRoundTrip() {
     QVERIFY(!f.readAll().contains("p@ss"));
     QCOMPARE(secrets.revealConnectionString(store.text("Vorsel Otel", "ConnectionStr", "")), plain);
 
-    // The key file is the user's alone.
+#ifdef Q_OS_UNIX
+    // The key file is the user's alone. (Windows reports no group or other
+    // permissions: the folder's access list decides there.)
     const auto perms = QFile::permissions(dir.filePath("keys/secret.key"));
     QVERIFY(!(perms & (QFile::ReadGroup | QFile::ReadOther)));
+#endif
 }
 
 void TestSecretStore::plainAndForeignConnectionStrings() {
