@@ -72,6 +72,14 @@ struct Glyph {
     double norm = 0; // sqrt of the sum of squared deviations
 };
 
+// The middle value (the upper of the two middle ones); 0 for none.
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 struct Row {
     std::vector<InkComponent> parts;
 
@@ -88,8 +96,15 @@ struct Row {
         settle();
         return parts[m_lastFull];
     }
+    double medianHeight() const {
+        settle();
+        return m_median;
+    }
+    // A part of the row's full height: not a piece of a broken character.
+    bool isFull(const InkComponent& c) const { return c.height() >= kFullShare * medianHeight(); }
 
 private:
+    static constexpr double kFullShare = 0.7;
     // Rows are asked far more often than they grow: the figures are kept
     // until the next part comes.
     void settle() const {
@@ -100,8 +115,8 @@ private:
         h.reserve(parts.size());
         for (const InkComponent& c : parts)
             h.push_back(c.height());
-        std::nth_element(h.begin(), h.begin() + std::ptrdiff_t(h.size() / 2), h.end());
-        const double full = 0.7 * h[h.size() / 2];
+        m_median = median(h);
+        const double full = kFullShare * m_median;
         size_t first = parts.size(), count = 0;
         m_lastFull = parts.size() - 1;
         for (size_t i = 0; i < parts.size(); ++i)
@@ -124,6 +139,7 @@ private:
     mutable size_t m_settledAt = 0;
     mutable size_t m_lastFull = 0;
     mutable double m_slope = 0;
+    mutable double m_median = 0;
 };
 
 using GlyphScores = std::array<float, kGlyphs>;
@@ -167,13 +183,6 @@ QStringList fontCandidates() {
                            QStringLiteral("/fonts/OCRB.otf"));
 #endif
     return candidates;
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
 }
 
 float sample(const QImage& grey, double x, double y) {
@@ -721,26 +730,15 @@ struct ZoneLineReader::Impl {
     // rest of its line: a row that goes on where another ends, at its height
     // and slant, is joined to it.
     void joinContinuations(std::vector<Row>& out) const {
-        auto medianHeight = [](const Row& r) {
-            std::vector<double> h;
-            h.reserve(r.parts.size());
-            for (const InkComponent& c : r.parts)
-                h.push_back(c.height());
-            return median(h);
-        };
         // Where the row's full-height parts put its centre line at x.
-        auto centreAt = [](const Row& r, double height, double x) {
+        auto centreAt = [](const Row& r, double x) {
             const double slope = r.slope();
             std::vector<double> at;
             for (const InkComponent& c : r.parts)
-                if (c.height() >= 0.7 * height)
+                if (r.isFull(c))
                     at.push_back(c.cy() + slope * (x - c.cx()));
             return median(at);
         };
-        std::vector<double> heights;
-        heights.reserve(out.size());
-        for (const Row& r : out)
-            heights.push_back(medianHeight(r));
         for (bool joined = true; joined;) {
             joined = false;
             for (size_t a = 0; a < out.size() && !joined; ++a) {
@@ -750,18 +748,15 @@ struct ZoneLineReader::Impl {
                 for (size_t b = 0; b < out.size() && !joined; ++b) {
                     if (a == b || out[b].parts.size() < 4)
                         continue;
-                    const double h = std::max(heights[a], heights[b]);
+                    const double h = std::max(out[a].medianHeight(), out[b].medianHeight());
                     const double x = out[b].parts.front().cx();
                     if (x - end < -0.5 * h || x - end > 3.5 * pitchPerCap * h ||
                         std::abs(out[a].slope() - out[b].slope()) > 0.05 ||
-                        std::abs(centreAt(out[a], heights[a], x) -
-                                 centreAt(out[b], heights[b], x)) > 0.25 * h)
+                        std::abs(centreAt(out[a], x) - centreAt(out[b], x)) > 0.25 * h)
                         continue;
                     out[a].parts.insert(out[a].parts.end(), out[b].parts.begin(),
                                         out[b].parts.end());
-                    heights[a] = medianHeight(out[a]);
                     out.erase(out.begin() + std::ptrdiff_t(b));
-                    heights.erase(heights.begin() + std::ptrdiff_t(b));
                     joined = true;
                 }
             }
