@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFont>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -194,9 +193,6 @@ void TestReadCommand::chipCardSidesMakeOneRecord() {
 }
 
 void TestReadCommand::customTypeDetectedByReferenceOnShiftedPage() {
-    // A defined type's areas go through the TIFF work file.
-    if (!QImageWriter::supportedImageFormats().contains("tiff"))
-        QSKIP("this build has no TIFF image format");
     QTemporaryDir home;
     QVERIFY(QDir(home.path()).mkpath("Config"));
     writeFile(home.filePath("Config/KimlikTanim.cfg"), kLayouts);
@@ -213,9 +209,6 @@ void TestReadCommand::customTypeDetectedByReferenceOnShiftedPage() {
 }
 
 void TestReadCommand::customTypeChosenByName() {
-    // A defined type's areas go through the TIFF work file.
-    if (!QImageWriter::supportedImageFormats().contains("tiff"))
-        QSKIP("this build has no TIFF image format");
     QTemporaryDir home;
     QVERIFY(QDir(home.path()).mkpath("Config"));
     writeFile(home.filePath("Config/KimlikTanim.cfg"), kLayouts);

@@ -20,12 +20,53 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <aclapi.h>
+#endif
 
 using namespace zenotra;
 
 namespace {
 
 const QDate kToday(2026, 12, 16);
+
+// Lets the other users of the machine read `path`, as a file made by an older
+// version or copied in by hand could.
+bool openToOthers(const QString& path) {
+#ifdef Q_OS_WIN
+    DWORD size = SECURITY_MAX_SID_SIZE;
+    QByteArray users(int(size), Qt::Uninitialized);
+    if (!CreateWellKnownSid(WinBuiltinUsersSid, nullptr, users.data(), &size))
+        return false;
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    PACL old = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (GetNamedSecurityInfoW(native.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &old, nullptr, &sd) != ERROR_SUCCESS)
+        return false;
+    EXPLICIT_ACCESSW access{};
+    access.grfAccessPermissions = GENERIC_READ;
+    access.grfAccessMode = GRANT_ACCESS;
+    access.grfInheritance = NO_INHERITANCE;
+    access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    access.Trustee.ptstrName = reinterpret_cast<LPWSTR>(users.data());
+    PACL opened = nullptr;
+    bool ok = SetEntriesInAclW(1, &access, old, &opened) == ERROR_SUCCESS &&
+              SetNamedSecurityInfoW(const_cast<wchar_t*>(native.c_str()), SE_FILE_OBJECT,
+                                    DACL_SECURITY_INFORMATION, nullptr, nullptr, opened,
+                                    nullptr) == ERROR_SUCCESS;
+    LocalFree(opened);
+    LocalFree(sd);
+    return ok;
+#else
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+           ::chmod(QFile::encodeName(path).constData(),
+                   (st.st_mode & 07777) | (S_ISDIR(st.st_mode) ? 055 : 044)) == 0;
+#endif
+}
 
 struct Guest {
     qint64 id;
@@ -145,6 +186,7 @@ private slots:
     void specialCategoryStoredOnlyWhenKept();
     void backupsArePurgedByTheSameRules();
     void openFilesAreTightenedOnce();
+    void newFilesArePrivateFromTheStart();
     void destructionRecordPdfHoldsNoGuestData();
     void logLinesPastRetentionAreDropped();
 };
@@ -437,23 +479,22 @@ void TestPrivacy::backupsArePurgedByTheSameRules() {
 }
 
 void TestPrivacy::openFilesAreTightenedOnce() {
-#ifndef Q_OS_UNIX
-    QSKIP("Windows keeps no owner/group/other mode bits: the user's profile folder is private "
-          "by its access list");
-#else
     RecordTestEnv env;
-    const mode_t old = ::umask(022);
     QVERIFY(QDir().mkpath(env.folder() + "Archive/2026/12"));
     QFile image(env.folder() + "Archive/2026/12/kimlik1.jpg");
     QVERIFY(image.open(QIODevice::WriteOnly));
     image.close();
     env.store.write("Gizlilik", "Resim Saklama Suresi (Gun)", "0");
     env.recordDatabase->connect();
-    ::umask(old);
-    QVERIFY(PrivateFiles::isOpen(image.fileName()));
+    const QStringList opened{env.folder() + "Archive", env.folder() + "Archive/2026/12",
+                             image.fileName(), env.store.settingsFile()};
+    for (const QString& path : opened) {
+        QVERIFY2(openToOthers(path), qPrintable(path));
+        QVERIFY2(PrivateFiles::isOpen(path), qPrintable(path));
+    }
 
     PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace);
-    QVERIFY(guard.tightenFiles() >= 5); // Archive, 2026, 12, the image, the settings, db ...
+    QVERIFY(guard.tightenFiles() >= opened.size());
     QVERIFY(env.workspace.status().startsWith(QStringLiteral("Gizlilik: ")));
     QDirIterator it(env.folder(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
@@ -461,10 +502,29 @@ void TestPrivacy::openFilesAreTightenedOnce() {
         const QString path = it.next();
         if (path.endsWith("/keys") || path.contains("/keys/"))
             continue; // the secret store keeps its own folder
-        QCOMPARE(PrivateFiles::mode(path) & 077, 0);
+        QVERIFY2(!PrivateFiles::isOpen(path), qPrintable(path));
     }
     QCOMPARE(guard.tightenFiles(), 0);
+}
+
+void TestPrivacy::newFilesArePrivateFromTheStart() {
+#ifdef Q_OS_WIN
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        QSKIP("Wine does not give a new file the inheritable entries of its folder's access "
+              "list; Windows does");
 #endif
+    RecordTestEnv env;
+    QVERIFY(QDir().mkpath(env.folder() + "Archive"));
+    QVERIFY(openToOthers(env.folder() + "Archive"));
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace);
+    guard.tightenFiles();
+    // As the program does at start (POSIX: the creation mask; Windows: nothing,
+    // a file made in a private folder inherits its list).
+    PrivateFiles::restrictNewFiles();
+    QFile later(env.folder() + "Archive/kimlik2.jpg");
+    QVERIFY(later.open(QIODevice::WriteOnly));
+    later.close();
+    QVERIFY(!PrivateFiles::isOpen(later.fileName()));
 }
 
 void TestPrivacy::destructionRecordPdfHoldsNoGuestData() {

@@ -82,7 +82,10 @@ void contains(sqlite3_context* context, int argc, sqlite3_value** argv) {
     const auto* needleText = sqlite3_value_text(argv[0]);
     const std::string_view needle(needleText ? reinterpret_cast<const char*>(needleText) : "",
                                   size_t(sqlite3_value_bytes(argv[0])));
-    thread_local std::string folded;
+    // The connection's own buffer: a connection is used by one thread at a
+    // time, and a thread-local object with a destructor is not safe on every
+    // system we run on (MinGW frees its storage before running its destructor).
+    std::string& folded = *static_cast<std::string*>(sqlite3_user_data(context));
     for (int i = 1; i < argc; ++i) {
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
             continue;
@@ -124,9 +127,11 @@ bool SqliteSearchFunctions::install(const QString& connectionName) {
     sqlite3* sqlite = handleOf(connectionName);
     if (!sqlite)
         return false;
-    const int rc = sqlite3_create_function_v2(sqlite, "ZENOTRA_CONTAINS", -1,
-                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, contains,
-                                              nullptr, nullptr, nullptr);
+    // SQLite deletes the buffer with the function, when the connection closes,
+    // and also when creating the function fails.
+    const int rc = sqlite3_create_function_v2(
+        sqlite, "ZENOTRA_CONTAINS", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, new std::string,
+        contains, nullptr, nullptr, [](void* buffer) { delete static_cast<std::string*>(buffer); });
     if (rc != SQLITE_OK) {
         qCWarning(lcRecords) << "cannot install the search function:" << sqlite3_errstr(rc);
         return false;

@@ -1,5 +1,6 @@
 #include "ocr/EngineLoader.h"
 
+#include "acquire/ImageFile.h"
 #include "logging/LogCategories.h"
 #include "ocr/Recognition.h"
 #include "settings/SettingKeys.h"
@@ -89,7 +90,10 @@ Orientation EngineLoader::RecognizeImage(const QString& imagePath, RecognitionRe
                                       "yolunu ayarlardan düzeltip programı yeniden başlatınız."));
     QImageReader reader(imagePath);
     reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
+    // Our own decoder takes what Qt has no plugin for (TIFF, the work file of
+    // an area, where the build carries no image format plugins) and reports a
+    // damaged file precisely.
+    QImage image = reader.canRead() ? reader.read() : ImageFile::read(imagePath);
     if (image.isNull())
         RaiseUserError(QStringLiteral("Tanınacak resim okunamadı: ") + imagePath);
     const OcrPage page = m_engine->recognize(image, request);

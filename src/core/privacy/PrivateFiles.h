@@ -8,12 +8,16 @@ namespace zenotra {
 // Guest data stays readable by the user running Zenotra alone: what the
 // program creates is made private at creation, and what an earlier version
 // left open is tightened. The platform's permission calls live only here.
+// On POSIX systems "open" means any mode bit for the group or the others; on
+// Windows, any access the file's list allows someone other than this user,
+// the system or the administrators.
 class PrivateFiles {
 public:
     // From now on every file and folder this process creates is made without
     // any permission for the group and the others (folders 0700, files 0600),
     // whatever mode the creating call asks for. Process-wide; call before
-    // anything is created.
+    // anything is created. (Windows: nothing to do; what is made in a folder
+    // that `tighten` made private inherits its list.)
     static void restrictNewFiles();
 
     // True when the group or the others hold any permission on `path`.
@@ -27,9 +31,6 @@ public:
     static bool tightenEntry(const QString& path);
     // `tighten` on each path; the sum.
     static int tighten(const QStringList& paths);
-
-    // The permission bits of `path` as the platform gives them (0 when unknown).
-    static int mode(const QString& path);
 };
 
 } // namespace zenotra
