@@ -94,6 +94,16 @@ double CardCanvas::textWidthMm(DocgenFonts::Face face, double points, const QStr
     return width * 25.4 / m_dpi;
 }
 
+const QColor CardCanvas::kLabelInk(60, 70, 100);
+const QColor CardCanvas::kValueInk(15, 15, 25);
+
+void CardCanvas::drawLabelled(const QString& label, const QString& value, double xMm, double yMm,
+                              QStringList& shownWords, double valuePoints) {
+    drawText(DocgenFonts::Face::Print, 4.2, label, xMm, yMm - 2.9, Align::Left, kLabelInk);
+    drawText(DocgenFonts::Face::PrintBold, valuePoints, value, xMm, yMm, Align::Left, kValueInk);
+    shownWords += value.split(u' ', Qt::SkipEmptyParts);
+}
+
 QRectF CardCanvas::drawText(DocgenFonts::Face face, double points, const QString& text, double xMm,
                             double yMm, Align align, const QColor& colour) {
     const QRawFont font = DocgenFonts::font(face, pixelSizeForPoints(points, m_dpi));

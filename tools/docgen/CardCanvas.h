@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
+#include <QStringList>
 
 namespace zenotra {
 
@@ -35,6 +36,13 @@ public:
     // edge, the centre or the right edge. Returns the box of the capitals, in mm.
     QRectF drawText(DocgenFonts::Face face, double points, const QString& text, double xMm,
                     double yMm, Align align, const QColor& colour = QColor(20, 20, 30));
+    // A field as the ICAO cards print it: a small label 2.9 mm above its value,
+    // both left-aligned at xMm, the value's capitals centred on yMm. The value's
+    // words are added to `shownWords`.
+    void drawLabelled(const QString& label, const QString& value, double xMm, double yMm,
+                      QStringList& shownWords, double valuePoints = 7);
+    static const QColor kLabelInk;
+    static const QColor kValueInk;
     // As drawText, centred, with the size reduced until the text fits maxWidthMm.
     QRectF drawFitted(DocgenFonts::Face face, double points, const QString& text, double xMm,
                       double yMm, double maxWidthMm, const QColor& colour = QColor(20, 20, 30));

@@ -11,9 +11,6 @@ namespace {
 using A = CardCanvas::Align;
 using F = DocgenFonts::Face;
 
-const QColor kLabel(60, 70, 100);
-const QColor kInk(15, 15, 25);
-
 QString cd(const QString& text) {
     return MrzCode::checkDigit(text);
 }
@@ -54,13 +51,6 @@ QStringList frenchZone(const Identity& p) {
     QString line2 = number + cd(number) + MrzCode::pad(given, 14) + birth + cd(birth) + p.sex;
     line2 += cd(line1 + line2);
     return {line1, line2};
-}
-
-void labelled(CardCanvas& c, GeneratedDocument& truth, const QString& label, const QString& value,
-              double x, double y) {
-    c.drawText(F::Print, 4.2, label, x, y - 2.9, A::Left, kLabel);
-    c.drawText(F::PrintBold, 7, value, x, y, A::Left, kInk);
-    truth.cardValues += value.split(u' ', Qt::SkipEmptyParts);
 }
 
 QString typeName(DocumentKind kind) {
@@ -221,17 +211,22 @@ QImage IcaoCardRenderer::render(DocumentKind kind, const Identity& p, int dpi, S
     const QString birth = p.birthDate.toString(QStringLiteral("dd.MM.yyyy"));
     const QString expiry = p.expiryDate.toString(QStringLiteral("dd.MM.yyyy"));
     if (kind == DocumentKind::TurkishChipFront) {
-        labelled(c, truth, QStringLiteral("T.C. Kimlik No / TR Identity No"), p.tcNo, 30, 13);
-        labelled(c, truth, QStringLiteral("Soyadı / Surname"), p.surname, 30, 20);
-        labelled(c, truth, QStringLiteral("Adı / Given Name(s)"), p.givenNames, 30, 27);
-        labelled(c, truth, QStringLiteral("Doğum Tarihi / Date of Birth"), birth, 30, 34);
-        labelled(c, truth, QStringLiteral("Cinsiyeti / Gender"),
-                 p.sex == QLatin1String("M") ? QStringLiteral("E/M") : QStringLiteral("K/F"), 65,
-                 34);
-        labelled(c, truth, QStringLiteral("Seri No / Document No"), p.documentNumber, 30, 41);
-        labelled(c, truth, QStringLiteral("Uyruğu / Nationality"), QStringLiteral("T.C./TUR"), 65,
-                 41);
-        labelled(c, truth, QStringLiteral("Son Geçerlilik / Valid Until"), expiry, 30, 48);
+        c.drawLabelled(QStringLiteral("T.C. Kimlik No / TR Identity No"), p.tcNo, 30, 13,
+                       truth.cardValues);
+        c.drawLabelled(QStringLiteral("Soyadı / Surname"), p.surname, 30, 20, truth.cardValues);
+        c.drawLabelled(QStringLiteral("Adı / Given Name(s)"), p.givenNames, 30, 27,
+                       truth.cardValues);
+        c.drawLabelled(QStringLiteral("Doğum Tarihi / Date of Birth"), birth, 30, 34,
+                       truth.cardValues);
+        c.drawLabelled(QStringLiteral("Cinsiyeti / Gender"),
+                       p.sex == QLatin1String("M") ? QStringLiteral("E/M") : QStringLiteral("K/F"),
+                       65, 34, truth.cardValues);
+        c.drawLabelled(QStringLiteral("Seri No / Document No"), p.documentNumber, 30, 41,
+                       truth.cardValues);
+        c.drawLabelled(QStringLiteral("Uyruğu / Nationality"), QStringLiteral("T.C./TUR"), 65, 41,
+                       truth.cardValues);
+        c.drawLabelled(QStringLiteral("Son Geçerlilik / Valid Until"), expiry, 30, 48,
+                       truth.cardValues);
         const QMap<QString, QString> front{
             {QStringLiteral("EDIT_TCNO"), p.tcNo},
             {QStringLiteral("EDIT_SOYADI"), p.surname},
@@ -245,10 +240,10 @@ QImage IcaoCardRenderer::render(DocumentKind kind, const Identity& p, int dpi, S
         truth.fields.insert(front);
         return c.finish();
     }
-    labelled(c, truth, QStringLiteral("Surname"), p.surname, 30, 13);
-    labelled(c, truth, QStringLiteral("Given names"), p.givenNames, 30, 20);
-    labelled(c, truth, QStringLiteral("Date of birth"), birth, 30, 27);
-    labelled(c, truth, QStringLiteral("Date of expiry"), expiry, 65, 27);
+    c.drawLabelled(QStringLiteral("Surname"), p.surname, 30, 13, truth.cardValues);
+    c.drawLabelled(QStringLiteral("Given names"), p.givenNames, 30, 20, truth.cardValues);
+    c.drawLabelled(QStringLiteral("Date of birth"), birth, 30, 27, truth.cardValues);
+    c.drawLabelled(QStringLiteral("Date of expiry"), expiry, 65, 27, truth.cardValues);
     const double left = (width - zone.first().size() * 2.54) / 2;
     const double pitch = 4.2;
     for (qsizetype i = 0; i < zone.size(); ++i) {

@@ -11,7 +11,6 @@ using F = DocgenFonts::Face;
 
 constexpr double kUnitMm = 25.4 / 150.0; // one template unit
 constexpr double kValuePoints = 7.0;
-const QColor kInk(15, 15, 25);
 const QColor kLabel(55, 60, 95);
 
 // Template origins on the card, in template units from the top-left corner.
@@ -39,7 +38,7 @@ void placeValue(CardCanvas& c, GeneratedDocument& truth, const Slot& slot, const
     const double x = originX + slot.x;
     const double y = originY + slot.y;
     c.drawFitted(F::PrintBold, kValuePoints, value, x * kUnitMm, y * kUnitMm, slot.maxWidthMm,
-                 kInk);
+                 CardCanvas::kValueInk);
     if (labelAbove) {
         const QString label = QString::fromUtf8(slot.label);
         const QRectF box =

@@ -11,16 +11,6 @@ namespace {
 using A = CardCanvas::Align;
 using F = DocgenFonts::Face;
 
-const QColor kLabel(60, 70, 100);
-const QColor kInk(15, 15, 25);
-
-void labelled(CardCanvas& c, GeneratedDocument& truth, const QString& label, const QString& value,
-              double x, double y, double points = 7) {
-    c.drawText(F::Print, 4.2, label, x, y - 2.9, A::Left, kLabel);
-    c.drawText(F::PrintBold, points, value, x, y, A::Left, kInk);
-    truth.cardValues += value.split(u' ', Qt::SkipEmptyParts);
-}
-
 void zoneFields(const QStringList& zone, const QString& names, const QString& nationality,
                 const QString& type, const Identity& p, GeneratedDocument& truth) {
     QString surname, given;
@@ -75,20 +65,22 @@ QImage ZoneCardRenderer::renderGerman(const Identity& p, int dpi, SeededRandom& 
     c.fillSecurityGround(QColor(236, 241, 236), QColor(214, 226, 214), random);
     c.drawText(F::SerifBold, 8, QStringLiteral("BUNDESREPUBLIK DEUTSCHLAND"), 52.5, 5.5, A::Centre,
                QColor(40, 50, 80));
-    c.drawText(F::Print, 5.5, QStringLiteral("PERSONALAUSWEIS"), 52.5, 10, A::Centre, kLabel);
+    c.drawText(F::Print, 5.5, QStringLiteral("PERSONALAUSWEIS"), 52.5, 10, A::Centre,
+               CardCanvas::kLabelInk);
     const QString number = MrzCode::pad(p.documentNumber, 9);
     c.drawText(F::PrintBold, 7.5, number + MrzCode::checkDigit(number), 100, 15, A::Right,
                QColor(150, 20, 30));
     truth.cardValues += number + MrzCode::checkDigit(number);
     c.drawPortrait(QRectF(5, 15, 27, 35), QColor(222, 226, 230));
-    labelled(c, truth, QStringLiteral("Name"), p.surname, 37, 22);
-    labelled(c, truth, QStringLiteral("Vornamen"), p.givenNames, 37, 29.5);
-    labelled(c, truth, QStringLiteral("Geburtstag"),
-             p.birthDate.toString(QStringLiteral("dd.MM.yyyy")), 37, 37);
-    labelled(c, truth, QStringLiteral("Geburtsort"), p.birthPlace, 70, 37);
-    labelled(c, truth, QStringLiteral("Staatsangehörigkeit"), QStringLiteral("DEUTSCH"), 37, 44.5);
-    labelled(c, truth, QStringLiteral("Gültig bis"),
-             p.expiryDate.toString(QStringLiteral("dd.MM.yyyy")), 70, 44.5);
+    c.drawLabelled(QStringLiteral("Name"), p.surname, 37, 22, truth.cardValues);
+    c.drawLabelled(QStringLiteral("Vornamen"), p.givenNames, 37, 29.5, truth.cardValues);
+    c.drawLabelled(QStringLiteral("Geburtstag"), p.birthDate.toString(QStringLiteral("dd.MM.yyyy")),
+                   37, 37, truth.cardValues);
+    c.drawLabelled(QStringLiteral("Geburtsort"), p.birthPlace, 70, 37, truth.cardValues);
+    c.drawLabelled(QStringLiteral("Staatsangehörigkeit"), QStringLiteral("DEUTSCH"), 37, 44.5,
+                   truth.cardValues);
+    c.drawLabelled(QStringLiteral("Gültig bis"),
+                   p.expiryDate.toString(QStringLiteral("dd.MM.yyyy")), 70, 44.5, truth.cardValues);
 
     const QStringList zone = germanZone(p);
     const double left = (105 - 36 * 2.54) / 2;
@@ -108,23 +100,25 @@ QImage ZoneCardRenderer::renderBelgian(const Identity& p, int dpi, SeededRandom&
     c.drawText(F::SerifBold, 6.5, QStringLiteral("BELGIË  BELGIQUE  BELGIEN"), 42.8, 4.2, A::Centre,
                QColor(70, 40, 40));
     c.drawText(F::Print, 4.5, QStringLiteral("IDENTITEITSKAART  CARTE D'IDENTITÉ  PERSONALAUSWEIS"),
-               42.8, 7.8, A::Centre, kLabel);
+               42.8, 7.8, A::Centre, CardCanvas::kLabelInk);
     const QString place = p.birthPlace + u' ' + p.birthDate.toString(QStringLiteral("dd.MM.yyyy"));
-    labelled(c, truth, QStringLiteral("Geboorteplaats en -datum / Lieu et date de naissance"),
-             place, 5, 14.5, 6.5);
+    c.drawLabelled(QStringLiteral("Geboorteplaats en -datum / Lieu et date de naissance"), place, 5,
+                   14.5, truth.cardValues, 6.5);
     const QString& n = p.personalNumber;
     const QString national = n.mid(0, 2) + u'.' + n.mid(2, 2) + u'.' + n.mid(4, 2) + u'-' +
                              n.mid(6, 3) + u'.' + n.mid(9, 2);
-    labelled(c, truth, QStringLiteral("Rijksregisternr. / N° national"), national, 5, 21.5, 6.5);
-    labelled(c, truth, QStringLiteral("Geslacht / Sexe"),
-             p.sex == QLatin1String("M") ? QStringLiteral("M") : QStringLiteral("V/F"), 58, 21.5,
-             6.5);
-    labelled(c, truth, QStringLiteral("Geldig tot / Valable jusqu'au"),
-             p.expiryDate.toString(QStringLiteral("dd.MM.yyyy")), 5, 28.5, 6.5);
-    labelled(c, truth, QStringLiteral("Kaartnr. / N° de carte"),
-             p.documentNumber.left(3) + u'-' + p.documentNumber.mid(3, 4) + u'-' +
-                 p.documentNumber.mid(7),
-             44, 28.5, 6.5);
+    c.drawLabelled(QStringLiteral("Rijksregisternr. / N° national"), national, 5, 21.5,
+                   truth.cardValues, 6.5);
+    c.drawLabelled(QStringLiteral("Geslacht / Sexe"),
+                   p.sex == QLatin1String("M") ? QStringLiteral("M") : QStringLiteral("V/F"), 58,
+                   21.5, truth.cardValues, 6.5);
+    c.drawLabelled(QStringLiteral("Geldig tot / Valable jusqu'au"),
+                   p.expiryDate.toString(QStringLiteral("dd.MM.yyyy")), 5, 28.5, truth.cardValues,
+                   6.5);
+    c.drawLabelled(QStringLiteral("Kaartnr. / N° de carte"),
+                   p.documentNumber.left(3) + u'-' + p.documentNumber.mid(3, 4) + u'-' +
+                       p.documentNumber.mid(7),
+                   44, 28.5, truth.cardValues, 6.5);
 
     const QStringList zone = belgianZone(p);
     const double left = (85.6 - 30 * 2.54) / 2;

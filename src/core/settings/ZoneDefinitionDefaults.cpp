@@ -6,7 +6,7 @@ namespace zenotra {
 
 namespace {
 
-struct Entry {
+struct DefaultEntry {
     const char* section;
     const char* key;
     const char* value;
@@ -20,7 +20,7 @@ constexpr const char* kPos = " SatirNo,Baslangic,Bitis";
 // files only. German cards issued since 2010 carry three lines of 30: their
 // fields are placed by a section of that shape, added to older files too. "ICAO Belge Tipleri"
 // names the built-in zone reader's types.
-const Entry kDefaults[] = {
+const DefaultEntry kDefaults[] = {
     {"Kimlik Ref Alanlari", "PASAPORT", "P<"},
     {"Kimlik Ref Alanlari", "ALMAN KIMLIK", "IDD<<"},
     {"Kimlik Ref Alanlari", "BELCIKA KIMLIK", "IDBEL"},
@@ -72,7 +72,7 @@ const Entry kDefaults[] = {
 } // namespace
 
 void writeZoneDefinitionDefaults(const SettingsStore& store, const QString& file) {
-    for (const Entry& e : kDefaults) {
+    for (const DefaultEntry& e : kDefaults) {
         const QString section = QString::fromUtf8(e.section);
         QString key = QString::fromUtf8(e.key);
         // Field positions carry the column legend in their key.
