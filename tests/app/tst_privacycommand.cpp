@@ -98,8 +98,9 @@ private slots:
 
 void TestPrivacyCommand::filesArePrivateAfterStartReadAndBackup() {
 #ifndef Q_OS_UNIX
-    QSKIP("Windows keeps no owner/group/other mode bits: the user's profile folder is private "
-          "by its access list");
+    QSKIP("checks the files' POSIX modes; on Windows what the program makes is private by its "
+          "folder's inherited access list, which Wine does not apply (tst_privacy checks the "
+          "access lists)");
 #else
     QTemporaryDir tmp;
     const QString home = tmp.path() + "/Zenotra";
