@@ -13,7 +13,6 @@
 #include <windows.h>
 
 #include <aclapi.h>
-#include <sddl.h>
 
 #include <memory>
 #endif
@@ -97,7 +96,8 @@ std::wstring nativePath(const QString& path) {
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-// True when an entry of the access list allows anyone else anything.
+// True when an entry of the access list allows anyone else anything; false
+// when the list cannot be read (a missing path).
 bool openAcl(const std::wstring& path) {
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR sd = nullptr;
@@ -170,7 +170,7 @@ bool PrivateFiles::isOpen(const QString& path) {
         return false;
     return (st.st_mode & kOthers) != 0;
 #elif defined(Q_OS_WIN)
-    return QFileInfo::exists(path) && openAcl(nativePath(path));
+    return openAcl(nativePath(path)); // false for a missing path, as above
 #else
     Q_UNUSED(path);
     return false;
