@@ -32,35 +32,27 @@ namespace {
 // later reader given the same arena hangs the process. Each stopped scan runs in
 // a child process of its own, with SIGPIPE as a program has it at start (the
 // test framework's handler replaced); its exit code is the result (-1: a signal
-// ended it; childHung: it did not end within 10 s and was killed).
-constexpr int childHung = -2;
-
-int inChildProcess(const std::function<int()>& work) {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
-        _exit(work());
-    }
-    int status = 0;
-    for (int waited = 0; waited < 200; ++waited) {
-        if (waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        QThread::msleep(50);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return childHung;
-}
-
-// Runs a scan the device stops in a child process. The stopped reader can also
-// deadlock on its own arena as it exits, inside the device's cancel (seen about
-// once in two hundred scans on a loaded machine): a child that hangs is tried
-// again, twice at most, so that only a hang that repeats fails.
+// ended it). The stopped reader can also deadlock on its own arena as it exits,
+// inside the device's cancel (about once in two hundred scans on a loaded
+// machine): a child that does not end within 10 s is killed and the scan tried
+// again, twice at most, so that only a hang that repeats fails (-2).
 int stoppedScanInChildProcess(const std::function<int()>& work) {
-    int result = childHung;
-    for (int attempt = 0; attempt < 3 && result == childHung; ++attempt)
-        result = inChildProcess(work);
-    return result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGPIPE, SIG_DFL);
+            _exit(work());
+        }
+        int status = 0;
+        for (int waited = 0; waited < 200; ++waited) {
+            if (waitpid(child, &status, WNOHANG) == child)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            QThread::msleep(50);
+        }
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    return -2;
 }
 
 } // namespace
