@@ -92,6 +92,13 @@ void TestIniFile::newKeyGoesToEndOfItsSection() {
     ini.setValue(QStringLiteral("C"), QStringLiteral("w"), QStringLiteral("4"));
     QCOMPARE(ini.text(), QStringLiteral("[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=4\r\n"));
     QCOMPARE(ini.keys(QStringLiteral("a")), QStringList({"x", "z"}));
+
+    // Keys come from the first section of a name, in file order, without comments.
+    const IniFile repeated =
+        IniFile::fromText(QStringLiteral("[A]\nx=1\n;c=2\nx=5\n[B]\ny=2\n[a]\nq=3\n"));
+    QCOMPARE(repeated.keys(QStringLiteral("a")), QStringList({"x", "x"}));
+    QCOMPARE(repeated.keys(QStringLiteral("B")), QStringList({"y"}));
+    QVERIFY(repeated.keys(QStringLiteral("C")).isEmpty());
 }
 
 void TestIniFile::windows1254Bytes() {

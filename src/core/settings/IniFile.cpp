@@ -246,18 +246,17 @@ QStringList IniFile::sectionNames() const {
 
 QStringList IniFile::keys(const QString& section) const {
     QStringList result;
-    bool inside = false;
-    for (const QString& line : m_lines) {
-        if (const auto name = sectionOf(line)) {
-            if (inside)
-                break;
-            inside = folded(*name) == folded(section);
-            continue;
-        }
-        if (inside) {
-            if (const auto k = keyOf(line))
-                result << *k;
-        }
+    // The index knows where the first section of that name starts, so only
+    // that section's lines are read.
+    const qsizetype header = locate(section, QString()).sectionLine;
+    if (header < 0)
+        return result;
+    for (qsizetype i = header + 1; i < m_lines.size(); ++i) {
+        const QString& line = m_lines.at(i);
+        if (sectionOf(line))
+            break;
+        if (const auto k = keyOf(line))
+            result << *k;
     }
     return result;
 }
