@@ -246,16 +246,13 @@ QStringList IniFile::sectionNames() const {
 
 QStringList IniFile::keys(const QString& section) const {
     QStringList result;
-    // The index knows where the first section of that name starts, so only
-    // that section's lines are read.
-    const qsizetype header = locate(section, QString()).sectionLine;
-    if (header < 0)
+    // The index knows the lines of the first section of that name; only they
+    // are read.
+    const Located at = locate(section, QString());
+    if (at.sectionLine < 0)
         return result;
-    for (qsizetype i = header + 1; i < m_lines.size(); ++i) {
-        const QString& line = m_lines.at(i);
-        if (sectionOf(line))
-            break;
-        if (const auto k = keyOf(line))
+    for (qsizetype i = at.sectionLine + 1; i <= at.lastLine; ++i) {
+        if (const auto k = keyOf(m_lines.at(i)))
             result << *k;
     }
     return result;
