@@ -4,6 +4,9 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ZENOTRA_BUILD:-$ROOT/build}"
+# One compiler cache for every clone and work tree: paths below the source folder are
+# hashed relative to it, so a second clone compiles only what differs.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 install_packages() {
     local wanted missing=()
