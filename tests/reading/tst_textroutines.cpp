@@ -216,12 +216,21 @@ void TestTextRoutines::mrzName_data() {
     QTest::newRow("empty") << ""
                            << ""
                            << "";
-    QTest::newRow("inner blanks stay") << "A<<B<<C"
-                                       << "A"
-                                       << "B  C";
-    QTest::newRow("leading filler not trimmed") << "<X<<Y"
-                                                << " X"
-                                                << "Y";
+    // A name holds no runs of blanks, nor filler at its ends.
+    QTest::newRow("double filler inside given names") << "A<<B<<C"
+                                                      << "A"
+                                                      << "B C";
+    QTest::newRow("leading filler") << "<X<<Y"
+                                    << "X"
+                                    << "Y";
+    // Filler misread as letters after the names (a phone photo's zone).
+    QTest::newRow("filler residue after the given name")
+        << "POPESCU<<FIOAN<<<<<<<<<<<<<<<<<<<<<<<MM"
+        << "POPESCU"
+        << "FIOAN";
+    QTest::newRow("filler residue after the surname alone") << "SMITH<<<<<<<<<<<<K<"
+                                                            << "SMITH"
+                                                            << "";
 }
 
 void TestTextRoutines::mrzName() {

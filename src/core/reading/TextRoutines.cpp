@@ -1,5 +1,7 @@
 #include "reading/TextRoutines.h"
 
+#include <QRegularExpression>
+
 #include <tuple>
 
 namespace zenotra {
@@ -8,17 +10,6 @@ namespace {
 
 bool isAsciiDigit(QChar c) {
     return c >= u'0' && c <= u'9';
-}
-
-// Trims as the window toolkit's Trim did: every character up to the blank.
-QString trimBlanks(const QString& text) {
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from).unicode() <= u' ')
-        ++from;
-    while (to > from && text.at(to - 1).unicode() <= u' ')
-        --to;
-    return text.mid(from, to - from);
 }
 
 int leadingNumber(const QString& text) {
@@ -151,14 +142,21 @@ QString MrzDateToText(const QString& yymmdd, const QString& separator, MrzDateKi
 }
 
 MrzName SplitMrzName(const QString& field) {
-    const qsizetype at = field.indexOf(QStringLiteral("<<"));
+    // A run of three fillers or more after the first letter is the zone's
+    // filler after the names: what follows it is filler misread as letters.
+    static const QRegularExpression letter(QStringLiteral("[^< ]"));
+    static const QRegularExpression fillerRun(QStringLiteral("[< ]{3,}"));
+    QString names = field;
+    const qsizetype first = names.indexOf(letter);
+    const QRegularExpressionMatch run =
+        first < 0 ? QRegularExpressionMatch() : fillerRun.match(names, first);
+    if (run.hasMatch())
+        names.truncate(run.capturedStart());
+    auto name = [](QString part) { return part.replace(u'<', u' ').simplified(); };
+    const qsizetype at = names.indexOf(QStringLiteral("<<"));
     if (at < 0)
-        return {field, QString()};
-    QString surname = field.left(at);
-    surname.replace(u'<', u' ');
-    QString given = field.mid(at);
-    given.replace(u'<', u' ');
-    return {surname, trimBlanks(given)};
+        return {name(names), QString()};
+    return {name(names.left(at)), name(names.mid(at + 2))};
 }
 
 } // namespace zenotra

@@ -54,8 +54,9 @@ struct MrzName {
     bool operator==(const MrzName&) const = default;
 };
 
-// Splits a zone name field at the first "<<": the surname keeps its blanks as
-// they fall, the given names are trimmed.
+// Splits a zone name field at the first "<<" into surname and given names.
+// A run of three fillers or more ends the names (what follows is filler misread
+// as letters); fillers within a name become single blanks, none at its ends.
 MrzName SplitMrzName(const QString& field);
 
 } // namespace zenotra
