@@ -44,7 +44,6 @@ int runWindow(const QString& programFolder, const CommandLine& line) {
         }
     }
 
-    QApplication::setApplicationDisplayName(applicationTitle());
     WindowSession session(programFolder);
     // Shown from the event loop, so that a read of the given image starts with
     // the window already on the screen; hand-offs are taken from then on.

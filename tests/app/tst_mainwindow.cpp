@@ -302,6 +302,11 @@ void TestMainWindow::opensWithCaptionTabsAndStartState() {
     Desk desk;
     TFKimlikTara3& w = *desk.window;
     QCOMPARE(w.windowTitle(), QStringLiteral("Zenotra V2.2.1"));
+    // The version is the build's, and the window system adds no name to the caption.
+    QCOMPARE(w.windowTitle(), "Zenotra V" + QCoreApplication::applicationVersion());
+    const QString appended = QGuiApplication::applicationDisplayName();
+    QVERIFY2(appended == QCoreApplication::applicationName() || w.windowTitle().endsWith(appended),
+             qPrintable(appended));
     ZenotraRibbon* ribbon = w.ribbon();
     QCOMPARE(ribbon->tabCount(), 3);
     QCOMPARE(ribbon->tabCaption(0), QStringLiteral("İşlemler"));

@@ -1,6 +1,7 @@
 #include "window/TFKimlikTara3.h"
 
 #include "AppContext.h"
+#include "ApplicationVersion.h"
 #include "window/CardPreview.h"
 #include "window/FieldPanelView.h"
 #include "window/HighlightFrame.h"
@@ -781,6 +782,10 @@ void TFKimlikTara3::readFinished() {
     const RecognitionResult& r = m_app.workspace().recognition();
     m_memo->setPlainText(r.debugListing);
     m_plainText->setPlainText(r.plainText);
+}
+
+QString TFKimlikTara3::caption() {
+    return QStringLiteral("Zenotra V") + ApplicationVersion::full();
 }
 
 ImageView* TFKimlikTara3::view(int holder) const {

@@ -64,7 +64,8 @@ public:
     RecordGrid* recordGrid() const { return m_recordGrid; }
     FieldPanelView* fieldView(int page) const;
 
-    static QString caption() { return QStringLiteral("Zenotra V2.2.1"); }
+    // "Zenotra V" and the program's version, alone.
+    static QString caption();
     // The name further starts find the running copy by.
     static QString windowClass() { return QStringLiteral("TFKimlikTara3"); }
 

@@ -1,5 +1,7 @@
 #include "window/WindowInteraction.h"
 
+#include "ApplicationVersion.h"
+
 #include "window/TFKimlikSec.h"
 #include "window/TFSifreSor.h"
 

@@ -1,15 +1,23 @@
 #include "window/WindowSession.h"
 
+#include "ApplicationVersion.h"
+
 #include "logging/LogCategories.h"
 #include "reading/ReadRunner.h"
 #include "shell/GlobalHotkey.h"
 #include "shell/InstanceChannel.h"
 #include "shell/RunningCopy.h"
 
+#include <QCoreApplication>
+
 namespace zenotra {
 
 WindowSession::WindowSession(const QString& programFolder)
     : m_app(programFolder, m_interaction), m_window(m_app, m_interaction) {
+    // No display name: the window system would append it to every caption,
+    // and the main window's caption stands alone. Message boxes carry the
+    // application title themselves.
+    QCoreApplication::setApplicationVersion(ApplicationVersion::full());
     m_interaction.setWorkspace(&m_app.workspace());
     // The window stays usable while the retention purge runs.
     m_app.setPurgeInBackground(true);

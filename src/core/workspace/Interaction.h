@@ -45,9 +45,4 @@ public:
     virtual void openSettingsEditor() {}
 };
 
-// The application title every message box carries.
-inline QString applicationTitle() {
-    return QStringLiteral("Zenotra V2.2");
-}
-
 } // namespace zenotra
