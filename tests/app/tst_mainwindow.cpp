@@ -6,9 +6,11 @@
 #include "window/WindowSession.h"
 #include "window/ZenotraRibbon.h"
 
+#include "printing/RegistrationCard.h"
 #include "reading/DefinitionSession.h"
 #include "reading/ReadRunner.h"
 #include "reading/ReadingDriver.h"
+#include "records/RecordBinding.h"
 #include "records/RecordDatabase.h"
 #include "records/RecordTable.h"
 #include "settings/DataModule.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -186,6 +189,11 @@ private slots:
     void recordListStartsOnTheDaySearchesAndColours();
     void heldArrowKeysShowTheRecordOnceTheyRest();
     void definesACustomTypeByDraggingAndReadsTheNextPage();
+    void readWithTheBackPageOpenKeepsTheSavedPassport();
+    void theShownRecordIsPrintedSavedAndReReadWhereverTheListMoved();
+    void cancelledChooserSavesNothingAndArchivesNothing();
+    void cardRecordWithoutImagesSaysWhy();
+    void statusCountsFollowTheListAfterSaveAndDelete();
 };
 
 void TestMainWindow::f3SaysWhyNothingWasSent_data() {
@@ -624,6 +632,12 @@ void TestMainWindow::closingQuestionKeepsEverythingOnNo() {
 void TestMainWindow::f4PreviewsTheCardAndDesignOpensTheDesignerOnce() {
     Desk desk;
     desk.app->records().insert({QStringLiteral("ADI")}, {QStringLiteral("Ayşe")});
+    // Nothing in the panel: nothing to print, and the clerk is told so.
+    QString said;
+    answerMessageBox(QMessageBox::Ok, &said);
+    desk.key(Qt::Key_F4);
+    QTRY_COMPARE(said, RegistrationCard::nothingShownText());
+    desk.app->recordBinding().ShowRecord();
     QStringList shown;
     auto closeNext = [&shown] {
         whenDialog([&shown](QWidget* dialog) {
@@ -900,6 +914,177 @@ void TestMainWindow::definesACustomTypeByDraggingAndReadsTheNextPage() {
     for (const char* box : {"EDIT_TCNO", "EDIT_SOYADI", "EDIT_ADI"})
         QCOMPARE(desk.edit(box)->text(), next.fields.value(QString::fromLatin1(box)));
     QCOMPARE(desk.edit("EDIT_BELGETIPI")->text(), QStringLiteral("EHLIYET-"));
+}
+
+namespace {
+
+int recordCount(Desk& desk, const QString& where = QStringLiteral("1=1")) {
+    QSqlQuery q(QSqlDatabase::database(desk.app->recordDatabase().connect(), false));
+    if (!q.exec("SELECT COUNT(*) FROM KIMLIK WHERE " + where) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+QString stored(Desk& desk, const QString& column, const QString& id) {
+    QSqlQuery q(QSqlDatabase::database(desk.app->recordDatabase().connect(), false));
+    if (!q.exec("SELECT " + column + " FROM KIMLIK WHERE KIMLIKID = " + id) || !q.next())
+        return QStringLiteral("<yok>");
+    return q.value(0).toString();
+}
+
+// Double-clicks row `row` of the record list, as the clerk shows a record.
+void showRow(Desk& desk, int row) {
+    auto* grid = desk.window->findChild<QTableView*>("DBGx");
+    const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+    QVERIFY(cell.isValid());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void openPage(Desk& desk, int page) {
+    desk.window->findChild<QTabWidget*>("PC_Tarananlar")->setCurrentIndex(page);
+}
+
+} // namespace
+
+void TestMainWindow::readWithTheBackPageOpenKeepsTheSavedPassport() {
+    Desk desk;
+    QVERIFY(desk.readPath(kData + "passport-1.png"));
+    const QString passport = desk.edit("EDIT_KIMLIKID")->text();
+    const QString passportImage = desk.edit("EDIT_ONYUZ")->text();
+    const QString idNo = desk.edit("EDIT_PASS_IDNO")->text();
+    // The clerk looks at the back page, then reads the next guest's card.
+    openPage(desk, 1);
+    QVERIFY(desk.readPath(kData + "german-id-1.png"));
+    QCOMPARE(recordCount(desk), 2);
+    const QString card = desk.edit("EDIT_KIMLIKID")->text();
+    QVERIFY(card != passport);
+    QCOMPARE(stored(desk, "PASS_NO", passport), QStringLiteral("JE8419895"));
+    QCOMPARE(stored(desk, "ONYUZ", passport), passportImage);
+    QCOMPARE(stored(desk, "ARKAYUZ", passport), QString());
+    QVERIFY(stored(desk, "ONYUZ", card) != passportImage);
+    if (!idNo.isEmpty())
+        QVERIFY(stored(desk, "PASS_IDNO", card) != idNo);
+    QCOMPARE(desk.window->findChild<QTabWidget*>("PC_Tarananlar")->currentIndex(), 0);
+}
+
+void TestMainWindow::theShownRecordIsPrintedSavedAndReReadWhereverTheListMoved() {
+    Desk desk;
+    QVERIFY(desk.readPath(kData + "passport-1.png"));
+    const QString passport = desk.edit("EDIT_KIMLIKID")->text();
+    desk.key(Qt::Key_F5);
+    QVERIFY(desk.readPath(kData + "german-id-1.png"));
+    QCOMPARE(recordCount(desk), 2);
+    desk.key(Qt::Key_F5);
+    showRow(desk, 0);
+    QCOMPARE(desk.edit("EDIT_KIMLIKID")->text(), passport);
+    // A reload of the list moves its selection to the last row, the other guest.
+    desk.toggle("bbSilinenler", true);
+    QVERIFY(desk.app->records().recordList().currentId() != passport.toLongLong());
+
+    // F4 previews the card of the guest on screen (its PDF is named by the record).
+    QString pdfName;
+    whenDialog([&](QWidget* preview) {
+        QCOMPARE(preview->objectName(), QStringLiteral("CardPreview"));
+        whenDialog([&](QWidget* save) {
+            if (auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                pdfName = name->text();
+            QMetaObject::invokeMethod(save, "reject", Qt::QueuedConnection);
+        });
+        preview->findChild<QAction*>(QStringLiteral("PdfExport"))->trigger();
+        QMetaObject::invokeMethod(preview, "reject", Qt::QueuedConnection);
+    });
+    desk.key(Qt::Key_F4);
+    QTRY_COMPARE(pdfName, "KayitKarti-" + passport + ".pdf");
+
+    // Ctrl+F2 updates the guest on screen.
+    QLineEdit* place = desk.edit("EDIT_DOGUMYERI");
+    QTest::keyClick(place, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(place, "AMSTERDAM");
+    desk.key(Qt::Key_F2, Qt::ControlModifier);
+    QCOMPARE(recordCount(desk), 2);
+    QCOMPARE(stored(desk, "DOGUMYERI", passport), QStringLiteral("AMSTERDAM"));
+
+    // F6 reads the same guest again, into the same record, after asking.
+    const QString before = desk.edit("EDIT_ONYUZ")->text();
+    QVERIFY(QFile::exists(before));
+    QString question;
+    answerMessageBox(QMessageBox::Yes, &question);
+    QVERIFY(desk.pressAndWait(Qt::Key_F6));
+    QCOMPARE(question, ReadingDriver::reReadQuestion());
+    QCOMPARE(recordCount(desk), 2);
+    QCOMPARE(desk.edit("EDIT_KIMLIKID")->text(), passport);
+    const QString after = stored(desk, "ONYUZ", passport);
+    QVERIFY(after != before && QFile::exists(after));
+    QVERIFY(!QFile::exists(before));
+    QCOMPARE(QDir(QFileInfo(after).path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestMainWindow::cancelledChooserSavesNothingAndArchivesNothing() {
+    Desk desk;
+    desk.toggle("bbototani", false); // no automatic detection: the clerk chooses
+    bool asked = false;
+    whenDialog([&](QWidget* chooser) {
+        asked = chooser->objectName() == QStringLiteral("TFKimlikSec");
+        qobject_cast<QDialog*>(chooser)->reject();
+    });
+    QVERIFY(!desk.readPath(kData + "tr-id-front-1.png"));
+    QVERIFY(asked);
+    QCOMPARE(recordCount(desk), 0);
+    QCOMPARE(desk.app->records().recordList().rowCount(), 0);
+    QStringList archived;
+    for (QDirIterator it(desk.home.filePath("Archive"), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        archived << it.next();
+    QCOMPARE(archived, QStringList());
+    QCOMPARE(desk.app->workspace().status(), ReadingDriver::chooserCancelledText());
+    QVERIFY(desk.edit("EDIT_KIMLIKID")->text().isEmpty());
+    QVERIFY(!desk.window->view(int(ImageHolder::On))->hasImage());
+}
+
+void TestMainWindow::cardRecordWithoutImagesSaysWhy() {
+    Desk desk(false); // the privacy rule keeps identity cards' images out
+    QVERIFY(desk.readPath(kData + "tr-id-front-1.png"));
+    QCOMPARE(desk.edit("EDIT_BELGETIPI")->text(), QStringLiteral("NÜFUS CUZDANI"));
+    QCOMPARE(desk.edit("EDIT_ONYUZ")->text(), QString());
+    desk.key(Qt::Key_F5);
+    showRow(desk, 0);
+    QCOMPARE(desk.edit("EDIT_BELGETIPI")->text(), QStringLiteral("NÜFUS CUZDANI"));
+    const QString why = QStringLiteral("Nüfus cüzdanı görüntüleri saklanmaz");
+    ImageView* front = desk.window->view(int(ImageHolder::On));
+    QVERIFY(!front->hasImage());
+    QCOMPARE(front->emptyText(), why);
+    // The view draws it: some of its pixels take the text's colour.
+    const QImage drawn = front->viewport()->grab().toImage();
+    const QRgb background = drawn.pixel(1, 1);
+    bool inked = false;
+    for (int y = 0; y < drawn.height() && !inked; ++y)
+        for (int x = 0; x < drawn.width() && !inked; ++x)
+            inked = drawn.pixel(x, y) != background;
+    QVERIFY(inked);
+    QVERIFY(!desk.pressAndWait(Qt::Key_F6));
+    QCOMPARE(desk.app->workspace().status(), why);
+    // A cleared panel says nothing of it.
+    desk.key(Qt::Key_F5);
+    QCOMPARE(front->emptyText(), QString());
+}
+
+void TestMainWindow::statusCountsFollowTheListAfterSaveAndDelete() {
+    Desk desk;
+    QVERIFY(desk.readPath(kData + "passport-1.png"));
+    desk.key(Qt::Key_F5);
+    auto* status = desk.window->findChild<QLabel*>("StatusPanel1");
+    RecordGrid* grid = desk.window->recordGrid();
+    QVERIFY(status->text().endsWith("Kayıt Sayısı:1 Listelenen :1"));
+    desk.edit("EDIT_SOYADI")->setText("YENİ");
+    QTest::keyClicks(desk.edit("EDIT_ADI"), "KONUK");
+    desk.key(Qt::Key_F2, Qt::ControlModifier);
+    QCOMPARE(grid->footer()->text(), QStringLiteral("2"));
+    QVERIFY2(status->text().endsWith("Kayıt Sayısı:2 Listelenen :2"), qPrintable(status->text()));
+    answerMessageBox(QMessageBox::Yes);
+    emit grid->deleteRequested();
+    QTRY_COMPARE(grid->footer()->text(), QStringLiteral("1"));
+    QVERIFY2(status->text().endsWith("Kayıt Sayısı:1 Listelenen :1"), qPrintable(status->text()));
 }
 
 QTEST_MAIN(TestMainWindow)

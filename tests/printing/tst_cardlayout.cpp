@@ -137,10 +137,12 @@ void TestCardLayout::designFlagOpensTheDesignerOnce() {
     FakeCardPresenter presenter;
     // No record yet: nothing to preview, but the designer opens.
     QVERIFY_THROWS_EXCEPTION(EException, card.PrintRegistrationCard(presenter));
-    env.table->insert({QStringLiteral("ADI")}, {QStringLiteral("Ayşe")});
+    const qint64 id = env.table->insert({QStringLiteral("ADI")}, {QStringLiteral("Ayşe")});
     card.setDesignFlag(true);
     card.PrintRegistrationCard(presenter);
     QVERIFY(!card.designFlag());
+    // The preview shows the record the panel shows.
+    env.panel().setText(QStringLiteral("EDIT_KIMLIKID"), QString::number(id));
     card.PrintRegistrationCard(presenter);
     QCOMPARE(presenter.shown, QStringList({"designer", "preview"}));
     QCOMPARE(presenter.previewName, QStringLiteral("Ayşe"));

@@ -27,7 +27,8 @@ public:
     double backScore = 0;
     QString failAt; // a call name that raises an error
     std::function<void()> onSave;
-    QString saveWarning; // what SaveRecord says of values stored cut
+    std::function<void(const QString&)> onStep; // after each recorded call
+    QString saveWarning;                        // what SaveRecord says of values stored cut
     std::function<QString(const QImage&)> areaText;
     int archiveCount = 0;
     int workFilesRemoved = 0;
@@ -142,6 +143,8 @@ private:
     }
     void step(const QString& name) {
         calls << name;
+        if (onStep)
+            onStep(name);
         if (!failAt.isEmpty() && name.startsWith(failAt))
             RaiseUserError(QStringLiteral("Motor hatası"));
     }

@@ -79,6 +79,12 @@ private slots:
     void builtInZoneReader_data();
     void builtInZoneReader();
     void closingStatusAndDates();
+    void durationCoversTheWholeRead();
+    void readStartsANewRecordUnlessItIsTheMissingBack_data();
+    void readStartsANewRecordUnlessItIsTheMissingBack();
+    void reReadUpdatesTheRecordItReads_data();
+    void reReadUpdatesTheRecordItReads();
+    void reReadOfARecordWithoutImagesSaysWhy();
     void closingStatusSaysWhatTheReadFound_data();
     void closingStatusSaysWhatTheReadFound();
     void saveOnlyOnBackPage();
@@ -126,8 +132,8 @@ void TestReadingDriver::dispatch_data() {
     QTest::newRow("score at minimum asks")
         << "KART" << false << true << 0.65 << QVariant(backCardType())
         << QStringList{pass, "ReadCardBack"} << true << "65";
-    QTest::newRow("chooser cancelled: no reader")
-        << "KART" << false << true << 0.0 << QVariant() << QStringList{pass} << true << "0";
+    QTest::newRow("chooser cancelled: no reader, no record")
+        << "KART" << false << true << 0.0 << QVariant() << QStringList{pass} << true << "";
     QTest::newRow("passport chosen") << "yazı" << false << true << 0.0 << QVariant(passportType())
                                      << QStringList{pass, pass} << true << "0";
     QTest::newRow("chip card front chosen")
@@ -151,10 +157,20 @@ void TestReadingDriver::dispatch() {
     desk.services.frontScore = frontScore;
     desk.ui.itemToChoose =
         chosen.isValid() ? std::optional<QString>(chosen.toString()) : std::nullopt;
-    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+    const bool cancelled = chooserShown && !chosen.isValid();
+    QCOMPARE(desk.driver.ReadDocument(desk.imagePath), !cancelled);
     QCOMPARE(!desk.ui.offeredItems.isEmpty(), chooserShown);
     QCOMPARE(desk.services.calls.filter(QRegularExpression("^Read(Card|Zone|Pass|Chip)")), readers);
-    // Every read ends with a save, whatever the reader did.
+    if (cancelled) {
+        // The clerk said it is nothing to keep: no record, no archive file.
+        QVERIFY(!desk.services.calls.contains("SaveRecord"));
+        QCOMPARE(desk.services.calls.filter("removeArchiveFile"),
+                 QStringList{"removeArchiveFile /arsiv/kimlik1.jpg"});
+        QCOMPARE(desk.ws.status(), ReadingDriver::chooserCancelledText());
+        QVERIFY(desk.ws.image(ImageHolder::On).isNull());
+        return;
+    }
+    // Every other read ends with a save, whatever the reader did.
     QCOMPARE(desk.services.calls.last(), QStringLiteral("SaveRecord"));
     QVERIFY2(desk.ws.status().endsWith("Score : " + score + " Min : 65"),
              qPrintable(desk.ws.status()));
@@ -224,6 +240,142 @@ void TestReadingDriver::closingStatusAndDates() {
                           "ReadPassportZone"}));
 }
 
+void TestReadingDriver::durationCoversTheWholeRead() {
+    Desk desk;
+    QDateTime now(QDate(2026, 12, 16), QTime(10, 0, 0));
+    ReadingDriver driver(desk.ws, desk.services, desk.store, desk.dm.settings(), desk.ui,
+                         [&now] { return now; });
+    // Seconds each step takes: the load, the recognition, the reader; the save
+    // comes after the fields are filled.
+    const QHash<QString, int> seconds{{"LoadImageFile belge.jpg", 2},
+                                      {"RecognizeImage", 5},
+                                      {"ReadPassportZone", 4},
+                                      {"SaveRecord", 30}};
+    desk.services.onStep = [&](const QString& step) { now = now.addSecs(seconds.value(step)); };
+    desk.services.passportZone = true;
+    QVERIFY(driver.ReadDocument(desk.imagePath));
+    QVERIFY2(desk.ws.status().startsWith("Okuma tamamlandı.  Süre : 00:00:11 "),
+             qPrintable(desk.ws.status()));
+    // Each page of a re-read is timed from its own load.
+    desk.ws.panel().setText("EDIT_ONYUZ", desk.imagePath);
+    QVERIFY(driver.ReRead());
+    QVERIFY2(desk.ws.status().contains("  Süre : 00:00:11 "), qPrintable(desk.ws.status()));
+}
+
+void TestReadingDriver::readStartsANewRecordUnlessItIsTheMissingBack_data() {
+    QTest::addColumn<QString>("type");    // of the record in the panel
+    QTest::addColumn<QString>("id");      // its number; empty: not saved
+    QTest::addColumn<QString>("backBox"); // a box only a read back fills; empty: none
+    QTest::addColumn<bool>("backPage");   // the page the clerk left open
+    QTest::addColumn<bool>("joins");
+    const QString paper = "NÜFUS CUZDANI";
+    const QString chip = "KİMLİK KARTI (T.C.)";
+    QTest::newRow("saved passport, back page open") << "PASAPORT"
+                                                    << "5"
+                                                    << "" << true << false;
+    QTest::newRow("saved passport, front page open") << "PASAPORT"
+                                                     << "5"
+                                                     << "" << false << false;
+    QTest::newRow("paper card awaiting its back") << paper << "5"
+                                                  << "" << true << true;
+    QTest::newRow("paper card awaiting its back, front page") << paper << "5"
+                                                              << "" << false << true;
+    QTest::newRow("paper card with its back image") << paper << "5"
+                                                    << "EDIT_ARKAYUZ" << true << false;
+    QTest::newRow("paper card with its registry") << paper << "5"
+                                                  << "EDIT_NKO_IL" << true << false;
+    QTest::newRow("chip card awaiting its back") << chip << "5"
+                                                 << "" << true << true;
+    QTest::newRow("chip card with its zone") << chip << "5"
+                                             << "EDIT_PASS_LINE1" << true << false;
+    QTest::newRow("images kept for later reading") << "Sadece Kaydet !"
+                                                   << "5"
+                                                   << "" << true << true;
+    QTest::newRow("defined two-sided type") << "EHLIYET-"
+                                            << "5"
+                                            << "" << true << true;
+    QTest::newRow("defined front-only type") << "VIZE-"
+                                             << "5"
+                                             << "" << true << false;
+    // A panel that is no stored record is left to the page placement.
+    QTest::newRow("unsaved panel") << "PASAPORT"
+                                   << ""
+                                   << "" << true << true;
+}
+
+void TestReadingDriver::readStartsANewRecordUnlessItIsTheMissingBack() {
+    QFETCH(QString, type);
+    QFETCH(QString, id);
+    QFETCH(QString, backBox);
+    QFETCH(bool, backPage);
+    QFETCH(bool, joins);
+    Desk desk;
+    desk.setLayouts("[EHLIYET-Ön Yüz]\nEDIT_ADI=1,2,3,4\n[EHLIYET-Arka Yüz]\nEDIT_ADRES=1,2,3,4\n"
+                    "[VIZE-Ön Yüz]\nEDIT_ADI=1,2,3,4\n");
+    desk.services.passportZone = true;
+    FieldPanel& panel = desk.ws.panel();
+    panel.setText("EDIT_BELGETIPI", type);
+    panel.setText("EDIT_KIMLIKID", id);
+    panel.setText("EDIT_ADI", "ÖNCEKİ");
+    if (!backBox.isEmpty())
+        panel.setText(backBox, "x");
+    desk.ws.setActivePage(backPage ? SidePage::Back : SidePage::Front);
+    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+    const qsizetype cleared = desk.services.calls.indexOf("ClearPanel");
+    QCOMPARE(cleared < 0, joins);
+    if (!joins)
+        QVERIFY(cleared < desk.services.calls.indexOf("PrepareOcrImage"));
+}
+
+void TestReadingDriver::reReadUpdatesTheRecordItReads_data() {
+    QTest::addColumn<bool>("edited"); // the clerk typed into the panel after the read
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("reads");
+    QTest::newRow("as read") << false << QList<bool>{} << true;
+    QTest::newRow("edited, the clerk goes on") << true << QList<bool>{true} << true;
+    QTest::newRow("edited, the clerk keeps them") << true << QList<bool>{false} << false;
+}
+
+void TestReadingDriver::reReadUpdatesTheRecordItReads() {
+    QFETCH(bool, edited);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, reads);
+    Desk desk;
+    desk.services.passportZone = true;
+    FieldPanel& panel = desk.ws.panel();
+    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
+    panel.setText("EDIT_KIMLIKID", "7"); // as the save numbers it
+    panel.setText("EDIT_ONYUZ", desk.imagePath);
+    panel.markUnedited();
+    if (edited)
+        panel.setText("EDIT_DOGUMYERI", "AMSTERDAM");
+    desk.ui.answers = answers;
+    // Placing the page clears the panel, as a front read does.
+    desk.services.onStep = [&](const QString& step) {
+        if (step == "ReadPassportZone")
+            panel.clearAll();
+    };
+    QString savedAs;
+    desk.services.onSave = [&] { savedAs = panel.text("EDIT_KIMLIKID"); };
+    QCOMPARE(desk.driver.ReRead(), reads);
+    QCOMPARE(desk.ui.questions,
+             edited ? QStringList{ReadingDriver::reReadQuestion()} : QStringList{});
+    QCOMPARE(savedAs, reads ? QStringLiteral("7") : QString());
+    if (!reads)
+        QCOMPARE(panel.text("EDIT_DOGUMYERI"), QStringLiteral("AMSTERDAM"));
+}
+
+void TestReadingDriver::reReadOfARecordWithoutImagesSaysWhy() {
+    Desk desk;
+    FieldPanel& panel = desk.ws.panel();
+    panel.setText("EDIT_BELGETIPI", "NÜFUS CUZDANI");
+    panel.setText("EDIT_KIMLIKID", "3");
+    QVERIFY(!desk.driver.ReRead());
+    QCOMPARE(desk.ws.status(), QStringLiteral("Nüfus cüzdanı görüntüleri saklanmaz"));
+    QVERIFY(desk.ui.errors.isEmpty());
+    QVERIFY(desk.services.calls.isEmpty());
+}
+
 void TestReadingDriver::closingStatusSaysWhatTheReadFound_data() {
     QTest::addColumn<double>("frontScore");
     QTest::addColumn<bool>("readerFills");
@@ -237,7 +389,6 @@ void TestReadingDriver::closingStatusSaysWhatTheReadFound_data() {
     QTest::newRow("reader fills nothing")
         << 0.9 << false << QVariant() << ""
         << "Belge tanınamadı.  Süre : 00:00:00   Score : 90 Min : 65";
-    QTest::newRow("chooser cancelled") << 0.0 << true << QVariant() << "" << notFound;
     QTest::newRow("passport chosen, no zone")
         << 0.0 << true << QVariant(passportType()) << "" << notFound;
     QTest::newRow("a value stored cut") << 0.9 << true << QVariant() << cut << found + "  " + cut;
@@ -308,7 +459,7 @@ void TestReadingDriver::errorEndsReadWithoutWordsOrSave() {
         QCOMPARE(desk.ws.recognition().SWords.size(), 1);
         QCOMPARE(desk.ws.recognition().SWords.first().text, QStringLiteral("YENİ"));
     };
-    desk.ui.itemToChoose.reset();
+    desk.services.passportZone = true;
     QVERIFY(desk.driver.ReadDocument(desk.imagePath));
 }
 

@@ -70,6 +70,7 @@ private slots:
     void builtInReaderWithoutZone();
     void readPageFront_data();
     void readPageFront();
+    void readPageBack_data();
     void readPageBack();
 
 private:
@@ -322,7 +323,7 @@ void TestZoneReader::birthplaceFromReplacementTable() {
     // Off: the birthplace box is left alone.
     m_settings.uyrukDogumYerine = false;
     m_ws->panel().setText("EDIT_DOGUMYERI", "İZMİR");
-    m_ws->setActivePage(SidePage::Back); // keeps the panel
+    m_store->write("Otomatik", "Onyuz ise Once Temizle", "0"); // keeps the panel
     QVERIFY(ReadZoneByDefinition(s));
     QCOMPARE(m_ws->panel().text("EDIT_DOGUMYERI"), QStringLiteral("İZMİR"));
 }
@@ -671,21 +672,39 @@ void TestZoneReader::readPageFront() {
     }
 }
 
+void TestZoneReader::readPageBack_data() {
+    QTest::addColumn<QString>("type"); // the read's type when its page is placed
+    QTest::addColumn<bool>("joins");
+    QTest::newRow("card back by its layout") << "" << true;
+    QTest::newRow("card back chosen") << "TC Nüfus Cüzdanı-Arka Yüz" << true;
+    QTest::newRow("defined back") << "EHLIYET-Arka Yüz" << true;
+    QTest::newRow("chip card by its zone") << "KİMLİK KARTI (T.C.)" << true;
+    // The back page left open: a document of another kind is a front of its own.
+    QTest::newRow("passport") << "PASAPORT" << false;
+    QTest::newRow("card by its zone definition") << "ALMAN KIMLIK" << false;
+    QTest::newRow("defined front") << "EHLIYET-Ön Yüz" << false;
+}
+
 void TestZoneReader::readPageBack() {
+    QFETCH(QString, type);
+    QFETCH(bool, joins);
     QImage working(40, 30, QImage::Format_Grayscale8);
     working.fill(7);
     m_ws->setImage(ImageHolder::Temp, working);
     m_ws->setActivePage(SidePage::Back);
     m_ws->setCurrentArchiveFile("/arsiv/arka.jpg");
+    m_ws->setDocumentTypeName(type);
     m_ws->panel().setText("EDIT_ADI", "AYŞE");
     ReaderContext s = services();
     ShowReadPage(s);
-    QCOMPARE(m_clears, 0);
-    QCOMPARE(m_ws->panel().text("EDIT_ADI"), QStringLiteral("AYŞE"));
-    QCOMPARE(m_ws->image(ImageHolder::Arka), working);
-    QVERIFY(m_ws->image(ImageHolder::On).isNull());
-    QCOMPARE(m_ws->panel().text("EDIT_ARKAYUZ"), QStringLiteral("/arsiv/arka.jpg"));
-    QCOMPARE(m_ws->panel().text("EDIT_ONYUZ"), QString());
+    QCOMPARE(m_clears, joins ? 0 : 1);
+    QCOMPARE(m_ws->panel().text("EDIT_ADI"), joins ? QStringLiteral("AYŞE") : QString());
+    QCOMPARE(m_ws->activePage(), joins ? SidePage::Back : SidePage::Front);
+    QCOMPARE(m_ws->image(joins ? ImageHolder::Arka : ImageHolder::On), working);
+    QVERIFY(m_ws->image(joins ? ImageHolder::On : ImageHolder::Arka).isNull());
+    QCOMPARE(m_ws->panel().text(joins ? "EDIT_ARKAYUZ" : "EDIT_ONYUZ"),
+             QStringLiteral("/arsiv/arka.jpg"));
+    QCOMPARE(m_ws->panel().text(joins ? "EDIT_ONYUZ" : "EDIT_ARKAYUZ"), QString());
 }
 
 QTEST_GUILESS_MAIN(TestZoneReader)

@@ -22,7 +22,7 @@ private slots:
     void cleanupTestCase();
 
     void insertThenEditByRecordNumber();
-    void listMovedSwitchesToInsert();
+    void listMovedStillSavesTheShownRecord();
     void valuesCutConvertedOrKept();
     void longValuesAreNeverCutSilently_data();
     void longValuesAreNeverCutSilently();
@@ -131,7 +131,7 @@ void TestRecordStore::insertThenEditByRecordNumber() {
         1);
 }
 
-void TestRecordStore::listMovedSwitchesToInsert() {
+void TestRecordStore::listMovedStillSavesTheShownRecord() {
     REQUIRE_ENGINE();
     auto env = makeEnv();
     RecordTable& t = *env->table;
@@ -149,14 +149,33 @@ void TestRecordStore::listMovedSwitchesToInsert() {
     b.ShowRecord();
     QCOMPARE(p.text("EDIT_KIMLIKID"), first);
     QCOMPARE(p.text("EDIT_ADI"), QStringLiteral("BIR"));
-    t.recordList().setCurrentRow(1); // the clerk moves on in the list
+    // The list moves on (the clerk's arrows, a reload): the panel keeps its record.
+    t.recordList().setCurrentRow(1);
     p.setText("EDIT_SOYADI", "YENI");
     b.SaveRecord();
-    QCOMPARE(env->count(), 3);
+    QCOMPARE(env->count(), 2);
+    QCOMPARE(p.text("EDIT_KIMLIKID"), first);
+    QCOMPARE(env->sql("SELECT SOYADI FROM KIMLIK WHERE KIMLIKID = " + first).toString(),
+             QStringLiteral("YENI"));
+    QCOMPARE(env->sql("SELECT COUNT(*) FROM KIMLIK WHERE SOYADI IS NULL").toLongLong(), 1);
+    // The list shows the saved values on the record's own row, not the selected one.
+    QCOMPARE(t.recordList().currentRow(), 1);
+    QCOMPARE(t.recordList().currentValue("SOYADI").toString(), QString());
+    QCOMPARE(t.recordList().rowValues(0).at(RecordSchema::indexOf("SOYADI")).toString(),
+             QStringLiteral("YENI"));
+
+    t.RefreshRecordList();
+    p.setText("EDIT_SOYADI", "SON");
+    b.SaveRecord();
+    QCOMPARE(env->count(), 2);
+    QCOMPARE(env->sql("SELECT SOYADI FROM KIMLIK WHERE KIMLIKID = " + first).toString(),
+             QStringLiteral("SON"));
+
+    // A record gone from the database: the panel is saved as a new one.
+    env->sql("DELETE FROM KIMLIK WHERE KIMLIKID = " + first);
+    b.SaveRecord();
+    QCOMPARE(env->count(), 2);
     QVERIFY(p.text("EDIT_KIMLIKID") != first);
-    QCOMPARE(t.recordList().currentRow(), 2);
-    QCOMPARE(t.recordList().currentValue("ADI").toString(), QStringLiteral("BIR"));
-    QCOMPARE(env->sql("SELECT COUNT(*) FROM KIMLIK WHERE SOYADI IS NULL").toLongLong(), 2);
 }
 
 void TestRecordStore::valuesCutConvertedOrKept() {
@@ -433,6 +452,21 @@ void TestRecordStore::clearPanelStatus() {
     env->panel().setText("EDIT_ADI", "Y");
     b.SaveRecord();
     QCOMPARE(env->count(), 3);
+    // The counts on the status line follow the list: after a save, after a delete.
+    QCOMPARE(
+        env->workspace.status(),
+        QStringLiteral("Seçili Tarayıcı : test:0 Çözünürlük : 400 Kayıt Sayısı:3 Listelenen :3"));
+    env->interaction.answers << true;
+    b.KayitSilveyaGeriAl();
+    QCOMPARE(env->table->recordList().rowCount(), 2);
+    QCOMPARE(
+        env->workspace.status(),
+        QStringLiteral("Seçili Tarayıcı : test:0 Çözünürlük : 400 Kayıt Sayısı:2 Listelenen :2"));
+    // A message on the status line stays until the next one.
+    env->workspace.ShowStatus("Okuma tamamlandı.");
+    env->panel().setText("EDIT_ADI", "Z");
+    b.SaveRecord();
+    QCOMPARE(env->workspace.status(), QStringLiteral("Okuma tamamlandı."));
 }
 
 void TestRecordStore::storingFailureAsksAndReports() {

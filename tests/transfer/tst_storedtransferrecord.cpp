@@ -11,6 +11,7 @@ class TestStoredTransferRecord : public QObject {
 private slots:
     void sendsTheStoredRecordAndCountsIt();
     void unsavedPanelIsSavedFirst();
+    void theShownRecordIsSentWhereverTheListMoved();
 };
 
 void TestStoredTransferRecord::sendsTheStoredRecordAndCountsIt() {
@@ -59,6 +60,37 @@ void TestStoredTransferRecord::unsavedPanelIsSavedFirst() {
     QCOMPARE(env.sql("SELECT ADI FROM KIMLIK").toString(), QString("AYSEL"));
     QVERIFY(record.storedColumns().contains(KeyTemplate::ColumnText{"ADI", "AYSEL"}));
     QCOMPARE(env.count(), 1);
+}
+
+void TestStoredTransferRecord::theShownRecordIsSentWhereverTheListMoved() {
+    RecordTestEnv env;
+    env.table->openRecords();
+    StoredTransferRecord record(*env.table, *env.binding, env.workspace);
+    env.panel().setText("EDIT_ADI", "AYŞE");
+    env.binding->SaveRecord();
+    const QString shown = env.panel().text("EDIT_KIMLIKID");
+    env.binding->ClearPanel();
+    env.panel().setText("EDIT_ADI", "MEHMET");
+    env.binding->SaveRecord();
+    // The first record is shown; a reload leaves the list on the other one.
+    env.table->recordList().setCurrentRow(0);
+    env.binding->ShowRecord();
+    env.table->RefreshRecordList();
+    QCOMPARE(env.table->recordList().currentValue("ADI").toString(), QString("MEHMET"));
+
+    QVERIFY(!record.panelDiffers());
+    QVERIFY(record.storedColumns().contains(KeyTemplate::ColumnText{"ADI", "AYŞE"}));
+    QCOMPARE(record.storedValues().value("ADI").toString(), QString("AYŞE"));
+    record.countTransfer();
+    QCOMPARE(env.sql("SELECT AKTARILDI FROM KIMLIK WHERE KIMLIKID = " + shown).toLongLong(), 1);
+    QCOMPARE(env.sql("SELECT SUM(AKTARILDI) FROM KIMLIK").toLongLong(), 1);
+
+    // Nothing shown: nothing is sent or counted.
+    env.binding->ClearPanel();
+    QVERIFY(record.storedColumns().isEmpty());
+    QVERIFY(record.storedValues().isEmpty());
+    record.countTransfer();
+    QCOMPARE(env.sql("SELECT SUM(AKTARILDI) FROM KIMLIK").toLongLong(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestStoredTransferRecord)

@@ -148,6 +148,7 @@ private slots:
     void webFormThroughDebuggingPort_data();
     void webFormThroughDebuggingPort();
     void nationalityIntoEmptyBirthplace();
+    void emptyPanelSendsNothing();
 };
 
 void TestTransferDriver::findsTarget_data() {
@@ -556,6 +557,16 @@ void TestTransferDriver::nationalityIntoEmptyBirthplace() {
     QVERIFY(env.driver->transfer());
     QCOMPARE(env.panel().text("EDIT_DOGUMYERI"), QString("ALMANYA"));
     QCOMPARE(env.desktop.textOf(kFront, "5"), QString("ALMANYA"));
+}
+
+void TestTransferDriver::emptyPanelSendsNothing() {
+    Env env;
+    env.pair({{"ADI", "1"}});
+    env.panel().clearAll();
+    QVERIFY(!env.driver->transfer());
+    QCOMPARE(env.workspace.status(), TransferDriver::nothingToSendText());
+    QVERIFY(env.typing().isEmpty());
+    QVERIFY(env.record.calls.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTransferDriver)

@@ -4,6 +4,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPen>
 #include <QWheelEvent>
 
@@ -41,6 +42,25 @@ void ImageView::setImage(const QImage& image) {
 
 bool ImageView::hasImage() const {
     return !m_image.isNull();
+}
+
+void ImageView::setEmptyText(const QString& text) {
+    if (m_emptyText == text)
+        return;
+    m_emptyText = text;
+    viewport()->update();
+}
+
+void ImageView::drawForeground(QPainter* painter, const QRectF& rect) {
+    QGraphicsView::drawForeground(painter, rect);
+    if (!m_image.isNull() || m_emptyText.isEmpty())
+        return;
+    painter->save();
+    painter->resetTransform();
+    painter->setPen(palette().color(QPalette::WindowText));
+    painter->drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                      m_emptyText);
+    painter->restore();
 }
 
 void ImageView::fitToView() {

@@ -20,6 +20,9 @@ public:
 
     void setImage(const QImage& image);
     bool hasImage() const;
+    // Drawn in the middle of the view while it holds no image.
+    void setEmptyText(const QString& text);
+    QString emptyText() const { return m_emptyText; }
     // Scales the whole image into the visible area; it stays fitted when the view
     // is resized, until the clerk zooms.
     void fitToView();
@@ -50,6 +53,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
 
 private:
     QRect imageRect(QPointF from, QPointF to) const;
@@ -64,6 +68,7 @@ private:
     std::function<bool(Qt::MouseButton)> m_dragStarter;
     QPointF m_anchor;
     QRect m_selection;
+    QString m_emptyText;
 };
 
 } // namespace zenotra

@@ -576,6 +576,10 @@ void TFKimlikTara3::bindWorkspace() {
         if (ImageView* v = m_views.value(holderKey(holder)))
             v->setImage(ws.image(holder));
     });
+    connect(&ws, &DocumentWorkspace::imageNoteChanged, this, [this, &ws] {
+        for (ImageHolder holder : {ImageHolder::On, ImageHolder::Arka})
+            m_views.value(holderKey(holder))->setEmptyText(ws.imageNote());
+    });
     connect(&ws, &DocumentWorkspace::fitRequested, this, [this](ImageHolder holder) {
         if (ImageView* v = m_views.value(holderKey(holder)))
             v->fitToView();

@@ -43,15 +43,16 @@ void RegistrationCard::writePdf(qint64 id, const QString& filePath) {
     CardExport::writePdf(layout, values, pageNow(), filePath);
 }
 
+QString RegistrationCard::nothingShownText() {
+    return QStringLiteral("Yazdırılacak kayıt yok: alanlarda gösterilen bir kimlik kaydı yok. "
+                          "Bir kimlik okutunuz ya da listeden bir kaydı gösteriniz.");
+}
+
 CardValues RegistrationCard::currentValues() {
-    const RecordListModel& list = m_table.recordList();
-    if (!list.isOpen() || list.currentRow() < 0)
-        RaiseUserError(
-            QStringLiteral("Yazdırılacak kayıt yok: kayıt listesinden bir kayıt seçin."));
-    return withoutSpecialCategory(
-        CardValues::fromRecord(list.currentValues(), [this](const QString& c, const QVariant& v) {
-            return m_binding.boxText(c, v);
-        }));
+    const qint64 id = m_binding.shownId();
+    if (id < 0)
+        RaiseUserError(nothingShownText());
+    return valuesOf(id);
 }
 
 CardValues RegistrationCard::valuesOf(qint64 id) {

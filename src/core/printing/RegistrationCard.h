@@ -16,7 +16,7 @@ class RecordTable;
 struct Settings;
 
 // Printing the registration card of a record: the layout file (written with
-// the built-in layout when missing), the one-shot design flag, the current
+// the built-in layout when missing), the one-shot design flag, the shown
 // record's card for the preview, and a record's card as a PDF file.
 class RegistrationCard {
 public:
@@ -32,8 +32,8 @@ public:
     QString layoutPath() const;
 
     // Loads the layout (writing the built-in one when the file is missing);
-    // with the design flag set opens the designer on it, otherwise shows the
-    // current record's card; then clears the flag. A layout that cannot be read
+    // with the design flag set opens the designer on it, otherwise previews
+    // the card of the record the panel shows; then clears the flag. A layout that cannot be read
     // raises EException before anything is shown, and the flag stays.
     void PrintRegistrationCard(CardPresenter& presenter);
 
@@ -41,8 +41,10 @@ public:
     // EException when the layout, the record or the file fails.
     void writePdf(qint64 id, const QString& filePath);
 
-    // The current record of the list, or raises EException when there is none.
+    // The record the field panel shows (whichever row the list has selected),
+    // or raises EException with nothingShownText() when it shows none.
     CardValues currentValues();
+    static QString nothingShownText();
     CardValues valuesOf(qint64 id);
     // The print date and time as the footer shows them.
     CardPage pageNow() const;

@@ -17,6 +17,11 @@ inline QString paperCard() {
 inline QString chipCard() {
     return QStringLiteral("KİMLİK KARTI (T.C.)");
 }
+// Said in place of the images of a record whose type the privacy rule keeps
+// out of the archive (by default the two above).
+inline QString imagesNotKeptText() {
+    return QStringLiteral("Nüfus cüzdanı görüntüleri saklanmaz");
+}
 // Both, in the order the settings file lists them.
 inline QStringList identityDocuments() {
     return {paperCard(), chipCard()};

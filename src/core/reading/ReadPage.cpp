@@ -1,5 +1,6 @@
 #include "reading/ReadPage.h"
 
+#include "reading/DocumentTypeNames.h"
 #include "reading/ReaderContext.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
@@ -18,6 +19,13 @@ void clearWorkspacePanel(DocumentWorkspace& ws) {
     ws.setActivePage(SidePage::Front);
 }
 
+// A type known before its page is placed, and no back side's: a passport, a
+// card read by its zone definition, a defined type's front.
+bool frontOnlyType(const QString& type) {
+    return !type.isEmpty() && !type.contains(QStringLiteral("-Arka")) &&
+           type != DocumentTypeNames::chipCard();
+}
+
 } // namespace
 
 void ClearReadPanel(ReaderContext& services) {
@@ -34,6 +42,10 @@ void ShowReadPage(ReaderContext& services, FrontPanel front) {
         ws.image(services.settings.orjinalResmiGoster ? ImageHolder::Orjinal : ImageHolder::Temp);
     const QString archiveFile = ws.currentArchiveFile();
 
+    // The back page left open joins no page of another kind to the record shown
+    // there: such a page is the front of a record of its own.
+    if (ws.activePage() == SidePage::Back && frontOnlyType(ws.documentTypeName()))
+        ws.setActivePage(SidePage::Front);
     if (ws.activePage() == SidePage::Back) {
         ws.setImage(ImageHolder::Arka, page);
         panel.setText(Box::EDIT_ARKAYUZ, archiveFile);

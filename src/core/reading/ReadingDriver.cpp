@@ -4,6 +4,7 @@
 #include "reading/ChipCardReader.h"
 #include "reading/CustomDocumentReader.h"
 #include "reading/DocumentTypeDetection.h"
+#include "reading/DocumentTypeNames.h"
 #include "reading/IcaoZone.h"
 #include "reading/ReadingServices.h"
 #include "settings/IniFile.h"
@@ -17,6 +18,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTime>
 
 #include <cmath>
@@ -87,6 +89,59 @@ ReadingDriver::ReadingDriver(DocumentWorkspace& workspace, ReadingServices& serv
 
 QString ReadingDriver::busyText() {
     return QStringLiteral("Bir okuma sürüyor; yeni okuma başlatılmadı.");
+}
+
+QString ReadingDriver::chooserCancelledText() {
+    return QStringLiteral("Kimlik seçimi iptal edildi; kayıt yapılmadı.");
+}
+
+QString ReadingDriver::reReadQuestion() {
+    return QStringLiteral("Alanlarda elle yapılan değişiklikler var; tekrar okuma onların yerine "
+                          "okunan değerleri kaydedecek. Devam edilsin mi?");
+}
+
+bool ReadingDriver::isTwoSidedType(const QString& type) const {
+    if (type == DocumentTypeNames::paperCard() || type == DocumentTypeNames::chipCard() ||
+        type == QStringLiteral("Sadece Kaydet !"))
+        return true;
+    // A defined type with a back side: its front writes `type` as its name.
+    const QString backSide = QStringLiteral("Arka Yüz");
+    const IniFile layouts = m_store.readFile(m_settings.kimlikTanimFile);
+    for (const QString& section : layouts.sectionNames()) {
+        if (!section.endsWith(u'-' + backSide))
+            continue;
+        const QString prefix = section.left(section.size() - backSide.size());
+        const QString front = prefix + QStringLiteral("Ön Yüz");
+        if (m_store.text(front + QStringLiteral(" KIMLIK DEFAULTS"), QStringLiteral("BELGE TIPI"),
+                         prefix) == type)
+            return true;
+    }
+    return false;
+}
+
+bool ReadingDriver::panelAwaitsBack() const {
+    const FieldPanel& panel = m_workspace.panel();
+    if (!isTwoSidedType(panel.text(Box::EDIT_BELGETIPI).trimmed()))
+        return false;
+    if (panel.text(Box::EDIT_KIMLIKID).isEmpty())
+        return true;
+    // A back already read: its image, its archive file, or the fields only a
+    // back carries (the paper card's registry, the chip card's zone).
+    if (!m_workspace.image(ImageHolder::Arka).isNull() || !panel.text(Box::EDIT_ARKAYUZ).isEmpty())
+        return false;
+    for (QLatin1String box :
+         {Box::EDIT_NKO_IL, Box::EDIT_NKO_ILCE, Box::EDIT_NKO_MAHALLEKOY, Box::EDIT_NKO_CILTNO,
+          Box::EDIT_NKO_AILESIRANO, Box::EDIT_NKO_SIRANO, Box::EDIT_PASS_LINE1}) {
+        if (!panel.text(box).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void ReadingDriver::startNewRecordUnlessBackJoins() {
+    if (m_workspace.panel().text(Box::EDIT_KIMLIKID).isEmpty() || panelAwaitsBack())
+        return;
+    m_services.ClearPanel();
 }
 
 bool ReadingDriver::guarded(const std::function<bool()>& work) {
@@ -177,6 +232,7 @@ void ReadingDriver::removeUnsavedArchives() {
 
 bool ReadingDriver::ReadDocument(const QString& path) {
     return guarded([&] {
+        m_readStart = m_now();
         if (!path.isEmpty()) {
             if (!QFileInfo::exists(path))
                 return false;
@@ -197,14 +253,21 @@ bool ReadingDriver::ReadDocument(const QString& path) {
             m_services.LoadImageFile(ImageHolder::Temp, chosen);
             m_workspace.ShowStatus(QStringLiteral("Resim Yüklendi..."));
         }
-        if (m_workspace.image(ImageHolder::On).isNull())
+        startNewRecordUnlessBackJoins();
+        const bool frontWasEmpty = m_workspace.image(ImageHolder::On).isNull();
+        if (frontWasEmpty)
             m_services.CopyViewImage(ImageHolder::Temp, ImageHolder::On);
         if (m_workspace.toggles().sadeceKaydet) {
             SaveOnly();
             m_recognised = true;
             return true;
         }
-        DispatchRead();
+        if (!DispatchRead()) {
+            // Nothing was read: the view shows no page without a record.
+            if (frontWasEmpty)
+                m_workspace.setImage(ImageHolder::On, QImage());
+            return false;
+        }
         if (m_settings.otomatikFormaGonder)
             m_services.transferPanel();
         return true;
@@ -227,16 +290,16 @@ void ReadingDriver::SaveOnly() {
     saveRecord();
 }
 
-void ReadingDriver::DispatchRead() {
+bool ReadingDriver::DispatchRead() {
     using namespace DocumentTypeDetection;
     ReadContext context;
+    // The clerk waits from the scan or the load on: that is the read's time.
+    context.startTime = m_readStart.isValid() ? m_readStart : m_now();
     m_services.PrepareOcrImage();
 
     m_workspace.ShowStatus(QStringLiteral("Karekterler Okunuyor (OCR) ..."));
-    context.startTime = m_now();
     m_workspace.clearRecognizedWords();
     context.orientation = m_services.RecognizeImage(m_services.ocrImagePath());
-    context.endTime = m_now();
 
     m_services.RotateView(ImageHolder::Temp, context.orientation);
     m_services.RotateView(ImageHolder::Orjinal, context.orientation);
@@ -247,6 +310,7 @@ void ReadingDriver::DispatchRead() {
     m_workspace.setReadNote(QString());
 
     const bool automatic = m_workspace.toggles().otoTani;
+    bool chosen = true;
     {
         // Only what the readers fill tells whether the image held a document.
         FieldWatch watch(m_workspace.panel(), context.recognised);
@@ -260,18 +324,28 @@ void ReadingDriver::DispatchRead() {
                                                   m_workspace, m_interaction)) {
             ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
         } else if (!m_services.ReadIcaoZone()) {
-            ReadWithoutZone(context, automatic);
+            chosen = ReadWithoutZone(context, automatic);
         }
     }
+    if (!chosen) {
+        // The clerk said it is no document to keep: no record, no archive file.
+        m_workspace.clearRecognizedWords();
+        removeUnsavedArchives();
+        m_recognised = false;
+        m_workspace.ShowStatus(chooserCancelledText());
+        return false;
+    }
+    context.endTime = m_now();
     FinishRead(context);
+    return true;
 }
 
-void ReadingDriver::ReadWithoutZone(ReadContext& context, bool automatic) {
+bool ReadingDriver::ReadWithoutZone(ReadContext& context, bool automatic) {
     using namespace DocumentTypeDetection;
     // The chip card's front carries labels the old card never prints.
     if (automatic && IsChipCardFront(m_workspace.recognition().SWords)) {
         m_services.ReadChipCardFront();
-        return;
+        return true;
     }
     // The old Turkish card, or the type the clerk chooses.
     CardDecision card;
@@ -286,12 +360,12 @@ void ReadingDriver::ReadWithoutZone(ReadContext& context, bool automatic) {
             m_services.ReadCardFront();
         else if (card.side == backSideLabel())
             m_services.ReadCardBack();
-        return;
+        return true;
     }
     const auto chosen = ChooseDocumentType(
         m_workspace, m_store.readFile(m_settings.kimlikTanimFile), m_interaction);
     if (!chosen)
-        return;
+        return false;
     if (*chosen == frontCardType())
         m_services.ReadCardFront();
     else if (*chosen == backCardType())
@@ -302,6 +376,7 @@ void ReadingDriver::ReadWithoutZone(ReadContext& context, bool automatic) {
         m_services.ReadPassportZone();
     else
         ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
+    return true;
 }
 
 bool ReadingDriver::passportTypeOnOtherZone() const {
@@ -318,7 +393,12 @@ void ReadingDriver::FinishRead(const ReadContext& context) {
     panel.setText(Box::EDIT_COUTTARIHI,
                   ShortDate::text(today.addDays(1), m_settings.dateSeparator));
     settleArchive();
+    // A re-read page belongs to the record it was read from, even when placing
+    // it cleared the panel.
+    if (!m_reReadRecord.isEmpty() && panel.text(Box::EDIT_KIMLIKID).isEmpty())
+        panel.setText(Box::EDIT_KIMLIKID, m_reReadRecord);
     const QString warning = saveRecord();
+    panel.markUnedited();
     const QString note = m_workspace.readNote();
     m_workspace.clearRecognizedWords();
 
@@ -340,18 +420,37 @@ void ReadingDriver::FinishRead(const ReadContext& context) {
 
 bool ReadingDriver::ReRead() {
     return guarded([&] {
+        const FieldPanel& panel = m_workspace.panel();
+        // The privacy rule kept this record's images out of the archive: there
+        // is nothing to read again, and the clerk is told why.
+        if (panel.text(Box::EDIT_ONYUZ).isEmpty() && panel.text(Box::EDIT_ARKAYUZ).isEmpty() &&
+            m_settings.noArchiveTypes.contains(panel.text(Box::EDIT_BELGETIPI).trimmed(),
+                                               Qt::CaseInsensitive)) {
+            m_workspace.ShowStatus(DocumentTypeNames::imagesNotKeptText());
+            return false;
+        }
         if (m_workspace.image(ImageHolder::On).isNull())
             RaiseUserError(QStringLiteral("Yeniden OCR Yapmak İçin Resim Seçili Olmalıdır"));
-        const QString front = m_workspace.panel().text(Box::EDIT_ONYUZ);
-        const QString back = m_workspace.panel().text(Box::EDIT_ARKAYUZ);
+        const QString record = panel.text(Box::EDIT_KIMLIKID);
+        if (!record.isEmpty() && !panel.editedBoxes().isEmpty() &&
+            !m_interaction.ShowQuestion(reReadQuestion()))
+            return false;
+        const QString front = panel.text(Box::EDIT_ONYUZ);
+        const QString back = panel.text(Box::EDIT_ARKAYUZ);
+        m_reReadRecord = record;
+        const auto forget = qScopeGuard([this] { m_reReadRecord.clear(); });
         if (!front.isEmpty() && QFileInfo::exists(front)) {
+            m_readStart = m_now();
             m_services.LoadImageFile(ImageHolder::Temp, front);
-            DispatchRead();
+            if (!DispatchRead())
+                return false;
         }
         if (!back.isEmpty() && QFileInfo::exists(back)) {
+            m_readStart = m_now();
             m_services.LoadImageFile(ImageHolder::Temp, back);
             m_workspace.setActivePage(SidePage::Back);
-            DispatchRead();
+            if (!DispatchRead())
+                return false;
         }
         // Each read archived its page anew (or, for a no-archive type, not at
         // all) and saved the record: the files read from are left over unless

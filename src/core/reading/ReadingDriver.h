@@ -51,13 +51,25 @@ public:
     bool documentRecognized() const { return m_recognised; }
 
     static QString busyText();
+    // The closing status of a read whose type chooser was cancelled.
+    static QString chooserCancelledText();
+    // Asked before "Tekrar Oku" overwrites what the clerk typed into the panel.
+    static QString reReadQuestion();
 
 private:
     void SaveOnly();
-    void DispatchRead();
+    // False when the clerk cancelled the type chooser: nothing is saved and
+    // the page's archive file is removed again.
+    bool DispatchRead();
     // After every zone reader passed: the Turkish cards by their layout, or
-    // the type the clerk chooses.
-    void ReadWithoutZone(ReadContext& context, bool automatic);
+    // the type the clerk chooses. False when the chooser was cancelled.
+    bool ReadWithoutZone(ReadContext& context, bool automatic);
+    // A new read joins the record in the panel only as the missing back of a
+    // two-sided document; a panel that shows any other stored record is
+    // cleared first, so that the read becomes a record of its own.
+    void startNewRecordUnlessBackJoins();
+    bool panelAwaitsBack() const;
+    bool isTwoSidedType(const QString& type) const;
     void FinishRead(const ReadContext& context);
     // The zone file's passport type was found by its reference text in a zone
     // that is no passport's (a "P<" inside a name): the built-in reader reads it.
@@ -83,6 +95,10 @@ private:
     Clock m_now;
     bool m_reading = false;
     bool m_recognised = true;
+    // When the read began: the scan or the load of its image.
+    QDateTime m_readStart;
+    // The record a "Tekrar Oku" reads again: its saves update that record.
+    QString m_reReadRecord;
     QStringList m_unsavedArchives;
 };
 

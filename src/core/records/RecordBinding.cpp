@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include "reading/DocumentTypeNames.h"
 #include "records/RecordDatabase.h"
 #include "records/RecordSchema.h"
 #include "records/RecordTable.h"
@@ -20,12 +21,41 @@ namespace zenotra {
 RecordBinding::RecordBinding(RecordTable& table, DocumentWorkspace& workspace,
                              Interaction& interaction, const Settings& settings)
     : m_table(table), m_workspace(workspace), m_interaction(interaction), m_settings(settings) {
-    m_filterShown = QObject::connect(&m_table.recordList(), &RecordListModel::filterChanged,
-                                     [this] { m_workspace.ShowStatus(scannerStatusText()); });
+    RecordListModel& list = m_table.recordList();
+    m_listWatch << QObject::connect(&list, &RecordListModel::filterChanged,
+                                    [this] { m_workspace.ShowStatus(scannerStatusText()); });
+    // The counts on the status line follow every change of the list (a save,
+    // a delete, a refresh), as the list's footer does.
+    auto refresh = [this] { refreshCounts(); };
+    m_listWatch << QObject::connect(&list, &QAbstractItemModel::modelReset, refresh)
+                << QObject::connect(&list, &QAbstractItemModel::rowsInserted, refresh)
+                << QObject::connect(&list, &QAbstractItemModel::rowsRemoved, refresh);
 }
 
 RecordBinding::~RecordBinding() {
-    QObject::disconnect(m_filterShown);
+    for (const QMetaObject::Connection& c : std::as_const(m_listWatch))
+        QObject::disconnect(c);
+}
+
+void RecordBinding::refreshCounts() {
+    // Only a status line that shows the counts is brought up to date; a read's
+    // result or a warning stays until the next message.
+    if (m_workspace.status().startsWith(QStringLiteral("Seçili Tarayıcı : ")) &&
+        m_workspace.status().contains(QStringLiteral(" Kayıt Sayısı:")))
+        m_workspace.ShowStatus(scannerStatusText());
+}
+
+qint64 RecordBinding::shownId() const {
+    bool ok = false;
+    const qint64 id = m_workspace.panel().text(RecordSchema::idBox()).trimmed().toLongLong(&ok);
+    return ok && id >= 0 ? id : -1;
+}
+
+RecordListModel::Row RecordBinding::shownRecord() const {
+    const qint64 id = shownId();
+    if (id < 0)
+        return {};
+    return m_table.record(id);
 }
 
 QString RecordBinding::dateTimeText(const QDateTime& value) const {
@@ -90,14 +120,18 @@ QString RecordBinding::SaveRecord() {
         m_table.openRecords();
     FieldPanel& panel = m_workspace.panel();
 
+    // The panel keeps the number of the record it shows until it is cleared:
+    // a save updates that record wherever the list's selection went.
+    qint64 id = shownId();
     bool edit = false;
-    qint64 id = -1;
-    try {
-        id = list.currentId();
-        edit = id >= 0 && panel.text(RecordSchema::idBox()) == QString::number(id);
-    } catch (const std::exception&) {
-        m_table.RefreshRecordList();
-        edit = false;
+    if (id >= 0) {
+        try {
+            m_table.record(id);
+            edit = true;
+        } catch (const std::exception&) {
+            // The record is gone from the database: the panel becomes a new one.
+            edit = false;
+        }
     }
 
     QStringList columns;
@@ -195,6 +229,15 @@ void RecordBinding::ShowRecord() {
     }
     m_workspace.fitToView(ImageHolder::On);
     m_workspace.fitToView(ImageHolder::Arka);
+    m_workspace.setImageNote(imagesNotKept() ? DocumentTypeNames::imagesNotKeptText() : QString());
+    panel.markUnedited();
+}
+
+bool RecordBinding::imagesNotKept() const {
+    const FieldPanel& panel = m_workspace.panel();
+    return panel.text(Box::EDIT_ONYUZ).isEmpty() && panel.text(Box::EDIT_ARKAYUZ).isEmpty() &&
+           m_settings.noArchiveTypes.contains(panel.text(Box::EDIT_BELGETIPI).trimmed(),
+                                              Qt::CaseInsensitive);
 }
 
 QString RecordBinding::scannerStatusText() const {
@@ -213,6 +256,7 @@ QString RecordBinding::scannerStatusText() const {
 void RecordBinding::ClearPanel() {
     m_workspace.setImage(ImageHolder::On, QImage());
     m_workspace.setImage(ImageHolder::Arka, QImage());
+    m_workspace.setImageNote(QString());
     m_workspace.panel().clearAll();
     m_workspace.setActivePage(SidePage::Front);
     m_workspace.ShowStatus(scannerStatusText());
@@ -238,6 +282,7 @@ void RecordBinding::KayitSilveyaGeriAl() {
     if (!m_interaction.ShowQuestion(question))
         return;
     m_table.setDeleted(id, !silindi);
+    m_workspace.ShowStatus(scannerStatusText());
 }
 
 } // namespace zenotra

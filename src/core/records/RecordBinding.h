@@ -1,6 +1,9 @@
 #pragma once
 
+#include "records/RecordListModel.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QMetaObject>
 #include <QString>
 #include <QVariant>
@@ -17,7 +20,8 @@ struct Settings;
 // Binds identity records to the field panel: the panel saved into the record
 // it belongs to (or a new one), the current record shown in the panel and the
 // views, the panel cleared with the scanner status, and the deletion question.
-// Whenever the list's own filter changes, the status line shows the counts.
+// Whenever the list's own filter changes, the status line shows the counts;
+// whenever the list's rows change, counts it shows follow them.
 class RecordBinding {
 public:
     RecordBinding(RecordTable& table, DocumentWorkspace& workspace, Interaction& interaction,
@@ -30,6 +34,13 @@ public:
     // and was stored cut (those boxes turn the warning colour and the status
     // line shows the warning); empty when every value was stored whole.
     QString SaveRecord();
+    // The record the field panel shows: the number in EDIT_KIMLIKID, -1 when
+    // the panel belongs to no stored record. Printing and transfers act on
+    // it, not on the row the list has selected.
+    qint64 shownId() const;
+    // Its stored values; empty when the panel shows none. Raises EException
+    // when the record cannot be read.
+    RecordListModel::Row shownRecord() const;
     void ShowRecord();
     void ClearPanel();
     void KayitSilveyaGeriAl();
@@ -50,6 +61,9 @@ public:
 
 private:
     QString warnCut(const QStringList& boxes);
+    void refreshCounts();
+    // The shown record's type keeps its images out of the archive, and it has none.
+    bool imagesNotKept() const;
     QVariant panelValue(const QString& column, const QString& text, bool& use, bool& cut) const;
 
     RecordTable& m_table;
@@ -58,7 +72,7 @@ private:
     const Settings& m_settings;
     std::function<int()> m_listedCounter;
     std::function<void()> m_focusRecordList;
-    QMetaObject::Connection m_filterShown;
+    QList<QMetaObject::Connection> m_listWatch;
 };
 
 } // namespace zenotra

@@ -569,15 +569,35 @@ void RecordListModel::appendRecord(const Row& values) {
     setCurrentRow(row);
 }
 
-void RecordListModel::replaceCurrent(const Row& values) {
-    if (m_current < 0)
+void RecordListModel::replaceRecord(const Row& values) {
+    if (!m_open || values.isEmpty())
         return;
-    if (m_current >= m_snapshotCount) {
-        m_appended[m_current - m_snapshotCount] = values;
-    } else {
-        m_replaced.insert(m_current, values);
+    const QVariant id = values.at(0);
+    int row = -1;
+    for (qsizetype i = 0; row < 0 && i < m_appended.size(); ++i) {
+        if (m_appended.at(i).value(0) == id)
+            row = int(m_snapshotCount + i);
     }
-    emit dataChanged(index(m_current, 0), index(m_current, columnCount() - 1));
+    for (auto it = m_replaced.constBegin(); row < 0 && it != m_replaced.constEnd(); ++it) {
+        if (it->value(0) == id)
+            row = it.key();
+    }
+    for (auto it = m_pages.constBegin(); row < 0 && it != m_pages.constEnd(); ++it) {
+        for (qsizetype i = 0; i < it->rows.size(); ++i) {
+            if (it->rows.at(i).value(0) == id) {
+                row = it.key() * m_pageSize + int(i);
+                break;
+            }
+        }
+    }
+    // A row not held is read from the database, new values and all, when shown.
+    if (row < 0)
+        return;
+    if (row >= m_snapshotCount)
+        m_appended[row - m_snapshotCount] = values;
+    else
+        m_replaced.insert(row, values);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
 const RecordListModel::Page& RecordListModel::page(int index) const {

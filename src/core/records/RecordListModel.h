@@ -122,8 +122,9 @@ public:
 
     // A record stored after the open: appended as the last row and made current.
     void appendRecord(const Row& values);
-    // The current record was stored again: its row shows the new values.
-    void replaceCurrent(const Row& values);
+    // A record was stored again: its row, wherever it stands and whichever
+    // row is current, shows the new values.
+    void replaceRecord(const Row& values);
 
     // Converts a database row into typed values by column name.
     static Row rowFromRecord(const QSqlRecord& record);

@@ -143,7 +143,7 @@ void RecordTable::update(qint64 id, const QStringList& columns, const QVariantLi
         if (!q.exec())
             TKIMLIKPostError(storingError(q.lastError()));
     }
-    m_list.replaceCurrent(readRecord(id));
+    m_list.replaceRecord(readRecord(id));
 }
 
 void RecordTable::setDeleted(qint64 id, bool deleted) {

@@ -51,7 +51,7 @@ public:
     // A new record with the new-record defaults and `values` for `columns`;
     // becomes the list's last and current row. Returns its KIMLIKID.
     qint64 insert(const QStringList& columns, const QVariantList& values);
-    // `values` into `columns` of the current record `id`.
+    // `values` into `columns` of record `id`; its row in the list shows them.
     void update(qint64 id, const QStringList& columns, const QVariantList& values);
     // The values of record `id` (its KIMLIKID); raises EException when the
     // record cannot be read or does not exist.

@@ -19,12 +19,15 @@ StoredTransferRecord::StoredTransferRecord(RecordTable& table, RecordBinding& bi
     : m_table(table), m_binding(binding), m_workspace(workspace) {}
 
 bool StoredTransferRecord::panelDiffers() const {
-    const RecordListModel& list = m_table.recordList();
     const FieldPanel& panel = m_workspace.panel();
-    if (!list.isOpen() || list.currentRow() < 0 ||
-        panel.text(RecordSchema::idBox()) != QString::number(list.currentId()))
+    if (m_binding.shownId() < 0)
         return true;
-    const RecordListModel::Row row = list.currentValues();
+    RecordListModel::Row row;
+    try {
+        row = m_binding.shownRecord();
+    } catch (const std::exception&) {
+        return true; // gone from the database: saved anew
+    }
     for (const FieldBox& box : panel.boxes()) {
         const QString column = RecordSchema::columnForBox(box.name);
         const int i = RecordSchema::indexOf(column);
@@ -47,10 +50,7 @@ void StoredTransferRecord::saveUnsavedPanel() {
 QList<KeyTemplate::ColumnText> StoredTransferRecord::storedColumns() {
     return callInOwnerThread(&m_workspace, [this] {
         QList<KeyTemplate::ColumnText> columns;
-        const RecordListModel& list = m_table.recordList();
-        if (!list.isOpen() || list.currentRow() < 0)
-            return columns;
-        const RecordListModel::Row row = list.currentValues();
+        const RecordListModel::Row row = m_binding.shownRecord();
         const QList<RecordColumn>& schema = RecordSchema::columns();
         for (qsizetype i = 0; i < schema.size() && i < row.size(); ++i) {
             const QString name = schema.at(i).columnName();
@@ -63,10 +63,7 @@ QList<KeyTemplate::ColumnText> StoredTransferRecord::storedColumns() {
 QVariantMap StoredTransferRecord::storedValues() {
     return callInOwnerThread(&m_workspace, [this] {
         QVariantMap values;
-        const RecordListModel& list = m_table.recordList();
-        if (!list.isOpen() || list.currentRow() < 0)
-            return values;
-        const RecordListModel::Row row = list.currentValues();
+        const RecordListModel::Row row = m_binding.shownRecord();
         const QList<RecordColumn>& schema = RecordSchema::columns();
         for (qsizetype i = 0; i < schema.size() && i < row.size(); ++i)
             values.insert(schema.at(i).columnName(), row.at(i));
@@ -76,11 +73,11 @@ QVariantMap StoredTransferRecord::storedValues() {
 
 void StoredTransferRecord::countTransfer() {
     callInOwnerThread(&m_workspace, [this] {
-        RecordListModel& list = m_table.recordList();
-        const qint64 id = list.isOpen() ? list.currentId() : -1;
+        const qint64 id = m_binding.shownId();
         if (id < 0)
             return;
-        const qlonglong count = list.currentValue(kCounter).toLongLong();
+        const RecordListModel::Row row = m_binding.shownRecord();
+        const qlonglong count = row.value(RecordSchema::indexOf(kCounter)).toLongLong();
         m_table.update(id, {kCounter}, {count + 1});
     });
 }

@@ -8,9 +8,9 @@ class DocumentWorkspace;
 class RecordBinding;
 class RecordTable;
 
-// The transfer's view of the record store: the current record of the record
-// list, which the field panel shows. The database is used in the window's
-// thread (where its connection lives); a transfer on a worker waits there.
+// The transfer's view of the record store: the record the field panel shows
+// (its EDIT_KIMLIKID), whichever row the record list has selected. The database is used in the
+// window's thread (where its connection lives); a transfer on a worker waits there.
 class StoredTransferRecord : public TransferRecord {
 public:
     StoredTransferRecord(RecordTable& table, RecordBinding& binding, DocumentWorkspace& workspace);
@@ -21,7 +21,7 @@ public:
     void countTransfer() override;
 
     // Whether the panel holds a text its record does not (or belongs to no
-    // record of the list); window thread only.
+    // stored record); window thread only.
     bool panelDiffers() const;
 
 private:

@@ -77,6 +77,21 @@ QString TransferDriver::unreachedAddressBarText() {
     return QStringLiteral("Aktarılamadı ; tarayıcının adres çubuğuna ulaşılamadı.");
 }
 
+QString TransferDriver::nothingToSendText() {
+    return QStringLiteral("Aktarılamadı ; alanlarda gösterilen bir kimlik kaydı yok.");
+}
+
+bool TransferDriver::panelShowsNothing() const {
+    const FieldPanel& panel = m_workspace.panel();
+    return callInOwnerThread(&panel, [&panel] {
+        for (const FieldBox& box : panel.boxes()) {
+            if (box.name != Box::EDIT_NULL && !box.text.isEmpty())
+                return false;
+        }
+        return true;
+    });
+}
+
 MappingTable TransferDriver::mapping() const {
     QMutexLocker lock(&m_mappingLock);
     return m_mapping;
@@ -174,6 +189,10 @@ bool TransferDriver::run() {
 
     if (!target.window) {
         openGuestList();
+        return false;
+    }
+    if (panelShowsNothing()) {
+        m_workspace.ShowStatus(nothingToSendText());
         return false;
     }
 

@@ -67,6 +67,8 @@ public:
     // paired address bar could not be reached.
     static QString noAddressBarText();
     static QString unreachedAddressBarText();
+    // F3 with an empty field panel: no record is shown, nothing is sent.
+    static QString nothingToSendText();
 
 signals:
     // The active mapping table was loaded anew.
@@ -95,6 +97,7 @@ private:
     // special-category ones are left out unless they are kept.
     QHash<QString, QString> panelTexts() const;
     void openGuestList();
+    bool panelShowsNothing() const;
 
     void deliver(const Target& target, const ControlPath& path, const QString& text);
     void deliverListPosition(const Target& target, const ControlPath& path, const QString& box,

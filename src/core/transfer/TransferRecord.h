@@ -17,13 +17,13 @@ public:
     // Saves the field panel into its record when the panel holds text the
     // stored record lacks (the clerk's corrections, or a panel never saved).
     virtual void saveUnsavedPanel() = 0;
-    // The current record's columns in table order with their texts; empty when
-    // there is no current record.
+    // The columns of the record the panel shows, in table order with their
+    // texts; empty when it shows none.
     virtual QList<KeyTemplate::ColumnText> storedColumns() = 0;
-    // The current record's stored values by column name (dates as QDateTime,
-    // empty columns null); empty when there is no current record.
+    // That record's stored values by column name (dates as QDateTime, empty
+    // columns null); empty when the panel shows none.
     virtual QVariantMap storedValues() { return {}; }
-    // Adds one to the current record's AKTARILDI (empty counts as 0) and saves it.
+    // Adds one to that record's AKTARILDI (empty counts as 0) and saves it.
     virtual void countTransfer() = 0;
 };
 

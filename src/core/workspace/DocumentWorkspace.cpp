@@ -103,6 +103,10 @@ void DocumentWorkspace::clearRecognizedWords() {
     emit recognitionChanged();
 }
 
+void DocumentWorkspace::setImageNote(const QString& note) {
+    change(m_imageNote, note, &DocumentWorkspace::imageNoteChanged);
+}
+
 void DocumentWorkspace::setFrontSelection(const QRect& area) {
     change(m_frontSelection, area, &DocumentWorkspace::selectionChanged);
 }

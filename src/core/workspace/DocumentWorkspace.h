@@ -117,6 +117,11 @@ public:
     double scanResolution() const { return m_scanResolution; }
     void setScanResolution(double dpi);
 
+    // What the empty front and back views say in place of an image (a record
+    // whose images the privacy rule keeps out of the archive); empty: nothing.
+    const QString& imageNote() const { return m_imageNote; }
+    void setImageNote(const QString& note);
+
     // Asks the view of `holder` to fit its image; the model itself is unchanged.
     void fitToView(ImageHolder holder) { emit fitRequested(holder); }
 
@@ -134,6 +139,7 @@ signals:
     void recognitionChanged();
     void selectionChanged();
     void scanResolutionChanged(double dpi);
+    void imageNoteChanged();
 
 private:
     // Sets a member from any thread (the change is made in the workspace's
@@ -159,6 +165,7 @@ private:
     QRect m_frontSelection;
     QRect m_backSelection;
     double m_scanResolution = Dpi::standard;
+    QString m_imageNote;
 };
 
 } // namespace zenotra

@@ -87,6 +87,7 @@ FieldPanel::FieldPanel(QObject* parent) : QObject(parent) {
         if (b.name == kNullBox)
             b.text = kNullText;
         m_boxes << b;
+        m_unedited << b.text;
         m_handlers << ChangeHandler();
     }
 }
@@ -192,6 +193,23 @@ void FieldPanel::clearAll() {
         if (m_boxes.at(i).name != kNullBox)
             setText(m_boxes.at(i).name, QString());
     }
+    markUnedited();
+}
+
+void FieldPanel::markUnedited() {
+    if (!inOwnerThread(this))
+        return callInOwnerThread(this, [&] { markUnedited(); });
+    for (qsizetype i = 0; i < m_boxes.size(); ++i)
+        m_unedited[i] = m_boxes.at(i).text;
+}
+
+QStringList FieldPanel::editedBoxes() const {
+    QStringList edited;
+    for (qsizetype i = 0; i < m_boxes.size(); ++i) {
+        if (m_boxes.at(i).text != m_unedited.at(i))
+            edited << m_boxes.at(i).name;
+    }
+    return edited;
 }
 
 } // namespace zenotra

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -63,6 +64,12 @@ public:
     // the change handlers, as clearing each box of the window would.
     void clearAll();
 
+    // The texts as a read left them or a record was shown (clearAll marks the
+    // empty panel): editedBoxes() names the boxes changed since, by the clerk
+    // or anyone else.
+    void markUnedited();
+    QStringList editedBoxes() const;
+
 signals:
     void textChanged(const QString& name);
     void colourChanged(const QString& name);
@@ -75,6 +82,7 @@ private:
     qsizetype knownIndex(const QString& name) const;
 
     QList<FieldBox> m_boxes;
+    QStringList m_unedited;
     QList<ChangeHandler> m_handlers;
 };
 
