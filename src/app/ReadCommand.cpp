@@ -90,6 +90,11 @@ int runReadCommand(AppContext& app, const CommandLine& line) {
     // The same path as the window: the read runs on its own thread.
     ReadRunner& reader = app.reader();
     if (!reader.startRead(front) || !reader.waitForFinished()) {
+        // No type chosen: nothing was read or saved, and the status says so.
+        if (app.readingDriver().typeChoiceCancelled()) {
+            printSide(out, ws, line.json);
+            return ExitCode::NotRecognised;
+        }
         err << "Okuma tamamlanamadı." << Qt::endl;
         return ExitCode::Failed;
     }

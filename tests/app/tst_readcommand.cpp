@@ -213,20 +213,21 @@ void TestReadCommand::customTypeChosenByName() {
     QVERIFY(QDir(home.path()).mkpath("Config"));
     writeFile(home.filePath("Config/KimlikTanim.cfg"), kLayouts);
     const QString page = renderCustomPage(home.path(), 0);
-    // Nothing read: the record is saved, but the status and the exit code say so.
+    // No type chosen: nothing is read or saved, and the status and the exit code say so.
     const Run cancelled = runZenotra(home.path(), {"read", "--json", page});
     QVERIFY2(cancelled.exitCode == 3, qPrintable(cancelled.err));
     QVERIFY(cancelled.sides.first().value("fields").toObject().value("EDIT_SOYADI").isUndefined());
-    QVERIFY(cancelled.sides.first().value("status").toString().startsWith("Belge tanınamadı."));
-    QCOMPARE(cancelled.sides.first().value("fields").toObject().value("EDIT_KIMLIKID").toString(),
-             QStringLiteral("1"));
+    QCOMPARE(cancelled.sides.first().value("status").toString(),
+             QStringLiteral("Kimlik seçimi iptal edildi; kayıt yapılmadı."));
+    QVERIFY(
+        cancelled.sides.first().value("fields").toObject().value("EDIT_KIMLIKID").isUndefined());
 
     const Run run = runZenotra(home.path(), {"read", "--json", "--type", "EHLIYET-Ön Yüz", page});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     const QJsonObject fields = run.sides.first().value("fields").toObject();
     QCOMPARE(fields.value("EDIT_SOYADI").toString(), QStringLiteral("DEMIR"));
     QCOMPARE(fields.value("EDIT_SERINO").toString(), QStringLiteral("57203"));
-    QCOMPARE(fields.value("EDIT_KIMLIKID").toString(), QStringLiteral("2"));
+    QCOMPARE(fields.value("EDIT_KIMLIKID").toString(), QStringLiteral("1"));
 }
 
 void TestReadCommand::saveOnlyThenReRead() {

@@ -286,8 +286,9 @@ void TestReadingDriver::readStartsANewRecordUnlessItIsTheMissingBack_data() {
                                                   << "EDIT_NKO_IL" << true << false;
     QTest::newRow("chip card awaiting its back") << chip << "5"
                                                  << "" << true << true;
+    // Its readers join the sides of one card themselves, in either order.
     QTest::newRow("chip card with its zone") << chip << "5"
-                                             << "EDIT_PASS_LINE1" << true << false;
+                                             << "EDIT_PASS_LINE1" << true << true;
     QTest::newRow("images kept for later reading") << "Sadece Kaydet !"
                                                    << "5"
                                                    << "" << true << true;
@@ -328,17 +329,23 @@ void TestReadingDriver::readStartsANewRecordUnlessItIsTheMissingBack() {
 }
 
 void TestReadingDriver::reReadUpdatesTheRecordItReads_data() {
-    QTest::addColumn<bool>("edited"); // the clerk typed into the panel after the read
+    QTest::addColumn<QString>("edited"); // a box changed after the read; empty: none
     QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("asks");
     QTest::addColumn<bool>("reads");
-    QTest::newRow("as read") << false << QList<bool>{} << true;
-    QTest::newRow("edited, the clerk goes on") << true << QList<bool>{true} << true;
-    QTest::newRow("edited, the clerk keeps them") << true << QList<bool>{false} << false;
+    QTest::newRow("as read") << "" << QList<bool>{} << false << true;
+    QTest::newRow("edited, the clerk goes on")
+        << "EDIT_DOGUMYERI" << QList<bool>{true} << true << true;
+    QTest::newRow("edited, the clerk keeps it")
+        << "EDIT_DOGUMYERI" << QList<bool>{false} << true << false;
+    // The program's own boxes are no edits of the clerk.
+    QTest::newRow("archive path changed") << "EDIT_ONYUZ" << QList<bool>{} << false << true;
 }
 
 void TestReadingDriver::reReadUpdatesTheRecordItReads() {
-    QFETCH(bool, edited);
+    QFETCH(QString, edited);
     QFETCH(QList<bool>, answers);
+    QFETCH(bool, asks);
     QFETCH(bool, reads);
     Desk desk;
     desk.services.passportZone = true;
@@ -347,8 +354,10 @@ void TestReadingDriver::reReadUpdatesTheRecordItReads() {
     panel.setText("EDIT_KIMLIKID", "7"); // as the save numbers it
     panel.setText("EDIT_ONYUZ", desk.imagePath);
     panel.markUnedited();
-    if (edited)
-        panel.setText("EDIT_DOGUMYERI", "AMSTERDAM");
+    if (!edited.isEmpty())
+        panel.setText(edited, edited == "EDIT_ONYUZ" ? desk.imagePath + "x" : "AMSTERDAM");
+    if (edited == "EDIT_ONYUZ")
+        QFile::copy(desk.imagePath, desk.imagePath + "x");
     desk.ui.answers = answers;
     // Placing the page clears the panel, as a front read does.
     desk.services.onStep = [&](const QString& step) {
@@ -359,7 +368,7 @@ void TestReadingDriver::reReadUpdatesTheRecordItReads() {
     desk.services.onSave = [&] { savedAs = panel.text("EDIT_KIMLIKID"); };
     QCOMPARE(desk.driver.ReRead(), reads);
     QCOMPARE(desk.ui.questions,
-             edited ? QStringList{ReadingDriver::reReadQuestion()} : QStringList{});
+             asks ? QStringList{ReadingDriver::reReadQuestion()} : QStringList{});
     QCOMPARE(savedAs, reads ? QStringLiteral("7") : QString());
     if (!reads)
         QCOMPARE(panel.text("EDIT_DOGUMYERI"), QStringLiteral("AMSTERDAM"));

@@ -121,17 +121,22 @@ bool ReadingDriver::isTwoSidedType(const QString& type) const {
 
 bool ReadingDriver::panelAwaitsBack() const {
     const FieldPanel& panel = m_workspace.panel();
-    if (!isTwoSidedType(panel.text(Box::EDIT_BELGETIPI).trimmed()))
+    const QString type = panel.text(Box::EDIT_BELGETIPI).trimmed();
+    // The chip card's readers join its two sides, in either order, only when
+    // they are of the same card, and start a new record otherwise.
+    if (type == DocumentTypeNames::chipCard())
+        return true;
+    if (!isTwoSidedType(type))
         return false;
     if (panel.text(Box::EDIT_KIMLIKID).isEmpty())
         return true;
     // A back already read: its image, its archive file, or the fields only a
-    // back carries (the paper card's registry, the chip card's zone).
+    // back carries (the paper card's registry).
     if (!m_workspace.image(ImageHolder::Arka).isNull() || !panel.text(Box::EDIT_ARKAYUZ).isEmpty())
         return false;
     for (QLatin1String box :
          {Box::EDIT_NKO_IL, Box::EDIT_NKO_ILCE, Box::EDIT_NKO_MAHALLEKOY, Box::EDIT_NKO_CILTNO,
-          Box::EDIT_NKO_AILESIRANO, Box::EDIT_NKO_SIRANO, Box::EDIT_PASS_LINE1}) {
+          Box::EDIT_NKO_AILESIRANO, Box::EDIT_NKO_SIRANO}) {
         if (!panel.text(box).isEmpty())
             return false;
     }
@@ -151,6 +156,7 @@ bool ReadingDriver::guarded(const std::function<bool()>& work) {
     }
     ReadingFlag flag(m_reading, m_services);
     m_unsavedArchives.clear();
+    m_choiceCancelled = false;
     try {
         return work();
     } catch (const EException& e) {
@@ -246,6 +252,7 @@ bool ReadingDriver::ReadDocument(const QString& path) {
                 QStringLiteral("Resimler (*.jpg *.jpeg *.png *.tif *.tiff *.bmp)"));
             if (chosen.isEmpty())
                 return false;
+            m_readStart = m_now(); // the clerk's choosing is no part of the read
             if (!QFileInfo::exists(chosen)) {
                 m_workspace.ShowStatus(QStringLiteral("Resim Bulunamadı..."));
                 return false;
@@ -288,6 +295,7 @@ void ReadingDriver::SaveOnly() {
         m_services.CopyViewImage(ImageHolder::Temp, ImageHolder::On);
     }
     saveRecord();
+    panel.markUnedited();
 }
 
 bool ReadingDriver::DispatchRead() {
@@ -332,6 +340,7 @@ bool ReadingDriver::DispatchRead() {
         m_workspace.clearRecognizedWords();
         removeUnsavedArchives();
         m_recognised = false;
+        m_choiceCancelled = true;
         m_workspace.ShowStatus(chooserCancelledText());
         return false;
     }
@@ -432,8 +441,9 @@ bool ReadingDriver::ReRead() {
         if (m_workspace.image(ImageHolder::On).isNull())
             RaiseUserError(QStringLiteral("Yeniden OCR Yapmak İçin Resim Seçili Olmalıdır"));
         const QString record = panel.text(Box::EDIT_KIMLIKID);
-        if (!record.isEmpty() && !panel.editedBoxes().isEmpty() &&
-            !m_interaction.ShowQuestion(reReadQuestion()))
+        QStringList edited = panel.editedBoxes();
+        edited.removeIf([](const QString& box) { return isBookkeepingBox(box); });
+        if (!record.isEmpty() && !edited.isEmpty() && !m_interaction.ShowQuestion(reReadQuestion()))
             return false;
         const QString front = panel.text(Box::EDIT_ONYUZ);
         const QString back = panel.text(Box::EDIT_ARKAYUZ);

@@ -49,6 +49,9 @@ public:
     // reader ran, or the one that ran filled no field. Its record is saved all
     // the same, for the clerk to fill by hand.
     bool documentRecognized() const { return m_recognised; }
+    // Whether the last read ended because the clerk cancelled the type
+    // chooser (nothing saved).
+    bool typeChoiceCancelled() const { return m_choiceCancelled; }
 
     static QString busyText();
     // The closing status of a read whose type chooser was cancelled.
@@ -95,6 +98,7 @@ private:
     Clock m_now;
     bool m_reading = false;
     bool m_recognised = true;
+    bool m_choiceCancelled = false;
     // When the read began: the scan or the load of its image.
     QDateTime m_readStart;
     // The record a "Tekrar Oku" reads again: its saves update that record.
