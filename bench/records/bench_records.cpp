@@ -1,10 +1,11 @@
 // Prints SaveRecord per second on the embedded database, the time and peak
 // memory to open the record list on 100,000 and 1,000,000 stored records, and
 // on 1,000,000 records the list as the window uses it: the open with the day
-// filter, each keystroke of a search, scrolling to the end, and the process's
-// peak memory, each beside its aim. Each open runs in a child process so that
-// its peak memory is its own. "--postgres" measures the search on a PostgreSQL
-// server of its own with 1,000,000 records instead.
+// filter, each keystroke of a search (names, dates as listed, a T.C. number),
+// scrolling to the end, and the process's peak memory, each beside its aim.
+// Each open runs in a child process so that its peak memory is its own.
+// "--postgres" measures the search on a PostgreSQL server of its own with
+// 1,000,000 records instead.
 #include "FakeInteraction.h"
 #include "PostgresServer.h"
 #include "SqliteSearchFunctions.h"
@@ -239,9 +240,13 @@ int listChild(const QString& folder) {
     double worstShort = 0;
     double worstCount = 0;
     double worstStall = 0;
+    // Then dates as the list shows them (a day a year back, a birth year) and
+    // part of a T.C. number.
     for (const QString& typed :
          {QStringLiteral("y"), QStringLiteral("yı"), QStringLiteral("yıl"), QStringLiteral("d"),
-          QStringLiteral("dı"), QStringLiteral("dır"), QStringLiteral("dırı")}) {
+          QStringLiteral("dı"), QStringLiteral("dır"), QStringLiteral("dırı"), QStringLiteral("16"),
+          QStringLiteral("16.12"), QStringLiteral("16.12.2025"), QStringLiteral("1990"),
+          QStringLiteral("0000123")}) {
         double stall = 0;
         double countedMs = 0;
         const double keyMs = searchKeystroke(list, typed, columns, stall, countedMs);

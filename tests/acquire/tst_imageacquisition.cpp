@@ -163,7 +163,12 @@ void TestImageAcquisition::scanWithoutChosenScannerOpensEditor() {
 
     QVERIFY(!f.acquisition.ScanDocument(ImageHolder::Temp));
 
-    QCOMPARE(f.clerk.messages, QStringList{"Lütfen Önce Tarayıcıyı Seçiniz"});
+    // The message names the way to read without a scanner, on a line of its own.
+    QCOMPARE(f.clerk.messages.size(), 1);
+    const QStringList lines = f.clerk.messages.first().split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.first(), QStringLiteral("Lütfen Önce Tarayıcıyı Seçiniz"));
+    QVERIFY2(lines.last().contains(QStringLiteral("\"Dosyadan Seç\"")), qPrintable(lines.last()));
     QCOMPARE(f.clerk.editorOpened, 1);
     QCOMPARE(status.size(), 3);
     QCOMPARE(status[0][0].toString(), QStringLiteral("Kimlik Taranıyor..."));

@@ -764,6 +764,13 @@ void TestMainWindow::recordListStartsOnTheDaySearchesAndColours() {
     QVERIFY(!list.data(cell, Qt::BackgroundRole).isValid());
     desk.toggle("bbAktarRenkli", true);
     QCOMPARE(list.data(list.index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+
+    // A date is found as the list shows it: yesterday's record by its day.
+    grid->searchRow()->clear();
+    QTest::keyClicks(grid->searchRow(),
+                     QDate::currentDate().addDays(-1).toString(QStringLiteral("dd.MM.yyyy")));
+    QTRY_COMPARE(grid->footer()->text(), QStringLiteral("1"));
+    QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("ESKİ"));
 }
 
 void TestMainWindow::heldArrowKeysShowTheRecordOnceTheyRest() {

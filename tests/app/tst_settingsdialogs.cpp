@@ -78,6 +78,7 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void editorShowsPagesAndListsScanners();
     void editorWithoutScannerSaysSoAndStaysUsable();
+    void editorSaysNoScannerOncePerSession();
     void editorRefusesUnwritableTextAndStaysOpen();
     void supportDialogLinksAndEsc();
     void windowOpensEditorAndHelpLinks();
@@ -126,6 +127,26 @@ void TestSettingsDialogs::editorWithoutScannerSaysSoAndStaysUsable() {
     QVERIFY(listed(dialog));
     QCOMPARE(dialog.scannerList()->currentText(), QStringLiteral("test:1"));
     QCOMPARE(e.clerk.errors.size(), 1);
+}
+
+// A desk that reads from files hears of the missing scanner at the first
+// opening of the editor only; a refresh the clerk asks for always answers.
+void TestSettingsDialogs::editorSaysNoScannerOncePerSession() {
+    Editor e;
+    for (int opening = 0; opening < 3; ++opening) {
+        TFImageAyar dialog(e.model, e.listing, e.clerk);
+        dialog.show();
+        QVERIFY(listed(dialog));
+        QCOMPARE(dialog.scannerList()->count(), 0);
+        QCOMPARE(e.clerk.errors, QStringList{"Bağlı Tarayıcı Bulunamadı!"});
+    }
+    TFImageAyar dialog(e.model, e.listing, e.clerk);
+    dialog.show();
+    QVERIFY(listed(dialog));
+    QTest::mouseClick(button(&dialog, "Tarayıcı Listesini Yenile"), Qt::LeftButton);
+    QVERIFY(listed(dialog));
+    QCOMPARE(e.clerk.errors.size(), 2);
+    QCOMPARE(e.clerk.errors.last(), QStringLiteral("Bağlı Tarayıcı Bulunamadı!"));
 }
 
 void TestSettingsDialogs::editorRefusesUnwritableTextAndStaysOpen() {

@@ -2,12 +2,19 @@
 
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 using namespace zenotra;
 
 class TestUserAccount : public QObject {
     Q_OBJECT
 private slots:
     void nameAndIdentity();
+    void nameComesFromTheSystemNotTheEnvironment_data();
+    void nameComesFromTheSystemNotTheEnvironment();
     void protectedSecretRoundTrip_data();
     void protectedSecretRoundTrip();
 };
@@ -17,6 +24,37 @@ void TestUserAccount::nameAndIdentity() {
     const QByteArray identity = UserAccount::identity();
     QVERIFY(!identity.isEmpty());
     QCOMPARE(UserAccount::identity(), identity);
+}
+
+void TestUserAccount::nameComesFromTheSystemNotTheEnvironment_data() {
+    QTest::addColumn<QByteArray>("value"); // empty: the variable is unset
+    QTest::newRow("variable unset") << QByteArray();
+    QTest::newRow("variable names another user") << QByteArray("sahte");
+}
+
+void TestUserAccount::nameComesFromTheSystemNotTheEnvironment() {
+    QFETCH(QByteArray, value);
+#ifdef Q_OS_UNIX
+    const char* variable = "USER";
+    const passwd* entry = ::getpwuid(::getuid());
+    QVERIFY(entry && entry->pw_name);
+    const QString account = QString::fromLocal8Bit(entry->pw_name);
+#else
+    const char* variable = "USERNAME";
+    const QString account = UserAccount::name(); // the system's, before the change
+#endif
+    const QByteArray saved = qgetenv(variable);
+    const bool wasSet = qEnvironmentVariableIsSet(variable);
+    if (value.isEmpty())
+        qunsetenv(variable);
+    else
+        qputenv(variable, value);
+    const QString name = UserAccount::name();
+    if (wasSet)
+        qputenv(variable, saved);
+    else
+        qunsetenv(variable);
+    QCOMPARE(name, account);
 }
 
 void TestUserAccount::protectedSecretRoundTrip_data() {

@@ -1,5 +1,6 @@
 #include "RecordTestEnv.h"
 
+#include "platform/UserAccount.h"
 #include "privacy/DestructionRecord.h"
 #include "privacy/ImagePurge.h"
 #include "privacy/ImagePurgeForm.h"
@@ -12,7 +13,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -188,6 +191,7 @@ private slots:
     void openFilesAreTightenedOnce();
     void newFilesArePrivateFromTheStart();
     void destructionRecordPdfHoldsNoGuestData();
+    void destructionRecordNamesTheSystemAccount();
     void logLinesPastRetentionAreDropped();
 };
 
@@ -559,6 +563,33 @@ void TestPrivacy::destructionRecordPdfHoldsNoGuestData() {
         QVERIFY(!text.contains(guest));
         QVERIFY(!plain.contains(guest));
     }
+}
+
+// A purge run where the environment names no user (a service, a cron job, a
+// stripped session) still says who did it.
+void TestPrivacy::destructionRecordNamesTheSystemAccount() {
+    QHash<QByteArray, QByteArray> saved;
+    for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
+        if (qEnvironmentVariableIsSet(name))
+            saved.insert(name, qgetenv(name));
+        qunsetenv(name);
+    }
+    const auto restore = qScopeGuard([&saved] {
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it)
+            qputenv(it.key().constData(), it.value());
+    });
+    RecordTestEnv env;
+    addGuests(env);
+    env.settings.imageRetentionDays = 30;
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace,
+                       [] { return QDateTime(kToday, QTime(9, 5, 7)); });
+    const PrivacyGuard::Result result = guard.purge(guard.retentionSelection());
+    QFile txt(result.recordFile);
+    QVERIFY(txt.open(QIODevice::ReadOnly));
+    const QString plain = QString::fromUtf8(txt.readAll());
+    QVERIFY2(plain.contains(QStringLiteral("İşlemi yapan: ") + UserAccount::name() + u'\n'),
+             qPrintable(plain));
+    QVERIFY(!plain.contains(QStringLiteral("bilinmiyor")));
 }
 
 void TestPrivacy::logLinesPastRetentionAreDropped() {

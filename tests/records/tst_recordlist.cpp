@@ -6,6 +6,7 @@
 #include "records/RecordListModel.h"
 #include "records/RecordSchema.h"
 #include "records/RecordSql.h"
+#include "records/RecordValues.h"
 
 #include <QColor>
 #include <QScopeGuard>
@@ -56,6 +57,8 @@ private slots:
 
     void searchIgnoresCaseOfTurkishLetters_data();
     void searchIgnoresCaseOfTurkishLetters();
+    void searchFindsDatesAndNumbersAsListed_data();
+    void searchFindsDatesAndNumbersAsListed();
     void searchTakesWildcardsLiterally_data();
     void searchTakesWildcardsLiterally();
     void headingFilterAndSearchCombine();
@@ -184,6 +187,56 @@ void TestRecordList::searchIgnoresCaseOfTurkishLetters() {
     const RecordListModel::Row row = env->table->recordList().rowValues(0);
     QVERIFY(row.contains(found));
     QCOMPARE(search(*env, QString()), 5);
+}
+
+void TestRecordList::searchFindsDatesAndNumbersAsListed_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("found"); // the name of the one guest found; empty: none
+    // Stored: AYŞE born 09.07.1971 with T.C. 10000000146, recorded 16.12.2026;
+    // JOHN born 30.03.1985 with passport U1234567, recorded 17.12.2025;
+    // ELİF without dates of her own, recorded 16.12.2026.
+    QTest::newRow("birth date as listed") << "09.07.1971"
+                                          << "AYŞE";
+    QTest::newRow("year") << "1971"
+                          << "AYŞE";
+    QTest::newRow("across month and year") << "07.19"
+                                           << "AYŞE";
+    QTest::newRow("two digits") << "85"
+                                << "JOHN";
+    QTest::newRow("day and month of the record's date") << "17.12"
+                                                        << "JOHN";
+    QTest::newRow("record's date") << "17.12.2025"
+                                   << "JOHN";
+    QTest::newRow("stored form is not what the list shows") << "1971-07"
+                                                            << "";
+    QTest::newRow("part of a T.C. number") << "00000146"
+                                           << "AYŞE";
+    QTest::newRow("part of a passport number") << "u123"
+                                               << "JOHN";
+}
+
+void TestRecordList::searchFindsDatesAndNumbersAsListed() {
+    REQUIRE_ENGINE();
+    QFETCH(QString, typed);
+    QFETCH(QString, found);
+    auto env = makeEnv();
+    const RecordEngine engine = env->recordDatabase->engine();
+    const auto born = [engine](int y, int m, int d) {
+        return RecordValues::bindDateTime(engine, QDate(y, m, d).startOfDay());
+    };
+    env->table->insert({"ADI", "SOYADI", "DOGUMTARIHI", "TCNO"},
+                       {"AYŞE", "YILMAZ", born(1971, 7, 9), "10000000146"});
+    const QDateTime today = env->now;
+    env->now = QDateTime(QDate(2025, 12, 17), QTime(10, 0));
+    env->table->insert({"ADI", "SOYADI", "DOGUMTARIHI", "PASS_NO"},
+                       {"JOHN", "SMITH", born(1985, 3, 30), "U1234567"});
+    env->now = today;
+    add(*env, "ELİF", "İNCE");
+
+    QCOMPARE(search(*env, typed), found.isEmpty() ? 0 : 1);
+    if (!found.isEmpty())
+        QVERIFY(env->table->recordList().rowValues(0).contains(found));
+    QCOMPARE(search(*env, QString()), 3);
 }
 
 void TestRecordList::searchTakesWildcardsLiterally_data() {

@@ -24,8 +24,9 @@ namespace zenotra {
 // (at-spi-bus-launcher) and openbox, and the front-office stand-in started
 // with accessibility on. start() also points this process's DISPLAY and
 // session bus at them, so a desktop backend built afterwards drives this
-// desktop. Everything is stopped, process group by process group, when the
-// object goes.
+// desktop. Started with Bus::None, the desktop has no session bus and so no
+// accessibility bus: windows and keys only, as on a desktop without them.
+// Everything is stopped, process group by process group, when the object goes.
 class DesktopSession {
 public:
     static QString launcher() { return QStringLiteral("/usr/libexec/at-spi-bus-launcher"); }
@@ -41,8 +42,10 @@ public:
             stopGroup(**it);
     }
 
+    enum class Bus { Accessibility, None };
+
     // Returns an empty text on success, else what went wrong.
-    QString start() {
+    QString start(Bus bus = Bus::Accessibility) {
         for (const char* program : {"Xvfb", "openbox", "dbus-daemon", "dbus-send"}) {
             if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
                 return QStringLiteral("%1 is not installed").arg(QLatin1String(program));
@@ -58,21 +61,29 @@ public:
         if (display.isEmpty())
             return QStringLiteral("Xvfb did not start: ") + xvfb.readAllStandardError();
         m_env.insert(QStringLiteral("DISPLAY"), u':' + display);
-
-        QProcess& bus = daemon(QStringLiteral("dbus-daemon"),
-                               {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                QStringLiteral("--print-address=1")});
-        const QString address = firstLine(bus);
-        if (address.isEmpty())
-            return QStringLiteral("dbus-daemon did not start: ") + bus.readAllStandardError();
-        m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
         m_env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
         m_env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         m_env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
 
-        daemon(launcher(), {QStringLiteral("--launch-immediately")});
-        if (!waitFor([&] { return runs(QStringLiteral("dbus-send"), a11yAddressQuery()); }))
-            return QStringLiteral("the accessibility bus did not start");
+        if (bus == Bus::None) {
+            // An address nobody listens on: D-Bus neither connects nor
+            // launches a bus of its own for the display.
+            m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                         QStringLiteral("unix:path=") + m_dir.filePath(QStringLiteral("no-bus")));
+        } else {
+            QProcess& session = daemon(QStringLiteral("dbus-daemon"),
+                                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                        QStringLiteral("--print-address=1")});
+            const QString address = firstLine(session);
+            if (address.isEmpty())
+                return QStringLiteral("dbus-daemon did not start: ") +
+                       session.readAllStandardError();
+            m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+
+            daemon(launcher(), {QStringLiteral("--launch-immediately")});
+            if (!waitFor([&] { return runs(QStringLiteral("dbus-send"), a11yAddressQuery()); }))
+                return QStringLiteral("the accessibility bus did not start");
+        }
 
         const QString ready = m_dir.filePath(QStringLiteral("wm-ready"));
         daemon(QStringLiteral("openbox"),
@@ -190,6 +201,21 @@ public:
                 return window && desktop.hasControls(window);
             }))
             return QStringLiteral("the stand-in shows no controls");
+        if (!desktop.activate(standInWindow(desktop)))
+            return QStringLiteral("the stand-in cannot be activated");
+        return QString();
+    }
+
+    // As readyStandIn, for a desktop whose controls cannot be reached: waits
+    // for the window alone.
+    QString readyStandInWindow(Desktop& desktop) {
+        if (!standInRuns()) {
+            const QString problem = startStandIn();
+            if (!problem.isEmpty())
+                return problem;
+        }
+        if (!waitFor([&] { return standInWindow(desktop) != 0; }))
+            return QStringLiteral("the stand-in's window did not show");
         if (!desktop.activate(standInWindow(desktop)))
             return QStringLiteral("the stand-in cannot be activated");
         return QString();

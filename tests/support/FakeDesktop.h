@@ -15,6 +15,7 @@ namespace zenotra {
 class FakeDesktop : public Desktop {
 public:
     QString reason;
+    QString controlsReason;
     QList<DesktopWindow> windows;
     WindowId active = 0;
     bool controlsShown = true;
@@ -76,6 +77,7 @@ public:
     }
 
     QString unavailableReason() override { return reason; }
+    QString controlsUnavailableReason() override { return controlsReason; }
     QList<DesktopWindow> topLevelWindows() override { return windows; }
     bool windowExists(WindowId window) override {
         for (const DesktopWindow& w : std::as_const(windows))

@@ -133,6 +133,8 @@ private slots:
     void findsTarget();
     void nothingToSendTo_data();
     void nothingToSendTo();
+    void controlsAreAskedForOnlyWhenUsed_data();
+    void controlsAreAskedForOnlyWhenUsed();
     void deliveries_data();
     void deliveries();
     void listPositionDelivery();
@@ -204,9 +206,14 @@ void TestTransferDriver::nothingToSendTo_data() {
     QTest::newRow("caption without class") << ""
                                            << ""
                                            << "" << true << TransferDriver::noTargetText();
-    QTest::newRow("no window of the class") << "Yok"
-                                            << ""
-                                            << "" << true << TransferDriver::noTargetText();
+    // Defined, just not running: the clerk hears what to do and which window
+    // was looked for.
+    QTest::newRow("no window of the class")
+        << "Yok"
+        << ""
+        << "" << true
+        << "Ön büro programı bulunamadı; programı açıp tekrar deneyiniz. Aranan pencere: "
+           "\"Misafir Kartı\" (Yok)";
     QTest::newRow("hotel database instead") << "Yok"
                                             << "Provider=x"
                                             << "" << true << "Mesaj";
@@ -543,6 +550,52 @@ void TestTransferDriver::webFormThroughDebuggingPort() {
     QCOMPARE(clipboard.held, before);
     QCOMPARE(env.record.counter, problem.isEmpty() ? 1 : 0);
     QCOMPARE(env.clerk.errors, problem.isEmpty() ? QStringList{} : QStringList{problem});
+}
+
+void TestTransferDriver::controlsAreAskedForOnlyWhenUsed_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("key template: window and keys only") << "template" << true;
+    QTest::newRow("web form through the debugging port") << "port" << true;
+    QTest::newRow("mapped controls") << "mapped" << false;
+    QTest::newRow("web form through the address bar") << "bar" << false;
+}
+
+// A desktop whose windows and keys work but whose controls cannot be reached
+// (no accessibility bus, a program that shows none): only the transfers that
+// go into controls are refused, with the desktop's reason.
+void TestTransferDriver::controlsAreAskedForOnlyWhenUsed() {
+    QFETCH(QString, mode);
+    QFETCH(bool, sent);
+    Env env;
+    const QString reason = "Ön büro programının alanlarına ulaşılamıyor.";
+    env.desktop.controlsReason = reason;
+    env.pair({{"ADI", "1"}});
+    FakePageScripting pages;
+    if (mode == "template") {
+        env.settings.tusDizinineGoreGonder = true;
+        env.settings.tusDizini = "[ADI]{TAB}";
+        env.record.columns = {{"ADI", "Ayşe"}};
+    } else if (mode == "port" || mode == "bar") {
+        setUpWebForm(env);
+        if (mode == "port") {
+            env.store.write("Aktarim", "Web Tarayici Hata Ayiklama Portu", "9333");
+            env.driver->setPageScripting(&pages);
+        }
+    }
+
+    QCOMPARE(env.driver->transfer(), sent);
+    QCOMPARE(env.record.counter, sent ? 1 : 0);
+    QVERIFY(env.clerk.errors.isEmpty());
+    if (sent) {
+        QCOMPARE(env.workspace.status(), QString("Ayşe Yılmaz a ait kayıt Misafir "
+                                                 "Kartı:FrontOffice formuna  gönderildi."));
+    } else {
+        QCOMPARE(env.workspace.status(), reason);
+        QVERIFY(env.typing().isEmpty());
+    }
+    if (mode == "template")
+        QCOMPARE(FakeDesktop::describe(env.desktop.pressed), QString("Ayşe{TAB}"));
 }
 
 void TestTransferDriver::nationalityIntoEmptyBirthplace() {

@@ -64,19 +64,39 @@ QString X11Desktop::unavailableReason() {
                 .compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Wayland oturumunda başka programların pencerelerine aktarım "
                               "yapılamaz; bilgisayara X11 oturumuyla giriş yapınız.");
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return QStringLiteral("Ekran bağlantısı yok (DISPLAY tanımsız); aktarım yapılamaz.");
-    if (!open())
-        return QStringLiteral("X ekranına bağlanılamadı; aktarım yapılamaz.");
-    if (!m_keyboard->available())
-        return QStringLiteral("X sunucusunda XTEST eklentisi yok; tuşlar gönderilemez.");
+    const QString noDesktop =
+        QStringLiteral("Masaüstüne bağlanılamadı; aktarım yapılamaz. Programı ön büro "
+                       "programıyla aynı masaüstü oturumunda açınız.");
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qCWarning(lcTransfer) << "DISPLAY is not set: no X server to reach";
+        return noDesktop;
+    }
+    if (!open()) {
+        qCWarning(lcTransfer) << "No X server answers on DISPLAY"
+                              << qEnvironmentVariable("DISPLAY");
+        return noDesktop;
+    }
+    if (!m_keyboard->available()) {
+        qCWarning(lcTransfer) << "The X server has no XTEST extension: no keys can be sent";
+        return QStringLiteral("Bu masaüstünde tuş gönderilemiyor; aktarım yapılamaz. Sistem "
+                              "yöneticinize başvurunuz.");
+    }
+    return QString();
+}
+
+QString X11Desktop::controlsUnavailableReason() {
+    const QString reason = unavailableReason();
+    if (!reason.isEmpty())
+        return reason;
     if (!m_busFound) {
         m_busFound = AccessibleTree::busReachable(
             m_display->property(m_display->root(), m_display->atom("AT_SPI_BUS"), XCB_ATOM_STRING));
         if (!m_busFound) {
-            qCWarning(lcTransfer) << "No accessibility bus (AT-SPI) answers";
-            return QStringLiteral("Erişilebilirlik veriyolu (AT-SPI) bulunamadı; ön büro "
-                                  "programının alanlarına ulaşılamıyor.");
+            qCWarning(lcTransfer) << "No accessibility bus (AT-SPI) answers: controls of other "
+                                     "programs cannot be reached";
+            return QStringLiteral("Ön büro programının alanlarına ulaşılamıyor; masaüstünün "
+                                  "erişilebilirlik desteğini açınız ya da aktarımı tuş dizini "
+                                  "ile yapınız.");
         }
     }
     return QString();

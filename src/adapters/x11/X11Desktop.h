@@ -13,16 +13,17 @@ class XTestKeyboard;
 
 // The desktop of an X11 session: windows through the X server and the
 // window manager, controls through the accessibility bus, keys through
-// XTest. A window's class is WM_CLASS's class part; its instance part is
-// DesktopWindow::instanceName, and DesktopWindow::hasClass accepts either.
-// The connection opens at first use, so building one where no X server runs
-// costs nothing and unavailableReason() says why.
+// XTest. Only the controls need the bus: windows and keys work without it. A window's class is
+// WM_CLASS's class part; its instance part is DesktopWindow::instanceName, and
+// DesktopWindow::hasClass accepts either. The connection opens at first use, so building one where
+// no X server runs costs nothing and unavailableReason() says why.
 class X11Desktop : public Desktop {
 public:
     X11Desktop();
     ~X11Desktop() override;
 
     QString unavailableReason() override;
+    QString controlsUnavailableReason() override;
     QList<DesktopWindow> topLevelWindows() override;
     bool windowExists(WindowId window) override;
     bool activate(WindowId window) override;

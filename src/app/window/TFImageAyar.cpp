@@ -77,7 +77,7 @@ TFImageAyar::TFImageAyar(SettingsEditor& editor, ScannerListing& listing, Intera
     m_pages->setCurrentIndex(0);
     layout->addWidget(m_pages, 1);
 
-    connect(m_refresh, &QPushButton::clicked, this, &TFImageAyar::refreshScanners);
+    connect(m_refresh, &QPushButton::clicked, this, [this] { refreshScanners(true); });
     connect(m_save, &QPushButton::clicked, this, &TFImageAyar::save);
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_scanners, &QComboBox::currentIndexChanged, this,
@@ -87,13 +87,13 @@ TFImageAyar::TFImageAyar(SettingsEditor& editor, ScannerListing& listing, Intera
     // Wide enough for all six page tabs side by side on a 1366-pixel screen.
     resize(1080, 640);
     setListing(false);
-    refreshScanners();
+    refreshScanners(false);
 }
 
-void TFImageAyar::refreshScanners() {
+void TFImageAyar::refreshScanners(bool byClerk) {
     m_scanners->clear();
     setListing(true);
-    if (!m_listing.start() && !m_listing.isRunning())
+    if (!m_listing.start(byClerk) && !m_listing.isRunning())
         setListing(false);
 }
 
@@ -117,7 +117,8 @@ void TFImageAyar::showScanners(const QStringList& names) {
     try {
         m_editor.setScanners(names);
     } catch (const EException& e) {
-        m_interaction.showError(e.message());
+        if (m_listing.tellsNoScanner())
+            m_interaction.showError(e.message());
         return;
     }
     m_scanners->addItems(m_editor.scanners());

@@ -30,8 +30,9 @@ public:
     QPlainTextEdit* page(int index) const { return m_texts.value(index); }
     QComboBox* scannerList() const { return m_scanners; }
 
-    // "Tarayıcı Listesini Yenile": empties the list and lists the scanners anew.
-    void refreshScanners();
+    // "Tarayıcı Listesini Yenile" (`byClerk`) and the opening: empties the list
+    // and lists the scanners anew.
+    void refreshScanners(bool byClerk = true);
 
 private:
     void showScanners(const QStringList& names);

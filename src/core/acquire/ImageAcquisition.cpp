@@ -53,9 +53,8 @@ bool ImageAcquisition::ScanDocument(ImageHolder holder) {
     const QString scannerName = store.text(DefaultScanner.sectionName(), DefaultScanner.keyName(),
                                            DefaultScanner.defaultText());
     if (scannerName.isEmpty()) {
-        const QString text = QStringLiteral("Lütfen Önce Tarayıcıyı Seçiniz");
-        m_workspace.ShowStatus(text);
-        m_interaction.showMessage(text);
+        m_workspace.ShowStatus(QStringLiteral("Lütfen Önce Tarayıcıyı Seçiniz"));
+        m_interaction.showMessage(noScannerChosenText());
         m_interaction.openSettingsEditor();
         m_data.reloadSettings();
         m_workspace.ShowStatus(QStringLiteral("Seçili Tarayıcı : ") +

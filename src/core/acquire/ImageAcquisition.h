@@ -75,6 +75,12 @@ public:
     static double chooseResolution(const QList<double>& offered, double configured);
 
     // What a scan says in a build without a scanner backend.
+    // F2 with no scanner chosen: the settings editor opens next; the second
+    // line shows the way that needs no scanner.
+    static QString noScannerChosenText() {
+        return QStringLiteral("Lütfen Önce Tarayıcıyı Seçiniz\nTarayıcı olmadan okumak için "
+                              "\"Dosyadan Seç\" düğmesine basıp resim dosyasını seçebilirsiniz.");
+    }
     static QString noScannerBackendText() {
         return QStringLiteral(
             "Bu kurulumda tarayıcı desteği yok; resmi \"Dosyadan Seç\" ile açınız.");

@@ -18,9 +18,10 @@ ScannerListing::~ScannerListing() {
     }
 }
 
-bool ScannerListing::start() {
+bool ScannerListing::start(bool byClerk) {
     if (m_thread)
         return false;
+    m_byClerk = byClerk;
     Scanner* scanner = m_scanner;
     auto names = std::make_shared<QStringList>();
     m_thread = QThread::create([scanner, names] {
@@ -34,6 +35,8 @@ bool ScannerListing::start() {
     connect(m_thread, &QThread::finished, this, [this, names] {
         m_thread->deleteLater();
         m_thread = nullptr;
+        m_tellsNoScanner = names->isEmpty() && (m_byClerk || !m_toldNoScanner);
+        m_toldNoScanner = m_toldNoScanner || m_tellsNoScanner;
         emit listed(*names);
     });
     m_thread->start();

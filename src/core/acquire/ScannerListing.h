@@ -22,9 +22,16 @@ public:
     // Waits for a running listing to end.
     ~ScannerListing() override;
 
-    // False when a listing already runs.
-    bool start();
+    // False when a listing already runs. `byClerk`: the clerk asked for it
+    // ("Tarayıcı Listesini Yenile"); else the settings editor lists as it opens.
+    bool start(bool byClerk = true);
     bool isRunning() const { return m_thread != nullptr; }
+
+    // Whether the last listing, when it found no scanner, is to be told to the
+    // clerk ("Bağlı Tarayıcı Bulunamadı!"): always when the clerk asked for it,
+    // else only while nobody was told yet in this session. A desk without a
+    // scanner reads from files and need not hear it each time the editor opens.
+    bool tellsNoScanner() const { return m_tellsNoScanner; }
 
 signals:
     // The source names in the order the scanner reported them.
@@ -33,6 +40,9 @@ signals:
 private:
     Scanner* m_scanner;
     QThread* m_thread = nullptr;
+    bool m_byClerk = true;
+    bool m_toldNoScanner = false;
+    bool m_tellsNoScanner = false;
 };
 
 } // namespace zenotra

@@ -9,7 +9,9 @@ namespace zenotra {
 // One implementation per system is built (UserAccountPosix.cpp, UserAccountWindows.cpp).
 namespace UserAccount {
 
-// The login name; never empty (the numeric identity stands in when there is no name).
+// The account's name as the system keeps it (POSIX: the password database for
+// our user id; Windows: the logged-on account), whatever the environment says;
+// never empty (the numeric identity stands in when there is no name).
 QString name();
 
 // This user on this machine, stable across starts: Linux's machine id and uid, a

@@ -23,12 +23,12 @@ QByteArray machineId() {
 } // namespace
 
 QString name() {
-    QString user = qEnvironmentVariable("USER");
-    if (!user.isEmpty())
-        return user;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name)
+    // The account the system runs us as; USER is only a fallback, since any
+    // parent may set it (or leave it out, as services and cron do).
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name && *entry->pw_name)
         return QString::fromLocal8Bit(entry->pw_name);
-    return QString::number(::getuid());
+    const QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? QString::number(::getuid()) : user;
 }
 
 QByteArray identity() {

@@ -1,5 +1,6 @@
 #include "privacy/DestructionRecord.h"
 
+#include "platform/UserAccount.h"
 #include "workspace/EException.h"
 
 #include <QDir>
@@ -18,12 +19,7 @@
 namespace zenotra {
 
 QString DestructionRecord::systemUser() {
-    for (const char* name : {"USER", "LOGNAME", "USERNAME"}) {
-        QString user = qEnvironmentVariable(name);
-        if (!user.isEmpty())
-            return user;
-    }
-    return QStringLiteral("bilinmiyor");
+    return UserAccount::name();
 }
 
 QString DestructionRecord::numberRanges(QList<qint64> numbers) {

@@ -22,7 +22,8 @@ public:
     qint64 leftovers = 0;         // files an interrupted destruction had left
     qint64 orphans = 0;           // archived files no record named
 
-    // The user this process runs as.
+    // The account this process runs as, as the system names it (not the
+    // environment, which may lack or misname it).
     static QString systemUser();
     // "3, 7-9, 12": ascending numbers with runs written as ranges.
     static QString numberRanges(QList<qint64> numbers);

@@ -46,7 +46,7 @@ QStringList searchable(const QStringList& visible) {
     QStringList text;
     for (const QString& name : visible) {
         const RecordColumn* c = RecordSchema::find(name);
-        if (c && c->kind == ColumnKind::Text)
+        if (c && (c->kind == ColumnKind::Text || c->kind == ColumnKind::DateTime))
             text << c->columnName();
     }
     return text;

@@ -14,7 +14,8 @@ namespace RecordListColumns {
 // Every column of KIMLIK in the grid's order.
 const QStringList& order();
 const QStringList& shownAtFirst();
-// The grid searches these of `visible`: the text columns.
+// The grid searches these of `visible`: the text columns, and the dates as
+// the list shows them (numbers such as TCNO and PASS_NO are text columns).
 QStringList searchable(const QStringList& visible);
 
 QStringList visible(const SettingsStore& store);

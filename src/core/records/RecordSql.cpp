@@ -197,6 +197,76 @@ bool isText(const QString& column) {
     return c && c->kind == ColumnKind::Text;
 }
 
+bool isDate(const QString& column) {
+    const RecordColumn* c = RecordSchema::find(column);
+    return c && c->kind == ColumnKind::DateTime;
+}
+
+// The columns of `names` the search looks in, by their names in the table.
+QStringList searchedColumns(const QStringList& names) {
+    QStringList columns;
+    for (const QString& c : names) {
+        if (isText(c) || isDate(c))
+            columns << RecordSchema::find(c)->columnName();
+    }
+    return columns;
+}
+
+// A part of a date zero-padded to `width` digits, in PostgreSQL's immutable
+// words.
+QString pgPart(const QString& field, const QString& value, int width) {
+    return QStringLiteral("lpad(extract(%1 from %2)::int::text, %3, '0')")
+        .arg(field, value)
+        .arg(width);
+}
+
+} // namespace
+
+QString shownText(RecordEngine engine, const QString& column, const QString& row) {
+    const QString value = row.isEmpty() ? column : row + u'.' + column;
+    if (!isDate(column))
+        return value;
+    const bool dayOnly = column == QLatin1String("TARIH");
+    const bool timeOnly = column == QLatin1String("SAAT");
+    switch (engine) {
+    case RecordEngine::Sqlite:
+        if (dayOnly)
+            return QStringLiteral("strftime('%d.%m.%Y', %1)").arg(value);
+        if (timeOnly)
+            return QStringLiteral("strftime('%H:%M', %1)").arg(value);
+        return QStringLiteral("CASE WHEN time(%1) = '00:00:00' THEN strftime('%d.%m.%Y', %1) "
+                              "ELSE strftime('%d.%m.%Y %H:%M', %1) END")
+            .arg(value);
+    case RecordEngine::PostgreSql: {
+        // Immutable words only (to_char is not), so that an index can hold them.
+        const QString day =
+            pgPart(QStringLiteral("day"), value, 2) + QStringLiteral(" || '.' || ") +
+            pgPart(QStringLiteral("month"), value, 2) + QStringLiteral(" || '.' || ") +
+            pgPart(QStringLiteral("year"), value, 4);
+        const QString time = pgPart(QStringLiteral("hour"), value, 2) +
+                             QStringLiteral(" || ':' || ") +
+                             pgPart(QStringLiteral("minute"), value, 2);
+        if (dayOnly)
+            return u'(' + day + u')';
+        if (timeOnly)
+            return u'(' + time + u')';
+        return QStringLiteral("(%1 || CASE WHEN %2::time = '00:00' THEN '' ELSE ' ' || %3 END)")
+            .arg(day, value, time);
+    }
+    case RecordEngine::SqlServer:
+        if (dayOnly)
+            return QStringLiteral("CONVERT(nvarchar(10), %1, 104)").arg(value);
+        if (timeOnly)
+            return QStringLiteral("CONVERT(nvarchar(5), %1, 108)").arg(value);
+        return QStringLiteral("(CONVERT(nvarchar(10), %1, 104) + CASE WHEN CAST(%1 AS time) = "
+                              "'00:00' THEN N'' ELSE N' ' + CONVERT(nvarchar(5), %1, 108) END)")
+            .arg(value);
+    }
+    return value;
+}
+
+namespace {
+
 QString choiceCondition(const QString& column, const ColumnChoice& choice, QVariantList& binds) {
     QStringList parts;
     if (!choice.values.isEmpty()) {
@@ -266,7 +336,7 @@ QString foldedForIndex(const QString& value) {
 QString indexValues(const QString& row) {
     QStringList values;
     for (const QString& c : searchIndexColumns())
-        values << foldedForIndex(row + u'.' + c);
+        values << foldedForIndex(shownText(RecordEngine::Sqlite, c, row));
     return values.join(QStringLiteral(", "));
 }
 
@@ -290,13 +360,15 @@ QString searchIndexTable() {
 }
 
 const QStringList& searchIndexColumns() {
-    // The text columns the list names first: those the clerk shows and
-    // searches. The others are rarely shown and would multiply the index.
+    // The text and date columns the list names first: those the clerk shows
+    // and searches (dates as the list shows them). The others are rarely shown
+    // and would multiply the index.
     static const QStringList columns = {
-        QStringLiteral("SERI"),      QStringLiteral("ADI"),        QStringLiteral("SOYADI"),
-        QStringLiteral("BELGETIPI"), QStringLiteral("TCNO"),       QStringLiteral("SERINO"),
-        QStringLiteral("PASS_NO"),   QStringLiteral("PASS_UYRUK"), QStringLiteral("BABAADI"),
-        QStringLiteral("ANAADI"),    QStringLiteral("DOGUMYERI")};
+        QStringLiteral("TARIH"),      QStringLiteral("SERI"),        QStringLiteral("ADI"),
+        QStringLiteral("SOYADI"),     QStringLiteral("DOGUMTARIHI"), QStringLiteral("BELGETIPI"),
+        QStringLiteral("TCNO"),       QStringLiteral("SERINO"),      QStringLiteral("PASS_NO"),
+        QStringLiteral("PASS_UYRUK"), QStringLiteral("BABAADI"),     QStringLiteral("ANAADI"),
+        QStringLiteral("DOGUMYERI")};
     return columns;
 }
 
@@ -330,7 +402,7 @@ QStringList searchIndexStatements() {
 QString searchIndexFillStatement() {
     QStringList values;
     for (const QString& c : searchIndexColumns())
-        values << foldedForIndex(c);
+        values << foldedForIndex(shownText(RecordEngine::Sqlite, c));
     return QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT KIMLIKID, %3 FROM KIMLIK")
         .arg(searchIndexTable(), searchIndexColumns().join(QStringLiteral(", ")),
              values.join(QStringLiteral(", ")));
@@ -341,6 +413,9 @@ namespace {
 // The folded text of `column` the servers search, in the same words in the
 // search and in the index built over it (the server matches them as written).
 QString serverFolded(RecordEngine engine, const QString& column) {
+    // A date as shown has digits and marks only: nothing to fold.
+    if (isDate(column))
+        return shownText(engine, column);
     // Letters only: the tables hold no quote to escape.
     const QString n = engine == RecordEngine::SqlServer ? QStringLiteral("N") : QString();
     return QStringLiteral("TRANSLATE(%1, %2'%3', %2'%4')")
@@ -389,11 +464,7 @@ QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordLi
             sql += choiceCondition(RecordSchema::find(it.key())->columnName(), it.value(), binds);
     }
     const QString needle = SearchFold::fold(filter.searchText);
-    QStringList columns;
-    for (const QString& c : filter.searchColumns) {
-        if (isText(c))
-            columns << RecordSchema::find(c)->columnName();
-    }
+    const QStringList columns = searchedColumns(filter.searchColumns);
     if (needle.isEmpty())
         return sql;
     if (columns.isEmpty())
@@ -405,14 +476,17 @@ QString filterCondition(RecordEngine engine, bool sqliteFunction, const RecordLi
                u')';
     if (engine == RecordEngine::Sqlite && sqliteFunction) {
         binds << needle;
+        QStringList shown;
+        for (const QString& c : columns)
+            shown << shownText(engine, c);
         return sql + QStringLiteral(" AND ZENOTRA_CONTAINS(?, ") +
-               columns.join(QStringLiteral(", ")) + QStringLiteral(") = 1");
+               shown.join(QStringLiteral(", ")) + QStringLiteral(") = 1");
     }
     const QString pattern = SearchFold::containsPattern(needle);
     QStringList parts;
     for (const QString& c : std::as_const(columns)) {
         binds << pattern;
-        parts << (engine == RecordEngine::Sqlite ? c : serverFolded(engine, c)) +
+        parts << (engine == RecordEngine::Sqlite ? shownText(engine, c) : serverFolded(engine, c)) +
                      QStringLiteral(" LIKE ? ESCAPE '\\'");
     }
     return sql + QStringLiteral(" AND (") + parts.join(QStringLiteral(" OR ")) + u')';
@@ -431,12 +505,8 @@ bool indexAlone(RecordEngine engine, const QString& where, bool sqliteIndex,
     deletedShown = where == listWhere(engine, true, false);
     if (!deletedShown && where != listWhere(engine, false, false))
         return false;
-    QStringList columns;
-    for (const QString& c : filter.searchColumns) {
-        if (isText(c))
-            columns << RecordSchema::find(c)->columnName();
-    }
-    return indexMatch(SearchFold::fold(filter.searchText), columns, match, binds);
+    return indexMatch(SearchFold::fold(filter.searchText), searchedColumns(filter.searchColumns),
+                      match, binds);
 }
 
 } // namespace

@@ -62,9 +62,16 @@ QString countStatement(const QString& where);
 // index), instead of visiting the index entry of each row.
 QString countStatement(RecordEngine engine, const QString& where);
 
+// The text of `column` of KIMLIK (of `row`, e.g. "new", when given) as the
+// record list shows it (RecordListModel::displayText): a text as stored, a date
+// as dd.MM.yyyy with " HH:mm" when it has a time of day, TARIH as the day
+// alone, SAAT as the time alone. The search compares this text.
+QString shownText(RecordEngine engine, const QString& column, const QString& row = QString());
+
 // " AND (...)" conditions of the list's own filter, to follow listWhere; the
-// values it needs are appended to `binds` in order. The search compares folded
-// texts (SearchFold): on SQLite through ZENOTRA_CONTAINS when `sqliteFunction`
+// values it needs are appended to `binds` in order. The search looks in the text
+// and date columns of the filter's search columns, as shownText() gives them,
+// and compares folded texts (SearchFold): on SQLite through ZENOTRA_CONTAINS when `sqliteFunction`
 // says it is installed (else LIKE, which folds ASCII only), on the servers
 // through translate(). Empty when the filter is empty.
 // With `sqliteIndex` (the search index below exists), a search over indexed
@@ -87,7 +94,7 @@ QString indexLastRowsStatement(RecordEngine engine, const QString& where, bool s
                                const RecordListFilter& filter, int limit, QVariantList& binds);
 
 // The search index of the embedded engine: a trigram full-text table over the
-// folded texts of searchIndexColumns() (each between marks that make its
+// folded shownText() of searchIndexColumns() (each between marks that make its
 // every letter begin a trigram), keyed by KIMLIKID, kept in step with
 // KIMLIK by triggers that need nothing but SQLite itself (so every writer,
 // older programs included, keeps it right). The tokenizer folds letter case;

@@ -135,10 +135,15 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // Empty when the desktop can be driven; else a Turkish sentence for the
-    // status line saying why not (a Wayland session, no display, no
-    // accessibility bus).
+    // Empty when the desktop's windows can be found and keys typed into them;
+    // else a Turkish sentence for the status line saying what to do (a Wayland
+    // session, no display, no key synthesis). The technical cause goes to the
+    // log, not to the clerk.
     virtual QString unavailableReason() = 0;
+    // The same for the controls inside other programs' windows (control paths,
+    // texts set into controls): empty when they can be reached. A key
+    // template needs none of them.
+    virtual QString controlsUnavailableReason() = 0;
 
     // Mapped top-level windows, topmost last.
     virtual QList<DesktopWindow> topLevelWindows() = 0;

@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 namespace zenotra {
 
@@ -66,6 +67,12 @@ TransferDriver::TransferDriver(DocumentWorkspace& workspace, const SettingsStore
 
 QString TransferDriver::noTargetText() {
     return QStringLiteral("Aktarılamadı ; Form veya Veritabanı Tanımlanmamış !");
+}
+
+QString TransferDriver::notRunningText(const QString& lookedFor) {
+    return QStringLiteral("Ön büro programı bulunamadı; programı açıp tekrar deneyiniz. "
+                          "Aranan pencere: ") +
+           lookedFor;
 }
 
 QString TransferDriver::noAddressBarText() {
@@ -150,10 +157,33 @@ TransferDriver::Target TransferDriver::findTarget(const QString& caption,
     return {};
 }
 
+QString TransferDriver::lookedFor() const {
+    const Settings& s = m_settings;
+    QStringList windows;
+    for (const auto& [caption, className] :
+         {std::pair(s.formAdi, s.formClass), std::pair(s.form2Adi, s.form2Class)}) {
+        if (className.isEmpty())
+            continue;
+        windows << (caption.isEmpty() ? className
+                                      : u'"' + caption + QStringLiteral("\" (") + className + u')');
+    }
+    return windows.join(QStringLiteral(" veya "));
+}
+
+bool TransferDriver::needsControls() const {
+    if (m_settings.webSayfasinaAktarim) {
+        const SettingKey& portKey = Keys::TarayiciPortu;
+        const int port = m_store.integer(portKey.sectionName(), portKey.keyName(), 0);
+        return !(m_pages && port > 0 && port <= 0xFFFF);
+    }
+    return !m_settings.tusDizinineGoreGonder;
+}
+
 bool TransferDriver::run() {
     using namespace Keys;
     const Settings& s = m_settings;
-    if (!s.formClass.isEmpty() || !s.form2Class.isEmpty()) {
+    const bool configured = !s.formClass.isEmpty() || !s.form2Class.isEmpty();
+    if (configured) {
         const QString reason = m_desktop.unavailableReason();
         if (!reason.isEmpty()) {
             m_workspace.ShowStatus(reason);
@@ -169,8 +199,21 @@ bool TransferDriver::run() {
             loadMappingOrRaise(s.kimlikAktarFile);
     }
     if (!target.window && s.hotelConnectionStr.isEmpty()) {
-        m_workspace.ShowStatus(noTargetText());
+        if (configured) {
+            // Defined, just not running: the clerk can do something about that.
+            qCInfo(lcTransfer) << "No open window of" << lookedFor();
+            m_workspace.ShowStatus(notRunningText(lookedFor()));
+        } else {
+            m_workspace.ShowStatus(noTargetText());
+        }
         return false;
+    }
+    if (target.window && needsControls()) {
+        const QString reason = m_desktop.controlsUnavailableReason();
+        if (!reason.isEmpty()) {
+            m_workspace.ShowStatus(reason);
+            return false;
+        }
     }
 
     Flags flags;

@@ -63,6 +63,9 @@ public:
     void setPageScripting(PageScripting* pages) { m_pages = pages; }
 
     static QString noTargetText();
+    // A front-office window is set but none is open: what to do, and the
+    // windows looked for (`lookedFor`, e.g. "\"Misafir Kartı\" (FrontOffice)").
+    static QString notRunningText(const QString& lookedFor);
     // A web-form transfer with no control paired with the row "ADI", or whose
     // paired address bar could not be reached.
     static QString noAddressBarText();
@@ -88,6 +91,12 @@ private:
     };
 
     bool run();
+    // The configured windows in words, for the clerk: caption and class.
+    QString lookedFor() const;
+    // Whether the transfer chosen by the settings reaches into the target's
+    // controls (mapped controls, the address bar); a key template, and a web
+    // form through the browser's debugging port, only need the window.
+    bool needsControls() const;
     Target findTarget(const QString& caption, const QString& className) const;
     void loadMappingOrRaise(const QString& path);
     void keyTemplateTransfer(const Target& target, const Flags& flags);

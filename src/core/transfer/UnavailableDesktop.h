@@ -9,6 +9,7 @@ namespace zenotra {
 class UnavailableDesktop : public Desktop {
 public:
     QString unavailableReason() override;
+    QString controlsUnavailableReason() override { return unavailableReason(); }
     QList<DesktopWindow> topLevelWindows() override { return {}; }
     bool windowExists(WindowId) override { return false; }
     bool activate(WindowId) override { return false; }

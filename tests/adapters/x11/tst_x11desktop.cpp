@@ -3,6 +3,7 @@
 #include "DesktopSession.h"
 #include "X11Desktop.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zenotra;
@@ -75,6 +76,7 @@ void TestX11Desktop::initTestCase() {
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     m_desktop = makeX11Desktop();
     QCOMPARE(m_desktop->unavailableReason(), QString());
+    QCOMPARE(m_desktop->controlsUnavailableReason(), QString());
 }
 
 void TestX11Desktop::init() {
@@ -343,27 +345,37 @@ void TestX11Desktop::namesWhyTheDesktopCannotBeDriven_data() {
     QTest::addColumn<QByteArray>("variable");
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<QString>("reasonHas");
+    QTest::addColumn<QString>("logged"); // what the log says instead
 
     QTest::newRow("wayland display")
-        << QByteArray("WAYLAND_DISPLAY") << QByteArray("wayland-0") << "Wayland";
+        << QByteArray("WAYLAND_DISPLAY") << QByteArray("wayland-0") << "Wayland"
+        << "";
     QTest::newRow("wayland session")
-        << QByteArray("XDG_SESSION_TYPE") << QByteArray("wayland") << "Wayland";
-    QTest::newRow("no display") << QByteArray("DISPLAY") << QByteArray() << "DISPLAY";
+        << QByteArray("XDG_SESSION_TYPE") << QByteArray("wayland") << "Wayland"
+        << "";
+    QTest::newRow("no display") << QByteArray("DISPLAY") << QByteArray()
+                                << "Masaüstüne bağlanılamadı"
+                                << "DISPLAY is not set";
     QTest::newRow("display without server")
-        << QByteArray("DISPLAY") << QByteArray(":4095") << "bağlanılamadı";
-    QTest::newRow("x11 session") << QByteArray("XDG_SESSION_TYPE") << QByteArray("x11") << "";
+        << QByteArray("DISPLAY") << QByteArray(":4095") << "Masaüstüne bağlanılamadı"
+        << "No X server answers on DISPLAY";
+    QTest::newRow("x11 session") << QByteArray("XDG_SESSION_TYPE") << QByteArray("x11") << ""
+                                 << "";
 }
 
 void TestX11Desktop::namesWhyTheDesktopCannotBeDriven() {
     QFETCH(QByteArray, variable);
     QFETCH(QByteArray, value);
     QFETCH(QString, reasonHas);
+    QFETCH(QString, logged);
     const QByteArray saved = qgetenv(variable.constData());
     const bool wasSet = qEnvironmentVariableIsSet(variable.constData());
     if (value.isEmpty())
         qunsetenv(variable.constData());
     else
         qputenv(variable.constData(), value);
+    if (!logged.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(logged)));
     const QString reason = makeX11Desktop()->unavailableReason();
     if (wasSet)
         qputenv(variable.constData(), saved);
@@ -373,6 +385,9 @@ void TestX11Desktop::namesWhyTheDesktopCannotBeDriven() {
         QCOMPARE(reason, QString());
     else
         QVERIFY2(reason.contains(reasonHas), qPrintable(reason));
+    // The clerk reads what to do; the machinery's names are for the log.
+    for (const char* word : {"AT-SPI", "DISPLAY", "XTEST"})
+        QVERIFY2(!reason.contains(QLatin1String(word)), qPrintable(reason));
 }
 
 QTEST_GUILESS_MAIN(TestX11Desktop)

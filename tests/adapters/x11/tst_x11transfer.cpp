@@ -85,6 +85,7 @@ void TestX11Transfer::initTestCase() {
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     m_desktop = makeX11Desktop();
     QCOMPARE(m_desktop->unavailableReason(), QString());
+    QCOMPARE(m_desktop->controlsUnavailableReason(), QString());
 }
 
 void TestX11Transfer::init() {
