@@ -8,6 +8,7 @@
 #include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -24,6 +25,12 @@ QVariant bindValue(RecordEngine engine, const QVariant& value) {
     if (value.typeId() == QMetaType::QDate)
         return RecordValues::bindDateTime(engine, QDateTime(value.toDate(), QTime(0, 0)));
     return value;
+}
+
+QString missingColumnText(const QString& column) {
+    return QStringLiteral("Otel veritabanının MISAFIR tablosunda \"%1\" adlı bir sütun yok; "
+                          "profil yazılmadı.")
+        .arg(column);
 }
 
 QString statementError(const QSqlQuery& query) {
@@ -171,6 +178,18 @@ int HotelDatabase::columnSize(const QString& table, const QString& column) {
     return size > 0 ? size : -1;
 }
 
+QHash<QString, QString> HotelDatabase::columns(const QString& table) {
+    // The table's own row shape as the driver reports it, resolved by the
+    // server's rules for unquoted names (PostgreSQL's small letters included).
+    QSqlQuery q = prepare(HotelSql::emptyRowsStatement(table));
+    exec(q);
+    const QSqlRecord record = q.record();
+    QHash<QString, QString> names;
+    for (int i = 0; i < record.count(); ++i)
+        names.insert(record.fieldName(i).toUpper(), record.fieldName(i));
+    return names;
+}
+
 void HotelDatabase::widenImageColumns() {
     if (!isOpen())
         RaiseUserError(QStringLiteral("Otel veritabanı bağlantısı açık değil."));
@@ -198,10 +217,14 @@ void HotelDatabase::writeProfile(const ProfileWrite& w) {
         RaiseUserError(QStringLiteral("Otel veritabanında işlem başlatılamadı: ") +
                        db.lastError().text());
     try {
+        const QHash<QString, QString> stored = columns(QStringLiteral("MISAFIR"));
         QStringList names;
         QVariantList values;
         for (const auto& [column, value] : w.columns) {
-            names << column;
+            const QString name = stored.value(column.toUpper());
+            if (name.isEmpty())
+                RaiseUserError(missingColumnText(column));
+            names << db.driver()->escapeIdentifier(name, QSqlDriver::FieldName);
             values << value;
         }
         if (w.newProfile) {

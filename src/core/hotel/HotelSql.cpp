@@ -47,6 +47,10 @@ QString profileStatement() {
     return QStringLiteral("SELECT * FROM MISAFIR WHERE MID = ?");
 }
 
+QString emptyRowsStatement(const QString& table) {
+    return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0");
+}
+
 QString takeCounterStatement(RecordEngine engine) {
     if (engine == RecordEngine::SqlServer)
         return QStringLiteral("UPDATE SAYACLAR SET SIRANO = ISNULL(SIRANO, 0) + 1 "
