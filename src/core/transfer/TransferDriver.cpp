@@ -214,8 +214,10 @@ void TransferDriver::webFormTransfer(const Target& target) {
     QList<WebFormScript::BoxText> boxes;
     for (const QString& name : names)
         boxes << WebFormScript::BoxText{name, texts.value(name)};
-    const WebFormScript::Built built =
-        WebFormScript::build(m_store, m_settings.webAktarimFile, boxes);
+    const WebFormScript::Built built = WebFormScript::build(
+        m_store, m_settings.webAktarimFile, boxes,
+        readFlag(m_store, Keys::WebBosAlanlariAtla) ? WebFormScript::EmptyBoxes::Skip
+                                                    : WebFormScript::EmptyBoxes::Clear);
     if (built.mode == WebFormScript::Mode::ByName && built.assignments == 0)
         RaiseUserError(WebFormScript::undefinedNamesText());
 

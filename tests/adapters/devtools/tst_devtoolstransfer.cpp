@@ -56,6 +56,8 @@ private slots:
     void initTestCase();
     void transfer_data();
     void transfer();
+    void previousGuestLeavesNothing_data();
+    void previousGuestLeavesNothing();
     void unknownPageIsAnError();
     void failingScriptIsAnError();
 
@@ -166,6 +168,55 @@ void TestDevToolsTransfer::transfer() {
         QCOMPARE(m_browser.screenshot("<!doctype html>" + html.toUtf8(), shot, QSize(560, 300)),
                  QString());
     }
+}
+
+void TestDevToolsTransfer::previousGuestLeavesNothing_data() {
+    QTest::addColumn<QString>("skipEmpty"); // [Aktarim] "Web Formunda Bos Alanlari Atla"
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("emptied by default") << "0" << QStringList{"Ali", "Kaya", "", ""};
+    QTest::newRow("kept when the page fills them itself")
+        << "1" << QStringList{"Ali", "Kaya", "U1234567", "Berlin"};
+}
+
+void TestDevToolsTransfer::previousGuestLeavesNothing() {
+    QFETCH(QString, skipEmpty);
+    QFETCH(QStringList, expected);
+    QCOMPARE(
+        m_pages.runScript(m_browser.port(), kCaption,
+                          "document.querySelectorAll(\"input\").forEach(i => i.value = \"\");"),
+        QString());
+    QTemporaryDir dir;
+    FakeInteraction clerk;
+    SettingsStore store(dir.path() + u'/', &clerk);
+    Settings settings;
+    settings.configFolder = dir.filePath("Config/");
+    QDir().mkpath(settings.configFolder);
+    settings.postInfoFile = settings.configFolder + "PostInfo2.cfg";
+    settings.webAktarimFile = settings.configFolder + "WebAktarim.cfg";
+    settings.formClass = "chromium";
+    settings.webSayfasinaAktarim = true;
+    QVERIFY(IniFile::fromText(kNames).save(settings.webAktarimFile));
+    store.write("Aktarim", "Web Tarayici Hata Ayiklama Portu", QString::number(m_browser.port()));
+    store.write("Aktarim", "Web Formunda Bos Alanlari Atla", skipEmpty);
+    DocumentWorkspace workspace;
+    FakeDesktop desktop;
+    desktop.addWindow(kBrowser, kCaption, "Chromium");
+    CountingRecord record;
+    TransferDriver driver(workspace, store, settings, desktop, record, clerk);
+    driver.setPageScripting(&m_pages);
+    const QStringList boxes{"EDIT_ADI", "EDIT_SOYADI", "EDIT_TCNO", "EDIT_DOGUMYERI"};
+    // A passport guest, then a guest whose card gives neither number nor birthplace.
+    for (const QStringList& guest : {QStringList{"Anna", "Schmidt", "U1234567", "Berlin"},
+                                     QStringList{"Ali", "Kaya", "", ""}}) {
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            workspace.panel().setText(boxes.at(i), guest.at(i));
+        QVERIFY(driver.transfer());
+    }
+    QVERIFY2(clerk.errors.isEmpty(), qPrintable(clerk.errors.join(u'\n')));
+    QStringList values;
+    for (const QJsonValue& v : pageState().value("values").toArray())
+        values << v.toString();
+    QCOMPARE(values, expected);
 }
 
 void TestDevToolsTransfer::unknownPageIsAnError() {
