@@ -5,6 +5,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "transfer/BrowserSession.h"
 #include "transfer/Clipboard.h"
 #include "transfer/KeyNotation.h"
 #include "transfer/KeyTemplate.h"
@@ -68,6 +69,11 @@ QString TransferDriver::noTargetText() {
     return QStringLiteral("Aktarılamadı ; Form veya Veritabanı Tanımlanmamış !");
 }
 
+QString TransferDriver::guestListOnlyText() {
+    return QStringLiteral("Aktarılamadı ; otel veritabanına aktarım yalnız Zenotra penceresindeki "
+                          "misafir listesinden yapılabilir.");
+}
+
 QString TransferDriver::noAddressBarText() {
     return QStringLiteral("Aktarılamadı ; web formu için ADI satırına tarayıcının adres "
                           "çubuğu eşleştirilmemiş.");
@@ -106,13 +112,34 @@ void TransferDriver::loadMappingOrRaise(const QString& path) {
 }
 
 bool TransferDriver::transfer() {
+    {
+        QMutexLocker lock(&m_problemLock);
+        m_lastProblem.clear();
+    }
     try {
         return run();
     } catch (const EException& e) {
         qCInfo(lcTransfer) << "Transfer ended:" << e.what();
+        {
+            QMutexLocker lock(&m_problemLock);
+            m_lastProblem = e.message();
+        }
         m_interaction.showError(e.message());
     }
     return false;
+}
+
+QString TransferDriver::lastProblem() const {
+    QMutexLocker lock(&m_problemLock);
+    return m_lastProblem;
+}
+
+void TransferDriver::stopWith(const QString& status) {
+    {
+        QMutexLocker lock(&m_problemLock);
+        m_lastProblem = status;
+    }
+    m_workspace.ShowStatus(status);
 }
 
 TransferDriver::Target TransferDriver::findTarget(const QString& caption,
@@ -141,7 +168,7 @@ bool TransferDriver::run() {
     if (!s.formClass.isEmpty() || !s.form2Class.isEmpty()) {
         const QString reason = m_desktop.unavailableReason();
         if (!reason.isEmpty()) {
-            m_workspace.ShowStatus(reason);
+            stopWith(reason);
             return false;
         }
     }
@@ -154,7 +181,7 @@ bool TransferDriver::run() {
             loadMappingOrRaise(s.kimlikAktarFile);
     }
     if (!target.window && s.hotelConnectionStr.isEmpty()) {
-        m_workspace.ShowStatus(noTargetText());
+        stopWith(noTargetText());
         return false;
     }
 
@@ -222,10 +249,19 @@ void TransferDriver::webFormTransfer(const Target& target) {
         RaiseUserError(WebFormScript::undefinedNamesText());
 
     const SettingKey& portKey = Keys::TarayiciPortu;
-    const int port = m_store.integer(portKey.sectionName(), portKey.keyName(), 0);
-    if (m_pages && port > 0 && port <= 0xFFFF) {
+    const int configured = m_store.integer(portKey.sectionName(), portKey.keyName(), 0);
+    if (m_pages && configured > 0 && configured <= 0xFFFF) {
         ensureTarget(target, false);
-        const QString problem = m_pages->runScript(quint16(port), target.caption, built.script);
+        QString problem;
+        const quint16 port = m_browser ? m_browser->transferPort(quint16(configured), &problem)
+                                       : BrowserSession::checkedPort(quint16(configured), &problem);
+        if (port == 0)
+            RaiseUserError(problem);
+        const PageScripting::Page page{m_store.text(Keys::TarayiciAdresi.sectionName(),
+                                                    Keys::TarayiciAdresi.keyName(),
+                                                    Keys::TarayiciAdresi.defaultText()),
+                                       target.caption};
+        problem = m_pages->runScript(port, page, built.script);
         if (!problem.isEmpty())
             RaiseUserError(problem);
         return;
@@ -283,6 +319,8 @@ void TransferDriver::openGuestList() {
     // counter); the driver's status line and counter stay as they are.
     if (m_openGuestList)
         m_openGuestList();
+    else
+        stopWith(guestListOnlyText());
 }
 
 void TransferDriver::keyTemplateTransfer(const Target& target, const Flags& flags) {
@@ -316,8 +354,8 @@ void TransferDriver::keyTemplateTransfer(const Target& target, const Flags& flag
 
 bool TransferDriver::mappedTransfer(const Target& target, const Flags& flags) {
     if (!m_desktop.hasControls(target.window)) {
-        m_workspace.ShowStatus(QStringLiteral("Aktarılamadı ; ") + target.label +
-                               QStringLiteral(" penceresi kontrollerini göstermiyor."));
+        stopWith(QStringLiteral("Aktarılamadı ; ") + target.label +
+                 QStringLiteral(" penceresi kontrollerini göstermiyor."));
         return false;
     }
     const MappingTable table = mapping();
