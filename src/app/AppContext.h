@@ -104,6 +104,9 @@ public:
     // The front-office program's desktop and the transfer into it.
     Desktop& desktop() { return *m_desktop; }
     TransferDriver& transferDriver() { return *m_transferDriver; }
+    // The way into a browser's pages by its debugging port; null in a build
+    // without one.
+    PageScripting* pageScripting() { return m_pageScripting.get(); }
     // The stored identity record as transfers see it (the guest list too).
     TransferRecord& transferRecord();
     // "Aktar": the transfer on the reading thread, refused while a read runs.

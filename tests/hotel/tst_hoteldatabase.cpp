@@ -67,6 +67,7 @@ private slots:
     void namesTextOfTheReservation();
     void addressColumnsFromSettings_data();
     void addressColumnsFromSettings();
+    void schemaProblems();
     void widthQuestion_data();
     void widthQuestion();
     void failureBetweenWritesLeavesNone();
@@ -337,6 +338,27 @@ void TestHotelDatabase::addressColumnsFromSettings() {
         return;
     }
     QCOMPARE(sql("SELECT " + written + " FROM MISAFIR WHERE MID = 1").toString(), "İZMİR");
+}
+
+void TestHotelDatabase::schemaProblems() {
+    HotelDatabase db;
+    db.open(connection());
+    ProfileTransfer::Options options;
+    QCOMPARE(db.schemaProblems(ProfileTransfer::usedColumns(options)), QStringList{});
+    HotelSchema::run(fixture(), "ALTER TABLE MISAFIR DROP COLUMN TEL1");
+    HotelSchema::run(fixture(), "ALTER TABLE RES DROP COLUMN MADI1");
+    HotelSchema::run(fixture(), "DELETE FROM SAYACLAR");
+    HotelSchema::run(fixture(), "DELETE FROM PTARIH");
+    HotelSchema::run(fixture(), "DROP TABLE REZKISI");
+    options.address2Column = "EV ADRESI";
+    QCOMPARE(db.schemaProblems(ProfileTransfer::usedColumns(options)),
+             (QStringList{"Otel veritabanının RES tablosunda şu sütunlar yok: MADI1.",
+                          "Otel veritabanında REZKISI tablosu yok.",
+                          "Otel veritabanının MISAFIR tablosunda şu sütunlar yok: TEL1, EV ADRESI.",
+                          "Otel veritabanının SAYACLAR tablosunda TABLENAME değeri MISAFIR olan "
+                          "satır yok; yeni misafir numarası alınamaz.",
+                          "Otel veritabanının PTARIH tablosunda program tarihi yok; CheckIn "
+                          "yapılamaz."}));
 }
 
 void TestHotelDatabase::widthQuestion_data() {

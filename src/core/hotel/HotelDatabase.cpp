@@ -190,6 +190,40 @@ QHash<QString, QString> HotelDatabase::columns(const QString& table) {
     return names;
 }
 
+QStringList HotelDatabase::schemaProblems(const QList<QPair<QString, QStringList>>& wanted) {
+    QStringList problems;
+    QStringList tables;
+    for (const auto& [table, names] : wanted) {
+        QHash<QString, QString> found;
+        try {
+            found = columns(table);
+        } catch (const EException&) {
+            problems << QStringLiteral("Otel veritabanında %1 tablosu yok.").arg(table);
+            continue;
+        }
+        tables << table;
+        QStringList missing;
+        for (const QString& name : names) {
+            if (!found.contains(name.toUpper()))
+                missing << name;
+        }
+        if (!missing.isEmpty())
+            problems << QStringLiteral("Otel veritabanının %1 tablosunda şu sütunlar yok: %2.")
+                            .arg(table, missing.join(QStringLiteral(", ")));
+    }
+    if (tables.contains(QStringLiteral("SAYACLAR"))) {
+        QSqlQuery q = prepare(HotelSql::counterRowStatement(), {QStringLiteral("MISAFIR")});
+        if (!q.exec() || !q.next())
+            problems << QStringLiteral("Otel veritabanının SAYACLAR tablosunda TABLENAME değeri "
+                                       "MISAFIR olan satır yok; yeni misafir numarası "
+                                       "alınamaz.");
+    }
+    if (tables.contains(QStringLiteral("PTARIH")) && !programDate().isValid())
+        problems << QStringLiteral("Otel veritabanının PTARIH tablosunda program tarihi yok; "
+                                   "CheckIn yapılamaz.");
+    return problems;
+}
+
 void HotelDatabase::widenImageColumns() {
     if (!isOpen())
         RaiseUserError(QStringLiteral("Otel veritabanı bağlantısı açık değil."));

@@ -52,6 +52,10 @@ public:
     // names in capitals (the key) and as stored (the value).
     QHash<QString, QString> columns(const QString& table);
     void widenImageColumns();
+    // What the guest list needs of the database and it lacks, one Turkish
+    // sentence each: the tables and `columns` (by table, names in capitals),
+    // the counter row "MISAFIR" of SAYACLAR and a row of PTARIH.
+    QStringList schemaProblems(const QList<QPair<QString, QStringList>>& columns);
     // The three writes in one transaction: on any failure none is left done.
     // Every profile column must be a column of MISAFIR; it goes into the
     // statement as a quoted identifier, so no name is ever read as SQL.

@@ -33,6 +33,8 @@ QString emptyRowsStatement(const QString& table);
 // one result row, the number it held before (an empty counter counts as 0) in
 // one statement, so no two stations can take the same number.
 QString takeCounterStatement(RecordEngine engine);
+// The counter row whose TABLENAME is bound, read without changing it.
+QString counterRowStatement();
 // The declared characters of the column whose table and column names are
 // bound; NULL or -1 for a column without a limit.
 QString columnSizeStatement();

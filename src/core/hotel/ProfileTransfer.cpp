@@ -100,6 +100,25 @@ QList<QPair<QString, QVariant>> ProfileTransfer::profileColumns(const QVariantMa
     return columns;
 }
 
+QList<QPair<QString, QStringList>> ProfileTransfer::usedColumns(const Options& options) {
+    Options fixed = options;
+    fixed.fillAddress = false;
+    QStringList profile{QStringLiteral("MID")};
+    for (const auto& column : profileColumns({}, {}, fixed))
+        profile << column.first;
+    if (options.fillAddress) {
+        for (const QString& column : {options.address1Column, options.address2Column}) {
+            if (!column.isEmpty() && !profile.contains(column))
+                profile << column;
+        }
+    }
+    return {{QStringLiteral("RES"), {"KNO", "ODANO", "DURUM", "CITARIHI", "COUTTARIHI", "MADI1"}},
+            {QStringLiteral("REZKISI"), {"REZKISIID", "KNO", "SIRA", "AD", "SOYAD", "MID"}},
+            {QStringLiteral("MISAFIR"), profile},
+            {QStringLiteral("SAYACLAR"), {"TABLENAME", "SIRANO"}},
+            {QStringLiteral("PTARIH"), {"TARIH"}}};
+}
+
 ProfileTransfer::ProfileTransfer(HotelDatabase& database, Interaction& interaction)
     : m_database(database), m_interaction(interaction) {}
 

@@ -39,6 +39,10 @@ public:
                                                           const QVariantMap& existing,
                                                           const Options& options);
 
+    // Every table and column the guest list and this transfer use, the
+    // address columns the options name included.
+    static QList<QPair<QString, QStringList>> usedColumns(const Options& options);
+
     static QString cancelledText() { return QStringLiteral("Aktarım İptal Edildi"); }
     static QString widenedText() {
         return QStringLiteral("Misafir Tablosu Update Edildi Aktarma İşlemini Tekrar Deneyiniz");
