@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +68,7 @@ private slots:
     void start_data();
     void start();
     void ownBrowserOnARandomPortOfItsOwn();
+    void failedStartIsReportedFromItsThread();
     void anotherUsersPortGetsNothing();
 
 private:
@@ -183,6 +185,20 @@ void TestBrowserSession::ownBrowserOnARandomPortOfItsOwn() {
     stopFamily(session.ownProcess());
     QVERIFY(!LoopbackPorts::processRunning(session.ownProcess()));
     QCOMPARE(session.transferPort(kSilentPort, nullptr), kSilentPort);
+}
+
+void TestBrowserSession::failedStartIsReportedFromItsThread() {
+    QTemporaryDir home;
+    FakeInteraction clerk;
+    SettingsStore store(home.path() + u'/', &clerk);
+    store.write("Aktarim", "Web Tarayici Hata Ayiklama Portu", QString::number(kSilentPort));
+    store.write("Aktarim", "Web Tarayici Programi", "false");
+    CountingPages pages;
+    BrowserSession session(store, pages);
+    QSignalSpy reported(&session, &BrowserSession::reported);
+    session.start(home.filePath("Config/Tarayici")); // returns at once
+    QVERIFY(reported.wait(20000));
+    QCOMPARE(reported.first().first().toString(), BrowserSession::endedText("false"));
 }
 
 void TestBrowserSession::anotherUsersPortGetsNothing() {
