@@ -25,6 +25,7 @@
 #include "shell/GlobalHotkey.h"
 #include "shell/InstanceChannel.h"
 #include "support/UrlOpener.h"
+#include "transfer/BrowserSession.h"
 #include "transfer/Clipboard.h"
 #include "transfer/Desktop.h"
 #include "transfer/PageScripting.h"
@@ -34,6 +35,7 @@
 #include "workspace/Interaction.h"
 
 #include <QGuiApplication>
+#include <QMutexLocker>
 #include <QSqlDatabase>
 
 #include <utility>
@@ -113,7 +115,14 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
         m_workspace, m_store, m_dataModule.settings(), *m_acquisition, *m_engineLoader,
         *m_recordBinding, *m_cardTemplates);
     // The automatic transfer after a read runs on the reading thread, within the read.
-    services->setTransfer([this] { m_transferDriver->transfer(); });
+    services->setTransfer([this] {
+        if (!m_transferDriver->transfer()) {
+            const QString problem = m_transferDriver->lastProblem();
+            QMutexLocker lock(&m_autoTransferLock);
+            if (!problem.isEmpty())
+                m_autoTransferProblem = problem;
+        }
+    });
     // A re-read's old archive file goes once its record no longer names it.
     services->setArchiveRelease([this](const QString& path) {
         try {
@@ -138,6 +147,8 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
 #ifdef HAVE_ZENOTRA_DEVTOOLS
     m_pageScripting = std::make_unique<DevToolsPages>();
     m_transferDriver->setPageScripting(m_pageScripting.get());
+    m_browserSession = std::make_unique<BrowserSession>(m_store, *m_pageScripting);
+    m_transferDriver->setBrowserSession(m_browserSession.get());
 #endif
     m_reader = std::make_unique<ReadRunner>(*m_readingDriver, m_workspace);
     m_definition = std::make_unique<DefinitionSession>(m_workspace, m_store,
@@ -228,6 +239,11 @@ bool AppContext::startTransfer() {
     return m_reader->startTransfer([this] { return m_transferDriver->transfer(); });
 }
 
+QString AppContext::takeAutoTransferProblem() {
+    QMutexLocker lock(&m_autoTransferLock);
+    return std::exchange(m_autoTransferProblem, QString());
+}
+
 TransferRecord& AppContext::transferRecord() {
     return *m_transferRecord;
 }
@@ -275,21 +291,13 @@ QString AppContext::engineSummary() const {
     return m_engineLoader->summary();
 }
 
-bool AppContext::startWebBrowser() {
-    const int port =
-        m_store.integer(Keys::TarayiciPortu.sectionName(), Keys::TarayiciPortu.keyName(), 0);
-    const QString program =
-        m_store.text(Keys::TarayiciProgrami.sectionName(), Keys::TarayiciProgrami.keyName(),
-                     Keys::TarayiciProgrami.defaultText());
-    const QString address =
-        m_store.text(Keys::TarayiciAdresi.sectionName(), Keys::TarayiciAdresi.keyName(),
-                     Keys::TarayiciAdresi.defaultText());
-    if (!m_pageScripting || port <= 0 || port > 0xFFFF || program.isEmpty())
-        return false;
+void AppContext::startWebBrowser() {
+    if (!m_browserSession)
+        return;
+    QObject::connect(m_browserSession.get(), &BrowserSession::reported, &m_workspace,
+                     [this](const QString& status) { m_workspace.ShowStatus(status); });
     // A profile of its own: the browser opens a debugging port only for one.
-    return m_pageScripting->startBrowser(
-        program, quint16(port), m_dataModule.settings().configFolder + QStringLiteral("Tarayici"),
-        address);
+    m_browserSession->start(m_dataModule.settings().configFolder + QStringLiteral("Tarayici"));
 }
 
 } // namespace zenotra

@@ -7,6 +7,7 @@
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/InteractionOnThread.h"
 
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,7 @@ namespace zenotra {
 
 class CardTemplates;
 class Clipboard;
+class BrowserSession;
 class PageScripting;
 class DatabaseBackup;
 class Desktop;
@@ -102,13 +104,20 @@ public:
     // The front-office program's desktop and the transfer into it.
     Desktop& desktop() { return *m_desktop; }
     TransferDriver& transferDriver() { return *m_transferDriver; }
+    // The way into a browser's pages by its debugging port; null in a build
+    // without one.
+    PageScripting* pageScripting() { return m_pageScripting.get(); }
     // The stored identity record as transfers see it (the guest list too).
     TransferRecord& transferRecord();
     // "Aktar": the transfer on the reading thread, refused while a read runs.
     bool startTransfer();
-    // Starts the web front-office program's browser with its debugging port
-    // when [Aktarim] names a port; false when none was started.
-    bool startWebBrowser();
+    // Why the last automatic transfer after a read failed, once; empty when
+    // none failed since the last call.
+    QString takeAutoTransferProblem();
+    // With [Aktarim] "Web Tarayici Hata Ayiklama Portu" set: uses the browser
+    // that answers on that port, or starts "Web Tarayici Programi" on a port
+    // of its own, off this thread; a failed start goes to the status line.
+    void startWebBrowser();
     // Private files, temp/, retention, destruction records.
     PrivacyGuard& privacy() { return *m_privacy; }
 
@@ -139,14 +148,17 @@ private:
     std::unique_ptr<ReadingDriver> m_readingDriver;
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<StoredTransferRecord> m_transferRecord;
-    std::unique_ptr<Clipboard> m_clipboard;         // null: the transfer leaves it alone
-    std::unique_ptr<PageScripting> m_pageScripting; // null: address bar only
+    std::unique_ptr<Clipboard> m_clipboard;           // null: the transfer leaves it alone
+    std::unique_ptr<PageScripting> m_pageScripting;   // null: address bar only
+    std::unique_ptr<BrowserSession> m_browserSession; // with m_pageScripting
     std::unique_ptr<TransferDriver> m_transferDriver;
     std::unique_ptr<ReadRunner> m_reader;
     std::unique_ptr<DefinitionSession> m_definition; // its drops end while m_reader waits
     std::unique_ptr<PrivacyGuard> m_privacy;
     std::unique_ptr<RetentionScheduler> m_retention;
     bool m_purgeInBackground = false;
+    QMutex m_autoTransferLock;
+    QString m_autoTransferProblem;
     QStringList m_pendingNotes; // start-up privacy texts the window shows later
 };
 

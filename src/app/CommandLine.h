@@ -33,7 +33,8 @@ namespace ExitCode {
 inline constexpr int Ok = 0;
 inline constexpr int Failed = 1; // the command ran and failed (start-up problems, unreadable image)
 inline constexpr int Usage = 2;  // malformed command line
-inline constexpr int NotRecognised = 3; // read: the page held no document anything could read
+inline constexpr int NotRecognised = 3;  // read: the page held no document anything could read
+inline constexpr int TransferFailed = 4; // read: the automatic transfer after it failed
 } // namespace ExitCode
 
 } // namespace zenotra

@@ -52,7 +52,15 @@ void printSide(QTextStream& out, const DocumentWorkspace& ws, bool json) {
     out << "Durum: " << ws.status() << Qt::endl;
 }
 
-// The image held no document the readers could read; the record is saved.
+// The exit code of a side read with `code`: an automatic transfer that failed
+// during it is told on standard error and turns a success into its own code.
+int withTransfer(AppContext& app, QTextStream& err, int code) {
+    const QString problem = app.takeAutoTransferProblem();
+    if (problem.isEmpty())
+        return code;
+    err << "Otomatik aktarım yapılamadı: " << problem << Qt::endl;
+    return code == ExitCode::Ok ? ExitCode::TransferFailed : code;
+}
 
 } // namespace
 
@@ -101,7 +109,8 @@ int runReadCommand(AppContext& app, const CommandLine& line) {
     printSide(out, ws, line.json);
     bool recognised = app.readingDriver().documentRecognized();
     if (line.back.isEmpty())
-        return recognised ? ExitCode::Ok : ExitCode::NotRecognised;
+        return withTransfer(app, err, recognised ? ExitCode::Ok : ExitCode::NotRecognised);
+    const int frontCode = withTransfer(app, err, ExitCode::Ok);
     ws.setActivePage(SidePage::Back);
     if (!reader.startRead(line.back) || !reader.waitForFinished()) {
         err << "Arka yüz okunamadı." << Qt::endl;
@@ -109,7 +118,8 @@ int runReadCommand(AppContext& app, const CommandLine& line) {
     }
     printSide(out, ws, line.json);
     recognised = recognised && app.readingDriver().documentRecognized();
-    return recognised ? ExitCode::Ok : ExitCode::NotRecognised;
+    const int code = withTransfer(app, err, recognised ? ExitCode::Ok : ExitCode::NotRecognised);
+    return code == ExitCode::Ok ? frontCode : code;
 }
 
 } // namespace zenotra

@@ -16,6 +16,7 @@
 #include "settings/IniFile.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingKeys.h"
+#include "transfer/TransferCheck.h"
 
 #include "workspace/EException.h"
 
@@ -47,9 +48,18 @@ int runCheck(AppContext& app, ConsoleInteraction& console) {
     const QString records = app.recordDatabaseSummary();
     const bool recordsOpen = app.recordDatabase().isConnected();
     const bool engineLoaded = app.engineLoader().loaded();
+    // The transfer the settings configure, as far as it can be tried here.
+    const TransferCheck::Report transfer =
+        TransferCheck(app.store(), app.secrets(), app.dataModule().settings(),
+                      app.workspace().panel(), &app.desktop(), app.pageScripting())
+            .run();
     console.setCollecting(false);
 
     QStringList problems = console.collected();
+    for (const QString& problem : transfer.problems) {
+        if (!problems.contains(problem))
+            problems << problem;
+    }
     if (!recordsOpen) {
         // The summary names the failure; add it unless the start-up already did.
         const QString failure = records.section(QStringLiteral(": "), 1);
@@ -69,6 +79,8 @@ int runCheck(AppContext& app, ConsoleInteraction& console) {
         << Qt::endl
         << "OCR motoru: " << (engineLoaded ? app.engineSummary() : QStringLiteral("yüklü değil"))
         << Qt::endl;
+    for (const QString& line : transfer.lines)
+        out << line << Qt::endl;
     if (problems.isEmpty() && engineLoaded) {
         out << "Zenotra başlatılabilir." << Qt::endl;
         return ExitCode::Ok;

@@ -17,6 +17,8 @@ private slots:
     void firstStartCreatesEverythingSecondWritesNothing();
     void startUpProblems_data();
     void startUpProblems();
+    void transferProblems_data();
+    void transferProblems();
     void helpTypesAndPassword();
 };
 
@@ -177,6 +179,53 @@ void TestCheckCommand::startUpProblems() {
     QVERIFY2(all.contains("başlatılamadı"), qPrintable(all));
     QVERIFY2(all.count(problem) == 1, qPrintable(all));
     QVERIFY2(!all.contains("#13#10"), qPrintable(all));
+}
+
+void TestCheckCommand::transferProblems_data() {
+    QTest::addColumn<QByteArray>("settings");  // Zenotra.Ini, Windows-1254
+    QTest::addColumn<QByteArray>("webForm");   // Config/WebAktarim.cfg; empty: none
+    QTest::addColumn<QStringList>("problems"); // each named exactly once
+    const QByteArray web = "[Aktarim]\r\nAktarilacak Form Class=chromium\r\n"
+                           "Web Sayfasina Aktarim Yapilacak=1\r\n";
+    QTest::newRow("automatic transfer with nowhere to send")
+        << QByteArray("[Tarama Sonras\xFD]\r\nOtomatik Forma Gonder=1\r\n") << QByteArray()
+        << QStringList{"\"Otomatik Forma Gonder\" açık"};
+    QTest::newRow("hotel database on a closed port")
+        << QByteArray("[Vorsel Otel]\r\nConnectionStr=Driver=QPSQL;Host=127.0.0.1;Port=9;"
+                      "Database=otel;User ID=x\r\n")
+        << QByteArray() << QStringList{"Otel veritabanına bağlanılamadı"};
+    QTest::newRow("web form without its mapping file")
+        << web << QByteArray()
+        << QStringList{"WebAktarim.cfg yok", "ADI satırına tarayıcının adres çubuğu"};
+    QTest::newRow("web form naming a box that is not there, browser program missing")
+        << web + "Web Tarayici Hata Ayiklama Portu=1\r\n"
+                 "Web Tarayici Programi=\"/yok/Web Tarayici\" --x\r\n"
+        << QByteArray("[Web Formundaki Editlerin Adlari]\r\nEDIT_ADI=ad\r\nEDIT_YOK=yok\r\n")
+        << QStringList{"\"EDIT_YOK\" adlı bir kutu yok", "Web tarayıcısı başlatılamadı"};
+    QTest::newRow("controls mapped without a mapping file")
+        << QByteArray("[Aktarim]\r\nAktarilacak Form Class=FrontOffice\r\n") << QByteArray()
+        << QStringList{"Form 1 için eşleştirme dosyası"};
+    QTest::newRow("key template with a column and a key that are not there")
+        << QByteArray("[Aktarim]\r\nAktarilacak Form Class=FrontOffice\r\n"
+                      "Aktar\xFDrken TusDizinineGore Gonder=1\r\n"
+                      "Tus Dizini=[ADI]{TAB}[YOKSUTUN]{TABB 2}[YOKSUTUN]\r\n")
+        << QByteArray() << QStringList{"[YOKSUTUN] KIMLIK", "{TABB} bir tuş adı değil"};
+}
+
+void TestCheckCommand::transferProblems() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QByteArray, webForm);
+    QFETCH(QStringList, problems);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("Zenotra.Ini"), settings);
+    if (!webForm.isEmpty())
+        writeFile(dir.filePath("Config/WebAktarim.cfg"), webForm);
+    const Result r = runZenotra(dir.path(), {"check", "--home", dir.path()});
+    const QString all = r.out + r.err;
+    QVERIFY2(r.exitCode == 1, qPrintable(all));
+    QVERIFY2(all.contains("başlatılamadı") && !all.contains("başlatılabilir"), qPrintable(all));
+    for (const QString& problem : problems)
+        QVERIFY2(all.count(problem) == 1, qPrintable(problem + "\n" + all));
 }
 
 void TestCheckCommand::helpTypesAndPassword() {

@@ -98,6 +98,8 @@ private slots:
     void saveOnlyThenReRead();
     void errorMidReadLeavesNoWordsAndNoRecord();
     void badArguments();
+    void failedAutomaticTransfer_data();
+    void failedAutomaticTransfer();
     void humanOutputShowsFieldLabels();
 };
 
@@ -278,6 +280,42 @@ void TestReadCommand::badArguments() {
     const Run broken = runZenotra(home.path(), {"read", home.filePath("bozuk.jpg")});
     QCOMPARE(broken.exitCode, 1);
     QVERIFY2(broken.err.contains("Hata:"), qPrintable(broken.err));
+}
+
+void TestReadCommand::failedAutomaticTransfer_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("problem"); // on standard error; empty: none
+    const QString automatic = "[Tarama Sonrası]\r\nOtomatik Forma Gonder=1\r\n";
+    QTest::newRow("no target, no hotel database")
+        << automatic << QStringList{} << 4 << "Aktarılamadı ; Form veya Veritabanı Tanımlanmamış !";
+    QTest::newRow("hotel database only: its guest list is the window's")
+        << automatic + "[Vorsel Otel]\r\nConnectionStr=Driver=QPSQL;Host=127.0.0.1;Port=9\r\n"
+        << QStringList{} << 4 << "otel veritabanına aktarım yalnız";
+    QTest::newRow("save only: nothing transferred")
+        << automatic << QStringList{"--save-only"} << 0 << "";
+    QTest::newRow("automatic transfer off") << "" << QStringList{} << 0 << "";
+}
+
+void TestReadCommand::failedAutomaticTransfer() {
+    QFETCH(QString, settings);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, problem);
+    QTemporaryDir home;
+    writeFile(home.filePath("Zenotra.Ini"), settings);
+    const Run run = runZenotra(home.path(), QStringList{"read", "--json"} + options +
+                                                QStringList{kData + "passport-1.png"});
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
+    QCOMPARE(run.sides.size(), 1); // the read itself is printed and saved all the same
+    QVERIFY(
+        !run.sides.first().value("fields").toObject().value("EDIT_KIMLIKID").toString().isEmpty());
+    if (problem.isEmpty())
+        QVERIFY2(!run.err.contains("Otomatik aktarım yapılamadı"), qPrintable(run.err));
+    else
+        QVERIFY2(run.err.contains("Otomatik aktarım yapılamadı: ") && run.err.contains(problem),
+                 qPrintable(run.err));
 }
 
 void TestReadCommand::humanOutputShowsFieldLabels() {

@@ -65,6 +65,9 @@ private slots:
     void transfer();
     void namesTextOfTheReservation_data();
     void namesTextOfTheReservation();
+    void addressColumnsFromSettings_data();
+    void addressColumnsFromSettings();
+    void schemaProblems();
     void widthQuestion_data();
     void widthQuestion();
     void failureBetweenWritesLeavesNone();
@@ -203,8 +206,10 @@ void TestHotelDatabase::transfer() {
     QFETCH(bool, answer);
     QFETCH(QString, question);
     if (existing) {
+        // A returning guest: the card carries no telephone or address.
         HotelSchema::run(fixture(),
-                         "INSERT INTO MISAFIR (MID, AD, ADRES2) VALUES (77, 'ESKİ', 'Alsancak')");
+                         "INSERT INTO MISAFIR (MID, AD, ADRES1, ADRES2, TEL1, EMAIL) VALUES "
+                         "(77, 'ESKİ', 'Kordon 5', 'Alsancak', '0232 444 55 66', 'a@b.com.tr')");
         HotelSchema::run(fixture(), "UPDATE REZKISI SET MID = 77 WHERE AD = 'AYŞE'");
     }
     HotelDatabase db;
@@ -236,7 +241,12 @@ void TestHotelDatabase::transfer() {
                  "FROM MISAFIR WHERE MID = ?",
                  {mid})
                  .toString(),
-             existing ? "A12B34567|K|İZMİR|Alsancak" : "A12B34567|K|İZMİR|KONAK");
+             existing ? "A12B34567|K|Kordon 5|Alsancak" : "A12B34567|K|İZMİR|KONAK");
+    QCOMPARE(sql("SELECT COALESCE(TEL1, '-') || '|' || COALESCE(EMAIL, '-') FROM MISAFIR "
+                 "WHERE MID = ?",
+                 {mid})
+                 .toString(),
+             existing ? "0232 444 55 66|a@b.com.tr" : "-|-");
     // No birth date: NULL, never the zero date-time.
     QVERIFY(sql("SELECT DOGUMTARIHI FROM MISAFIR WHERE MID = ?", {mid}).isNull());
 }
@@ -274,6 +284,81 @@ void TestHotelDatabase::namesTextOfTheReservation() {
     ProfileTransfer(db, clerk).run(rowOf(db, "AYŞE"), identity,
                                    ProfileTransfer::readOptions(store));
     QCOMPARE(sql("SELECT MADI1 FROM RES WHERE KNO = 1").toString(), madi);
+}
+
+void TestHotelDatabase::addressColumnsFromSettings_data() {
+    QTest::addColumn<QString>("column1");
+    QTest::addColumn<QString>("column2");
+    QTest::addColumn<QString>("refused"); // the setting's key; empty: written
+    QTest::addColumn<QString>("written"); // the column that receives the province
+    QTest::newRow("a column whose name needs quoting") << "EV ADRESI"
+                                                       << "ADRES2"
+                                                       << ""
+                                                       << "\"EV ADRESI\"";
+    QTest::newRow("SQL in the update form") << "ADRES1 = NULL, AD"
+                                            << "ADRES2"
+                                            << "Misafir Adres1 ALANI"
+                                            << "";
+    QTest::newRow("SQL in the insert form") << "ADRES1"
+                                            << "ADRES2) VALUES (9, 'x'); DROP TABLE RES; --"
+                                            << "Misafir Adres2 ALANI"
+                                            << "";
+    QTest::newRow("a column the table lacks") << "POSTAKODU"
+                                              << "ADRES2"
+                                              << "Misafir Adres1 ALANI"
+                                              << "";
+}
+
+void TestHotelDatabase::addressColumnsFromSettings() {
+    QFETCH(QString, column1);
+    QFETCH(QString, column2);
+    QFETCH(QString, refused);
+    QFETCH(QString, written);
+    HotelSchema::run(fixture(), "ALTER TABLE MISAFIR ADD COLUMN \"EV ADRESI\" VARCHAR(60)");
+    HotelDatabase db;
+    db.open(connection());
+    FakeInteraction clerk;
+    clerk.answers = {true};
+    ProfileTransfer::Options options;
+    options.address1Column = column1;
+    options.address2Column = column2;
+    try {
+        QCOMPARE(ProfileTransfer(db, clerk).run(rowOf(db, "AYŞE"), identityCard(), options), 1);
+        QVERIFY(refused.isEmpty());
+    } catch (const EException& e) {
+        const QString column = refused.endsWith("1 ALANI") ? column1 : column2;
+        QCOMPARE(e.message(), ProfileTransfer::unknownColumnText(refused, column));
+    }
+    QCOMPARE(sql("SELECT COUNT(*) FROM RES").toInt(), 7);
+    if (!refused.isEmpty()) {
+        // Refused before anything was asked, taken or written.
+        QCOMPARE(clerk.questions, QStringList{});
+        QCOMPARE(sql("SELECT SIRANO FROM SAYACLAR").toInt(), 1);
+        QCOMPARE(sql("SELECT COUNT(*) FROM MISAFIR").toInt(), 0);
+        return;
+    }
+    QCOMPARE(sql("SELECT " + written + " FROM MISAFIR WHERE MID = 1").toString(), "İZMİR");
+}
+
+void TestHotelDatabase::schemaProblems() {
+    HotelDatabase db;
+    db.open(connection());
+    ProfileTransfer::Options options;
+    QCOMPARE(db.schemaProblems(ProfileTransfer::usedColumns(options)), QStringList{});
+    HotelSchema::run(fixture(), "ALTER TABLE MISAFIR DROP COLUMN TEL1");
+    HotelSchema::run(fixture(), "ALTER TABLE RES DROP COLUMN MADI1");
+    HotelSchema::run(fixture(), "DELETE FROM SAYACLAR");
+    HotelSchema::run(fixture(), "DELETE FROM PTARIH");
+    HotelSchema::run(fixture(), "DROP TABLE REZKISI");
+    options.address2Column = "EV ADRESI";
+    QCOMPARE(db.schemaProblems(ProfileTransfer::usedColumns(options)),
+             (QStringList{"Otel veritabanının RES tablosunda şu sütunlar yok: MADI1.",
+                          "Otel veritabanında REZKISI tablosu yok.",
+                          "Otel veritabanının MISAFIR tablosunda şu sütunlar yok: TEL1, EV ADRESI.",
+                          "Otel veritabanının SAYACLAR tablosunda TABLENAME değeri MISAFIR olan "
+                          "satır yok; yeni misafir numarası alınamaz.",
+                          "Otel veritabanının PTARIH tablosunda program tarihi yok; CheckIn "
+                          "yapılamaz."}));
 }
 
 void TestHotelDatabase::widthQuestion_data() {

@@ -120,7 +120,17 @@ void TestHotelSql::profileColumns_data() {
                        {"ADRES1", "Bahçe Sk. 3"},
                        {"ADRES2", QVariant()},
                        {"CINSIYETI", "E"},
-                       {"DOGUMTARIHI", QVariant(QMetaType::fromType<QDateTime>())}};
+                       {"DOGUMTARIHI", QVariant()}};
+    // QVariant(): the column is not written at all.
+    QTest::newRow("existing profile: no empty value overwrites a stored one")
+        << card << QVariantMap{{"TEL1", "0232 444 55 66"}, {"ADRES1", "Kordon 5"}, {"AD", "ESKİ"}}
+        << true
+        << QVariantMap{{"TEL1", QVariant()}, {"EMAIL", QVariant()}, {"ADRES1", QVariant()},
+                       {"AD", QVariant()},   {"ADRES2", "KONAK"},   {"KIMLIKNO", "A12B34567"},
+                       {"CINSIYETI", "K"}};
+    QTest::newRow("new profile: every column, empty ones too")
+        << card << QVariantMap() << false
+        << QVariantMap{{"TEL1", ""}, {"EMAIL", ""}, {"AD", ""}, {"ADRES1", ""}};
     passport.insert("PASS_CINSIYET", "X");
     passport.insert("ADRES", "");
     QTest::newRow("option off, other sex as it is")
@@ -141,9 +151,11 @@ void TestHotelSql::profileColumns() {
         QVERIFY2(!written.contains(column), qPrintable(column));
         written.insert(column, value);
     }
-    QCOMPARE(columns.first().first, QStringLiteral("KIMLIKON"));
+    if (written.contains("KIMLIKON"))
+        QCOMPARE(columns.first().first, QStringLiteral("KIMLIKON"));
     QCOMPARE(columns.last().first, QStringLiteral("CINSIYETI"));
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        QVERIFY2(written.contains(it.key()) == it.value().isValid(), qPrintable(it.key()));
         QCOMPARE(written.value(it.key()), it.value());
         QCOMPARE(written.value(it.key()).isNull(), it.value().isNull());
     }

@@ -130,12 +130,16 @@ void TestMappingEditor::dropsThatPairNothing_data() {
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("errors");
-    QTest::newRow("another program's window") << quint64(kOther) << "Editor"
-                                              << "1" << QStringList{"Farklı pencere seçtiniz."};
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("another program's window")
+        << quint64(kOther) << "Editor"
+        << "1" << QStringList{"Farklı pencere seçtiniz."} << QStringList{};
     QTest::newRow("the editor itself") << quint64(kEditor) << "Zenotra"
-                                       << "1" << QStringList{};
-    QTest::newRow("the window, off its controls") << quint64(kFront) << "FrontOffice"
-                                                  << "" << QStringList{};
+                                       << "1" << QStringList{} << QStringList{};
+    // A browser without accessibility shows no control anywhere.
+    QTest::newRow("the window, off its controls")
+        << quint64(kFront) << "FrontOffice"
+        << "" << QStringList{} << QStringList{MappingEditor::nothingPickedText()};
 }
 
 void TestMappingEditor::dropsThatPairNothing() {
@@ -143,6 +147,7 @@ void TestMappingEditor::dropsThatPairNothing() {
     QFETCH(QString, className);
     QFETCH(QString, path);
     QFETCH(QStringList, errors);
+    QFETCH(QStringList, messages);
     Env env;
     env.store.write("Aktarim", "Aktarilacak Form Class", "FrontOffice");
     env.editor->start();
@@ -159,6 +164,7 @@ void TestMappingEditor::dropsThatPairNothing() {
     QCOMPARE(env.editor->classLabel(), QString("FrontOffice"));
     QCOMPARE(env.editor->selectedRow(), -1);
     QCOMPARE(env.clerk.errors, errors);
+    QCOMPARE(env.clerk.messages, messages);
 }
 
 void TestMappingEditor::saveAsksThenWritesBoth() {

@@ -53,14 +53,12 @@ class FakePageScripting : public PageScripting {
 public:
     QStringList calls;
     QString problem;
-    QString runScript(quint16 port, const QString& caption, const QString& script,
-                      QString*) override {
-        calls << QStringLiteral("%1 %2 %3").arg(port).arg(caption, script);
+    QString runScript(quint16 port, const Page& page, const QString& script, QString*) override {
+        calls << QStringLiteral("%1 %2 %3").arg(port).arg(page.caption, script);
         return problem;
     }
-    bool startBrowser(const QString&, quint16, const QString&, const QString&) override {
-        return false;
-    }
+    bool answers(quint16) override { return false; }
+    qint64 startBrowser(const QString&, const QString&, const QString&) override { return 0; }
 };
 
 const WindowId kFront = 7;

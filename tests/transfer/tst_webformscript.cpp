@@ -85,6 +85,7 @@ void TestWebFormScript::build_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("assignments");
     QTest::addColumn<QStringList>("stored"); // "section|key|value" after the build
+    QTest::addColumn<bool>("skipEmpty");
 
     const QStringList guest{"EDIT_ADI=Ayşe", "EDIT_SOYADI=Yılmaz", "EDIT_TCNO=12345678901",
                             "EDIT_BABAADI="};
@@ -92,18 +93,36 @@ void TestWebFormScript::build_data() {
         << "[Web Formundaki Editlerin Adlari]\nEDIT_ADI=ad\nEDIT_BABAADI=baba\n"
         << guest << true << "f(document.getElementsByName(\"ad\")[0],\"Ay\\u015Fe\");" << 1
         << QStringList{"Weba Aktarim Sekli|Adı:0 SiraNo:1|0",
-                       "Web Formundaki Editlerin Adlari|EDIT_TCNO|"};
+                       "Web Formundaki Editlerin Adlari|EDIT_TCNO|"}
+        << true;
+    QTest::newRow("an empty box empties its element")
+        << "[Web Formundaki Editlerin Adlari]\nEDIT_ADI=ad\nEDIT_BABAADI=baba\n"
+        << guest << true
+        << "f(document.getElementsByName(\"ad\")[0],\"Ay\\u015Fe\");"
+           "f(document.getElementsByName(\"baba\")[0],\"\");"
+        << 2 << QStringList{} << false;
+    QTest::newRow("an empty box by position")
+        << "[Weba Aktarim Sekli]\nAdı:0 SiraNo:1=1\n"
+           "[Web Formundaki Editlerin Siralari]\nEDIT_BABAADI=0\n"
+        << guest << false << kTable + "f(inputs[0],\"\");" << 1 << QStringList{} << false;
+    QTest::newRow("name and surname both empty on one element")
+        << "[Web Formundaki Editlerin Adlari]\nEDIT_ADI=tam\nEDIT_SOYADI=tam\n"
+        << QStringList{"EDIT_ADI=", "EDIT_SOYADI="} << true
+        << "f(document.getElementsByName(\"tam\")[0],\"\");"
+           "f(document.getElementsByName(\"tam\")[0],\"\");"
+        << 2 << QStringList{} << false;
     QTest::newRow("name and surname on one element: the full name twice")
         << "[Web Formundaki Editlerin Adlari]\nEDIT_ADI=tam\nEDIT_SOYADI=tam\n"
         << guest << true
         << "f(document.getElementsByName(\"tam\")[0],\"Ay\\u015Fe Y\\u0131lmaz\");"
            "f(document.getElementsByName(\"tam\")[0],\"Ay\\u015Fe Y\\u0131lmaz\");"
-        << 2 << QStringList{};
+        << 2 << QStringList{} << false;
     QTest::newRow("position mode: TC number fourth input")
         << "[Weba Aktarim Sekli]\nAdı:0 SiraNo:1=1\n"
            "[Web Formundaki Editlerin Siralari]\nEDIT_TCNO=3\n"
         << guest << false << kTable + "f(inputs[3],\"12345678901\");" << 1
-        << QStringList{"Sirano Aktarimi Parametreleri|Web Form veya Table Adi|ms-formtable"};
+        << QStringList{"Sirano Aktarimi Parametreleri|Web Form veya Table Adi|ms-formtable"}
+        << false;
     QTest::newRow("position mode: names ignored, nothing set")
         << "[Weba Aktarim Sekli]\nAdı:0 SiraNo:1=SiraNo\n"
            "[Sirano Aktarimi Parametreleri]\nWeb Form veya Table Adi=konuk\"tablo\n"
@@ -111,7 +130,7 @@ void TestWebFormScript::build_data() {
         << guest << false
         << "var t=document.getElementsByClassName(\"konuk\\\"tablo\")[0];if(!t)return;"
            "var inputs=t.getElementsByTagName(\"input\");"
-        << 0 << QStringList{};
+        << 0 << QStringList{} << false;
     QTest::newRow("markers count as missing and are cleared")
         << "[Weba Aktarim Sekli]\nAdı:0 SiraNo:1=-1\n"
            "[Sirano Aktarimi Parametreleri]\nWeb Form veya Table Adi=Test\n"
@@ -121,16 +140,17 @@ void TestWebFormScript::build_data() {
         << QStringList{"Weba Aktarim Sekli|Adı:0 SiraNo:1|0",
                        "Sirano Aktarimi Parametreleri|Web Form veya Table Adi|ms-formtable",
                        "Web Formundaki Editlerin Adlari|EDIT_ADI|",
-                       "Web Formundaki Editlerin Siralari|EDIT_ADI|"};
+                       "Web Formundaki Editlerin Siralari|EDIT_ADI|"}
+        << false;
     QTest::newRow("a name that is no identifier stays a quoted string")
         << "[Web Formundaki Editlerin Adlari]\nEDIT_TCNO=x\")[0];alert(1);//\n"
         << guest << true
         << "f(document.getElementsByName(\"x\\\")[0];alert(1);//\")[0],\"12345678901\");" << 1
-        << QStringList{};
+        << QStringList{} << false;
     QTest::newRow("a position that is no number is not used")
         << "[Weba Aktarim Sekli]\nAdı:0 SiraNo:1=1\n"
            "[Web Formundaki Editlerin Siralari]\nEDIT_TCNO=0];alert(1);//\nEDIT_ADI= 2 \n"
-        << guest << false << kTable + "f(inputs[2],\"Ay\\u015Fe\");" << 1 << QStringList{};
+        << guest << false << kTable + "f(inputs[2],\"Ay\\u015Fe\");" << 1 << QStringList{} << false;
 }
 
 void TestWebFormScript::build() {
@@ -140,6 +160,7 @@ void TestWebFormScript::build() {
     QFETCH(QString, expected);
     QFETCH(int, assignments);
     QFETCH(QStringList, stored);
+    QFETCH(bool, skipEmpty);
 
     QTemporaryDir dir;
     FakeInteraction clerk;
@@ -147,7 +168,9 @@ void TestWebFormScript::build() {
     const QString path = dir.filePath("WebAktarim.cfg");
     QVERIFY(IniFile::fromText(file).save(path));
 
-    const WebFormScript::Built built = WebFormScript::build(store, path, panelBoxes(boxes));
+    const WebFormScript::Built built = WebFormScript::build(
+        store, path, panelBoxes(boxes),
+        skipEmpty ? WebFormScript::EmptyBoxes::Skip : WebFormScript::EmptyBoxes::Clear);
     QCOMPARE(built.mode == WebFormScript::Mode::ByName, byName);
     QCOMPARE(statements(built.script), expected);
     QCOMPARE(built.assignments, assignments);

@@ -38,9 +38,33 @@ template <typename Done> bool waitUntil(QEventLoop& loop, int timeoutMs, Done do
     return done();
 }
 
-// The page whose title the window caption shows: the caption itself, or the
-// title, " - " and the browser's name. The longest such title wins.
-QString pageFor(const QJsonArray& pages, const QString& caption) {
+// Whether the caption shows the title: the caption itself, or the title,
+// " - " and the browser's name.
+bool captionShows(const QString& caption, const QString& title) {
+    return caption == title ||
+           (!title.isEmpty() && caption.startsWith(title + QStringLiteral(" - ")));
+}
+
+// Whether a page's address is `wanted` or lies below it: the same scheme, host
+// and port, and a path that is the wanted one or continues it after a "/".
+bool atAddress(const QUrl& page, const QUrl& wanted) {
+    if (page.scheme().compare(wanted.scheme(), Qt::CaseInsensitive) != 0 ||
+        page.host().compare(wanted.host(), Qt::CaseInsensitive) != 0 ||
+        page.port() != wanted.port())
+        return false;
+    const QString path = page.path();
+    const QString base = wanted.path();
+    if (path == base || base.isEmpty() || base == u"/")
+        return true;
+    return path.startsWith(base) && (base.endsWith(u'/') || path.at(base.size()) == u'/');
+}
+
+// The page the transfer is for. With an address, the pages at it, the one the
+// caption shows first among them; never merely the newest page. Without one,
+// the page whose title the caption shows, the longest such title winning.
+QString pageFor(const QJsonArray& pages, const PageScripting::Page& wanted) {
+    const QUrl address(wanted.address.trimmed());
+    const bool byAddress = !wanted.address.trimmed().isEmpty() && address.isValid();
     QString id;
     qsizetype best = -1;
     for (const auto& entry : pages) {
@@ -48,14 +72,24 @@ QString pageFor(const QJsonArray& pages, const QString& caption) {
         if (page.value(QStringLiteral("type")).toString() != QLatin1String("page"))
             continue;
         const QString title = page.value(QStringLiteral("title")).toString();
-        const bool shows = caption == title ||
-                           (!title.isEmpty() && caption.startsWith(title + QStringLiteral(" - ")));
-        if (shows && title.size() > best) {
-            best = title.size();
+        const bool shows = captionShows(wanted.caption, title);
+        qsizetype score = -1;
+        if (byAddress) {
+            if (atAddress(QUrl(page.value(QStringLiteral("url")).toString()), address))
+                score = shows ? 1 : 0;
+        } else if (shows) {
+            score = title.size();
+        }
+        if (score > best) {
+            best = score;
             id = page.value(QStringLiteral("id")).toString();
         }
     }
     return id;
+}
+
+QString pageName(const PageScripting::Page& page) {
+    return page.address.trimmed().isEmpty() ? page.caption : page.address.trimmed();
 }
 
 // Only ever the loopback address on the given port: the browser's answers never
@@ -82,10 +116,9 @@ bool isPlainId(const QString& id) {
 
 } // namespace
 
-QStringList DevToolsPages::browserArguments(quint16 port, const QString& profileFolder,
-                                            const QString& address) {
+QStringList DevToolsPages::browserArguments(const QString& profileFolder, const QString& address) {
     QStringList arguments{QStringLiteral("--remote-debugging-address=") + kLoopback,
-                          QStringLiteral("--remote-debugging-port=%1").arg(port),
+                          QStringLiteral("--remote-debugging-port=0"),
                           QStringLiteral("--user-data-dir=") + profileFolder,
                           QStringLiteral("--no-first-run"),
                           QStringLiteral("--no-default-browser-check")};
@@ -94,19 +127,45 @@ QStringList DevToolsPages::browserArguments(quint16 port, const QString& profile
     return arguments;
 }
 
-bool DevToolsPages::startBrowser(const QString& program, quint16 port, const QString& profileFolder,
-                                 const QString& address) {
+qint64 DevToolsPages::startBrowser(const QString& commandLine, const QString& profileFolder,
+                                   const QString& address) {
+    QStringList words = QProcess::splitCommand(commandLine);
+    if (words.isEmpty())
+        return 0;
+    const QString program = words.takeFirst();
+    // Detached: the browser outlives Zenotra, and its chatter goes nowhere.
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(words + browserArguments(profileFolder, address));
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     qint64 pid = 0;
-    const bool started = QProcess::startDetached(
-        program, browserArguments(port, profileFolder, address), QString(), &pid);
-    if (!started)
-        qCWarning(lcTransfer) << "Browser" << program << "did not start";
-    else
-        qCInfo(lcTransfer) << "Browser" << program << "started with its debugging port" << port;
-    return started;
+    if (!process.startDetached(&pid)) {
+        qCWarning(lcTransfer) << "Browser" << program << "could not be started";
+        return 0;
+    }
+    return pid;
 }
 
-QString DevToolsPages::runScript(quint16 port, const QString& caption, const QString& script,
+bool DevToolsPages::answers(quint16 port) {
+    QEventLoop loop;
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(
+        loopbackUrl(QStringLiteral("http"), port, QStringLiteral("/json/version")));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!waitUntil(loop, m_timeoutMs, [&] { return reply->isFinished(); }) ||
+        reply->error() != QNetworkReply::NoError)
+        return false;
+    return QJsonDocument::fromJson(reply->readAll())
+        .object()
+        .contains(QStringLiteral("webSocketDebuggerUrl"));
+}
+
+QString DevToolsPages::runScript(quint16 port, const Page& wanted, const QString& script,
                                  QString* value) {
     QEventLoop loop;
 
@@ -125,11 +184,10 @@ QString DevToolsPages::runScript(quint16 port, const QString& caption, const QSt
         return noBrowserText(port);
     }
     const QJsonArray pages = QJsonDocument::fromJson(reply->readAll()).array();
-    const QString id = pageFor(pages, caption);
+    const QString id = pageFor(pages, wanted);
     if (!isPlainId(id))
-        return QStringLiteral("Aktarılamadı ; web tarayıcısında \"%1\" penceresinin sayfası "
-                              "bulunamadı.")
-            .arg(caption);
+        return QStringLiteral("Aktarılamadı ; web tarayıcısında \"%1\" sayfası bulunamadı.")
+            .arg(pageName(wanted));
 
     // The page itself.
     QWebSocket socket;

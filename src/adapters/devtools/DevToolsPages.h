@@ -14,14 +14,16 @@ public:
     // How long one answer of the browser is waited for.
     explicit DevToolsPages(int timeoutMs = 10000) : m_timeoutMs(timeoutMs) {}
 
-    QString runScript(quint16 port, const QString& caption, const QString& script,
+    QString runScript(quint16 port, const Page& page, const QString& script,
                       QString* value = nullptr) override;
-    bool startBrowser(const QString& program, quint16 port, const QString& profileFolder,
-                      const QString& address) override;
+    bool answers(quint16 port) override;
+    qint64 startBrowser(const QString& commandLine, const QString& profileFolder,
+                        const QString& address) override;
 
-    // The arguments startBrowser gives the browser.
-    static QStringList browserArguments(quint16 port, const QString& profileFolder,
-                                        const QString& address);
+    // The arguments startBrowser gives the browser after the command line's
+    // own: port 0 lets the browser take a free port, so no port is known
+    // in advance for another program to take first.
+    static QStringList browserArguments(const QString& profileFolder, const QString& address);
 
 private:
     int m_timeoutMs;

@@ -8,6 +8,7 @@
 #include <QAtomicInt>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -24,6 +25,12 @@ QVariant bindValue(RecordEngine engine, const QVariant& value) {
     if (value.typeId() == QMetaType::QDate)
         return RecordValues::bindDateTime(engine, QDateTime(value.toDate(), QTime(0, 0)));
     return value;
+}
+
+QString missingColumnText(const QString& column) {
+    return QStringLiteral("Otel veritabanının MISAFIR tablosunda \"%1\" adlı bir sütun yok; "
+                          "profil yazılmadı.")
+        .arg(column);
 }
 
 QString statementError(const QSqlQuery& query) {
@@ -171,6 +178,52 @@ int HotelDatabase::columnSize(const QString& table, const QString& column) {
     return size > 0 ? size : -1;
 }
 
+QHash<QString, QString> HotelDatabase::columns(const QString& table) {
+    // The table's own row shape as the driver reports it, resolved by the
+    // server's rules for unquoted names (PostgreSQL's small letters included).
+    QSqlQuery q = prepare(HotelSql::emptyRowsStatement(table));
+    exec(q);
+    const QSqlRecord record = q.record();
+    QHash<QString, QString> names;
+    for (int i = 0; i < record.count(); ++i)
+        names.insert(record.fieldName(i).toUpper(), record.fieldName(i));
+    return names;
+}
+
+QStringList HotelDatabase::schemaProblems(const QList<QPair<QString, QStringList>>& wanted) {
+    QStringList problems;
+    QStringList tables;
+    for (const auto& [table, names] : wanted) {
+        QHash<QString, QString> found;
+        try {
+            found = columns(table);
+        } catch (const EException&) {
+            problems << QStringLiteral("Otel veritabanında %1 tablosu yok.").arg(table);
+            continue;
+        }
+        tables << table;
+        QStringList missing;
+        for (const QString& name : names) {
+            if (!found.contains(name.toUpper()))
+                missing << name;
+        }
+        if (!missing.isEmpty())
+            problems << QStringLiteral("Otel veritabanının %1 tablosunda şu sütunlar yok: %2.")
+                            .arg(table, missing.join(QStringLiteral(", ")));
+    }
+    if (tables.contains(QStringLiteral("SAYACLAR"))) {
+        QSqlQuery q = prepare(HotelSql::counterRowStatement(), {QStringLiteral("MISAFIR")});
+        if (!q.exec() || !q.next())
+            problems << QStringLiteral("Otel veritabanının SAYACLAR tablosunda TABLENAME değeri "
+                                       "MISAFIR olan satır yok; yeni misafir numarası "
+                                       "alınamaz.");
+    }
+    if (tables.contains(QStringLiteral("PTARIH")) && !programDate().isValid())
+        problems << QStringLiteral("Otel veritabanının PTARIH tablosunda program tarihi yok; "
+                                   "CheckIn yapılamaz.");
+    return problems;
+}
+
 void HotelDatabase::widenImageColumns() {
     if (!isOpen())
         RaiseUserError(QStringLiteral("Otel veritabanı bağlantısı açık değil."));
@@ -198,10 +251,14 @@ void HotelDatabase::writeProfile(const ProfileWrite& w) {
         RaiseUserError(QStringLiteral("Otel veritabanında işlem başlatılamadı: ") +
                        db.lastError().text());
     try {
+        const QHash<QString, QString> stored = columns(QStringLiteral("MISAFIR"));
         QStringList names;
         QVariantList values;
         for (const auto& [column, value] : w.columns) {
-            names << column;
+            const QString name = stored.value(column.toUpper());
+            if (name.isEmpty())
+                RaiseUserError(missingColumnText(column));
+            names << db.driver()->escapeIdentifier(name, QSqlDriver::FieldName);
             values << value;
         }
         if (w.newProfile) {

@@ -6,6 +6,7 @@
 #include "records/RecordConnection.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -47,8 +48,17 @@ public:
     qint64 takeProfileNumber();
     // Declared characters of a text column; -1 when it has no limit or is unknown.
     int columnSize(const QString& table, const QString& column);
+    // The columns of `table` as the database driver records them, by their
+    // names in capitals (the key) and as stored (the value).
+    QHash<QString, QString> columns(const QString& table);
     void widenImageColumns();
+    // What the guest list needs of the database and it lacks, one Turkish
+    // sentence each: the tables and `columns` (by table, names in capitals),
+    // the counter row "MISAFIR" of SAYACLAR and a row of PTARIH.
+    QStringList schemaProblems(const QList<QPair<QString, QStringList>>& columns);
     // The three writes in one transaction: on any failure none is left done.
+    // Every profile column must be a column of MISAFIR; it goes into the
+    // statement as a quoted identifier, so no name is ever read as SQL.
     void writeProfile(const ProfileWrite& write);
     // "AD SOYAD" or "SOYAD AD" of each person, joined with " / ".
     static QString namesText(const QList<QPair<QString, QString>>& persons, bool surnameFirst);

@@ -47,6 +47,14 @@ QString profileStatement() {
     return QStringLiteral("SELECT * FROM MISAFIR WHERE MID = ?");
 }
 
+QString emptyRowsStatement(const QString& table) {
+    return QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE 1 = 0");
+}
+
+QString counterRowStatement() {
+    return QStringLiteral("SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = ?");
+}
+
 QString takeCounterStatement(RecordEngine engine) {
     if (engine == RecordEngine::SqlServer)
         return QStringLiteral("UPDATE SAYACLAR SET SIRANO = ISNULL(SIRANO, 0) + 1 "

@@ -27,10 +27,14 @@ QString listStatement(RecordEngine engine, const GuestListFilter& filter, QVaria
 
 // Every column of the profile whose MID is bound.
 QString profileStatement();
+// No row of `table` (one of the fixed table names above), with its columns.
+QString emptyRowsStatement(const QString& table);
 // Advances the counter row whose TABLENAME is bound by one and returns, as its
 // one result row, the number it held before (an empty counter counts as 0) in
 // one statement, so no two stations can take the same number.
 QString takeCounterStatement(RecordEngine engine);
+// The counter row whose TABLENAME is bound, read without changing it.
+QString counterRowStatement();
 // The declared characters of the column whose table and column names are
 // bound; NULL or -1 for a column without a limit.
 QString columnSizeStatement();

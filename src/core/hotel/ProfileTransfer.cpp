@@ -42,7 +42,12 @@ QList<QPair<QString, QVariant>> ProfileTransfer::profileColumns(const QVariantMa
                                                                 const Options& options) {
     QList<QPair<QString, QVariant>> columns;
     QVariantMap profile = existing;
+    // A returning guest's stored values stay where this record has none: a
+    // document without a telephone or address never blanks the profile's.
+    const bool stored = !existing.isEmpty();
     auto set = [&](const QString& column, const QVariant& value) {
+        if (stored && empty(value))
+            return;
         for (auto& c : columns) {
             if (c.first == column) {
                 c.second = value;
@@ -95,11 +100,53 @@ QList<QPair<QString, QVariant>> ProfileTransfer::profileColumns(const QVariantMa
     return columns;
 }
 
+QList<QPair<QString, QStringList>> ProfileTransfer::usedColumns(const Options& options) {
+    Options fixed = options;
+    fixed.fillAddress = false;
+    QStringList profile{QStringLiteral("MID")};
+    for (const auto& column : profileColumns({}, {}, fixed))
+        profile << column.first;
+    if (options.fillAddress) {
+        for (const QString& column : {options.address1Column, options.address2Column}) {
+            if (!column.isEmpty() && !profile.contains(column))
+                profile << column;
+        }
+    }
+    return {{QStringLiteral("RES"), {"KNO", "ODANO", "DURUM", "CITARIHI", "COUTTARIHI", "MADI1"}},
+            {QStringLiteral("REZKISI"), {"REZKISIID", "KNO", "SIRA", "AD", "SOYAD", "MID"}},
+            {QStringLiteral("MISAFIR"), profile},
+            {QStringLiteral("SAYACLAR"), {"TABLENAME", "SIRANO"}},
+            {QStringLiteral("PTARIH"), {"TARIH"}}};
+}
+
 ProfileTransfer::ProfileTransfer(HotelDatabase& database, Interaction& interaction)
     : m_database(database), m_interaction(interaction) {}
 
+QString ProfileTransfer::unknownColumnText(const QString& key, const QString& column) {
+    return QStringLiteral("[Rezervasyon] \"%1\" ayarındaki \"%2\" otel veritabanının MISAFIR "
+                          "tablosunda bir sütun adı değil; ayarı MISAFIR tablosunun bir "
+                          "sütununun adıyla düzeltiniz. Aktarım yapılmadı.")
+        .arg(key, column);
+}
+
+void ProfileTransfer::checkAddressColumns(const Options& options) {
+    if (!options.fillAddress)
+        return;
+    const QHash<QString, QString> columns = m_database.columns(QStringLiteral("MISAFIR"));
+    const std::pair<const SettingKey*, const QString*> named[] = {
+        {&Keys::Adres1Alani, &options.address1Column},
+        {&Keys::Adres2Alani, &options.address2Column}};
+    for (const auto& [key, column] : named) {
+        if (!column->isEmpty() && !columns.contains(column->toUpper()))
+            RaiseUserError(unknownColumnText(key->keyName(), *column));
+    }
+}
+
 qint64 ProfileTransfer::run(const GuestRow& row, const QVariantMap& identity,
                             const Options& options) {
+    // The settings name two of the columns: they are checked before anything
+    // is asked, taken or written.
+    checkAddressColumns(options);
     const qint64 wanted = row.mid.isNull() ? 0 : row.mid.toLongLong();
     const std::optional<QVariantMap> existing = m_database.profile(wanted);
     qint64 mid = wanted;
@@ -130,8 +177,9 @@ qint64 ProfileTransfer::run(const GuestRow& row, const QVariantMap& identity,
     write.mid = mid;
     write.columns = profileColumns(identity, existing.value_or(QVariantMap()), options);
     write.rezKisiId = row.rezKisiId;
-    write.ad = text(identity, "ADI");
-    write.soyad = text(identity, "SOYADI");
+    // Nor is the reservation person's name blanked by a record without one.
+    write.ad = text(identity, "ADI").isEmpty() ? row.ad : text(identity, "ADI");
+    write.soyad = text(identity, "SOYADI").isEmpty() ? row.soyad : text(identity, "SOYADI");
     write.kno = row.kno;
     write.rewriteNames = options.rewriteNames;
     write.surnameFirst = options.surnameFirst;

@@ -33,6 +33,7 @@ QList<SettingKey> allSettingKeys() {
             TarayiciPortu,
             TarayiciProgrami,
             TarayiciAdresi,
+            WebBosAlanlariAtla,
             WmSetFocus,
             HotelConnectionStr,
             FormAdi,

@@ -59,6 +59,9 @@ inline constexpr SettingKey TurkceHarfDegistir{"Aktarim", "ÜÇÖİŞĞ ile UCOS
 inline constexpr SettingKey TarayiciPortu{"Aktarim", "Web Tarayici Hata Ayiklama Portu", "0"};
 inline constexpr SettingKey TarayiciProgrami{"Aktarim", "Web Tarayici Programi", "chromium"};
 inline constexpr SettingKey TarayiciAdresi{"Aktarim", "Web Tarayici Acilis Adresi", ""};
+// "1": a web form's mapped field keeps what it holds when this record has no
+// value for it (pages that fill fields themselves); "0": it is emptied.
+inline constexpr SettingKey WebBosAlanlariAtla{"Aktarim", "Web Formunda Bos Alanlari Atla", "0"};
 // [Vorsel Otel]
 inline constexpr SettingKey HotelConnectionStr{"Vorsel Otel", "ConnectionStr", ""};
 // [Rezervasyon]

@@ -83,6 +83,12 @@ void MappingEditor::selectRow(int row) {
     emit changed();
 }
 
+QString MappingEditor::nothingPickedText() {
+    return QStringLiteral("Bırakılan yerde seçilebilecek bir kontrol bulunamadı; hiçbir şey "
+                          "eşleştirilmedi. Programın erişilebilirlik desteği kapalı olabilir "
+                          "(Chromium için --force-renderer-accessibility).");
+}
+
 void MappingEditor::dragStart() {
     m_dragging = true;
     m_highlighted = 0;
@@ -120,9 +126,13 @@ void MappingEditor::dragRelease(QPoint screenPoint) {
         m_caption = picked->window.caption.left(255);
         m_class = picked->window.className.left(255);
     }
-    // A drop on the window itself, off every control, pairs nothing.
+    // A drop on the window itself, off every control, pairs nothing. The
+    // clerk is told: a program whose accessibility is off (a browser started
+    // without it) shows no controls at all.
     if (picked->path.steps.isEmpty() || m_table.isEmpty()) {
         emit changed();
+        if (picked->path.steps.isEmpty())
+            m_interaction.showMessage(nothingPickedText());
         return;
     }
     const int row = m_selected < 0 ? 0 : m_selected;

@@ -25,6 +25,8 @@ public:
     static QString emptyLabel() { return QStringLiteral(".................."); }
     static QString startMessage();
     static QString webHint();
+    // A drop that found no control where it was released.
+    static QString nothingPickedText();
 
     // The editor's creation: form 1's table, the web mode box from the settings
     // (a hint when it is on, as a click would show).

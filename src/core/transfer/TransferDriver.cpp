@@ -5,6 +5,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "transfer/BrowserSession.h"
 #include "transfer/Clipboard.h"
 #include "transfer/KeyNotation.h"
 #include "transfer/KeyTemplate.h"
@@ -75,6 +76,11 @@ QString TransferDriver::notRunningText(const QString& lookedFor) {
            lookedFor;
 }
 
+QString TransferDriver::guestListOnlyText() {
+    return QStringLiteral("Aktarılamadı ; otel veritabanına aktarım yalnız Zenotra penceresindeki "
+                          "misafir listesinden yapılabilir.");
+}
+
 QString TransferDriver::noAddressBarText() {
     return QStringLiteral("Aktarılamadı ; web formu için ADI satırına tarayıcının adres "
                           "çubuğu eşleştirilmemiş.");
@@ -128,13 +134,34 @@ void TransferDriver::loadMappingOrRaise(const QString& path) {
 }
 
 bool TransferDriver::transfer() {
+    {
+        QMutexLocker lock(&m_problemLock);
+        m_lastProblem.clear();
+    }
     try {
         return run();
     } catch (const EException& e) {
         qCInfo(lcTransfer) << "Transfer ended:" << e.what();
+        {
+            QMutexLocker lock(&m_problemLock);
+            m_lastProblem = e.message();
+        }
         m_interaction.showError(e.message());
     }
     return false;
+}
+
+QString TransferDriver::lastProblem() const {
+    QMutexLocker lock(&m_problemLock);
+    return m_lastProblem;
+}
+
+void TransferDriver::stopWith(const QString& status) {
+    {
+        QMutexLocker lock(&m_problemLock);
+        m_lastProblem = status;
+    }
+    m_workspace.ShowStatus(status);
 }
 
 TransferDriver::Target TransferDriver::findTarget(const QString& caption,
@@ -186,7 +213,7 @@ bool TransferDriver::run() {
     if (configured) {
         const QString reason = m_desktop.unavailableReason();
         if (!reason.isEmpty()) {
-            m_workspace.ShowStatus(reason);
+            stopWith(reason);
             return false;
         }
     }
@@ -202,16 +229,16 @@ bool TransferDriver::run() {
         if (configured) {
             // Defined, just not running: the clerk can do something about that.
             qCInfo(lcTransfer) << "No open window of" << lookedFor();
-            m_workspace.ShowStatus(notRunningText(lookedFor()));
+            stopWith(notRunningText(lookedFor()));
         } else {
-            m_workspace.ShowStatus(noTargetText());
+            stopWith(noTargetText());
         }
         return false;
     }
     if (target.window && needsControls()) {
         const QString reason = m_desktop.controlsUnavailableReason();
         if (!reason.isEmpty()) {
-            m_workspace.ShowStatus(reason);
+            stopWith(reason);
             return false;
         }
     }
@@ -235,7 +262,7 @@ bool TransferDriver::run() {
         return false;
     }
     if (panelShowsNothing()) {
-        m_workspace.ShowStatus(nothingToSendText());
+        stopWith(nothingToSendText());
         return false;
     }
 
@@ -276,16 +303,27 @@ void TransferDriver::webFormTransfer(const Target& target) {
     QList<WebFormScript::BoxText> boxes;
     for (const QString& name : names)
         boxes << WebFormScript::BoxText{name, texts.value(name)};
-    const WebFormScript::Built built =
-        WebFormScript::build(m_store, m_settings.webAktarimFile, boxes);
+    const WebFormScript::Built built = WebFormScript::build(
+        m_store, m_settings.webAktarimFile, boxes,
+        readFlag(m_store, Keys::WebBosAlanlariAtla) ? WebFormScript::EmptyBoxes::Skip
+                                                    : WebFormScript::EmptyBoxes::Clear);
     if (built.mode == WebFormScript::Mode::ByName && built.assignments == 0)
         RaiseUserError(WebFormScript::undefinedNamesText());
 
     const SettingKey& portKey = Keys::TarayiciPortu;
-    const int port = m_store.integer(portKey.sectionName(), portKey.keyName(), 0);
-    if (m_pages && port > 0 && port <= 0xFFFF) {
+    const int configured = m_store.integer(portKey.sectionName(), portKey.keyName(), 0);
+    if (m_pages && configured > 0 && configured <= 0xFFFF) {
         ensureTarget(target, false);
-        const QString problem = m_pages->runScript(quint16(port), target.caption, built.script);
+        QString problem;
+        const quint16 port = m_browser ? m_browser->transferPort(quint16(configured), &problem)
+                                       : BrowserSession::checkedPort(quint16(configured), &problem);
+        if (port == 0)
+            RaiseUserError(problem);
+        const PageScripting::Page page{m_store.text(Keys::TarayiciAdresi.sectionName(),
+                                                    Keys::TarayiciAdresi.keyName(),
+                                                    Keys::TarayiciAdresi.defaultText()),
+                                       target.caption};
+        problem = m_pages->runScript(port, page, built.script);
         if (!problem.isEmpty())
             RaiseUserError(problem);
         return;
@@ -343,6 +381,8 @@ void TransferDriver::openGuestList() {
     // counter); the driver's status line and counter stay as they are.
     if (m_openGuestList)
         m_openGuestList();
+    else
+        stopWith(guestListOnlyText());
 }
 
 void TransferDriver::keyTemplateTransfer(const Target& target, const Flags& flags) {
@@ -376,8 +416,8 @@ void TransferDriver::keyTemplateTransfer(const Target& target, const Flags& flag
 
 bool TransferDriver::mappedTransfer(const Target& target, const Flags& flags) {
     if (!m_desktop.hasControls(target.window)) {
-        m_workspace.ShowStatus(QStringLiteral("Aktarılamadı ; ") + target.label +
-                               QStringLiteral(" penceresi kontrollerini göstermiyor."));
+        stopWith(QStringLiteral("Aktarılamadı ; ") + target.label +
+                 QStringLiteral(" penceresi kontrollerini göstermiyor."));
         return false;
     }
     const MappingTable table = mapping();

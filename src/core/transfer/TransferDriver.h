@@ -12,6 +12,7 @@
 
 namespace zenotra {
 
+class BrowserSession;
 class Clipboard;
 class DocumentWorkspace;
 class Interaction;
@@ -38,6 +39,9 @@ public:
     // the record's counter went up); false when it found nothing to send to,
     // was refused or ended with an error shown to the clerk.
     bool transfer();
+    // Why the last transfer did not complete, as the clerk was told; empty
+    // when it completed or handed over to the guest list window.
+    QString lastProblem() const;
 
     // The active mapping table (a copy; the transfer may be changing it).
     MappingTable mapping() const;
@@ -61,11 +65,16 @@ public:
     // The way into a browser's pages by its debugging port, used instead of
     // the address bar when a port is set; without one the address bar is used.
     void setPageScripting(PageScripting* pages) { m_pages = pages; }
+    // The browser the window started (or found) for that port; without one
+    // the configured port is used unless another user's program holds it.
+    void setBrowserSession(const BrowserSession* browser) { m_browser = browser; }
 
     static QString noTargetText();
     // A front-office window is set but none is open: what to do, and the
     // windows looked for (`lookedFor`, e.g. "\"Misafir Kartı\" (FrontOffice)").
     static QString notRunningText(const QString& lookedFor);
+    // A transfer to the hotel database where no guest list window can open.
+    static QString guestListOnlyText();
     // A web-form transfer with no control paired with the row "ADI", or whose
     // paired address bar could not be reached.
     static QString noAddressBarText();
@@ -97,6 +106,8 @@ private:
     // controls (mapped controls, the address bar); a key template, and a web
     // form through the browser's debugging port, only need the window.
     bool needsControls() const;
+    // The status line text of a transfer that stops here.
+    void stopWith(const QString& status);
     Target findTarget(const QString& caption, const QString& className) const;
     void loadMappingOrRaise(const QString& path);
     void keyTemplateTransfer(const Target& target, const Flags& flags);
@@ -125,8 +136,11 @@ private:
     Interaction& m_interaction;
     std::function<void(int)> m_pause;
     std::function<void()> m_openGuestList;
+    mutable QMutex m_problemLock;
+    QString m_lastProblem;
     Clipboard* m_clipboard = nullptr;
     PageScripting* m_pages = nullptr;
+    const BrowserSession* m_browser = nullptr;
     mutable QMutex m_mappingLock;
     MappingTable m_mapping;
 };

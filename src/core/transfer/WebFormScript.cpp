@@ -130,7 +130,8 @@ QString WebFormScript::literal(const QString& text) {
 namespace {
 
 WebFormScript::Built fill(Entries& entries, const IniFile& current,
-                          const QList<WebFormScript::BoxText>& boxes) {
+                          const QList<WebFormScript::BoxText>& boxes,
+                          WebFormScript::EmptyBoxes empty) {
     using Mode = WebFormScript::Mode;
     WebFormScript::Built built;
     built.mode = entries.value(WebFormScript::modeSection(), WebFormScript::modeKey(), kModeMarker,
@@ -156,7 +157,8 @@ WebFormScript::Built fill(Entries& entries, const IniFile& current,
             else if (name == Box::EDIT_SOYADI)
                 soyadi = text;
         }
-        fullName = adi + u' ' + soyadi;
+        if (!adi.isEmpty() || !soyadi.isEmpty())
+            fullName = adi + u' ' + soyadi;
     }
 
     QString byName;
@@ -171,7 +173,7 @@ WebFormScript::Built fill(Entries& entries, const IniFile& current,
         const QString position =
             entries.value(WebFormScript::positionsSection(), box, kPositionMarker, QString())
                 .trimmed();
-        if (value.isEmpty())
+        if (value.isEmpty() && empty == WebFormScript::EmptyBoxes::Skip)
             continue;
         const QString quotedValue = u'"' + WebFormScript::literal(value) + u'"';
         if (!element.isEmpty()) {
@@ -207,13 +209,13 @@ WebFormScript::Built fill(Entries& entries, const IniFile& current,
 } // namespace
 
 WebFormScript::Built WebFormScript::build(const SettingsStore& store, const QString& file,
-                                          const QList<BoxText>& boxes) {
+                                          const QList<BoxText>& boxes, EmptyBoxes empty) {
     Built built;
-    store.updateFile(file, [&built, &boxes](IniFile& ini) {
+    store.updateFile(file, [&built, &boxes, empty](IniFile& ini) {
         // The merge looks at the pairs as the clerk left them, before defaults.
         const IniFile current = ini;
         Entries entries(ini);
-        built = fill(entries, current, boxes);
+        built = fill(entries, current, boxes, empty);
         return entries.changed();
     });
     return built;

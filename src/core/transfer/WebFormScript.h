@@ -28,14 +28,18 @@ public:
     struct Built {
         QString script;
         Mode mode = Mode::ByName;
-        int assignments = 0; // values the script sets
+        int assignments = 0; // values the script sets, "" for an empty box included
     };
+
+    // What a paired element gets when its box is empty: "" (so that nothing
+    // of the guest before stays in the form), or nothing at all.
+    enum class EmptyBoxes { Clear, Skip };
 
     // Reads "WebAktarim.cfg" at `file` key by key and writes the entries it
     // misses (every box gets an entry in both per-box sections); `boxes` are
     // the labelled boxes of the main window in its component order.
-    static Built build(const SettingsStore& store, const QString& file,
-                       const QList<BoxText>& boxes);
+    static Built build(const SettingsStore& store, const QString& file, const QList<BoxText>& boxes,
+                       EmptyBoxes empty = EmptyBoxes::Clear);
 
     // `text` as the content of a script string literal between double quotes.
     // Besides the backslash, the quote and control characters, every character

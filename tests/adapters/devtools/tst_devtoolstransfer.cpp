@@ -13,10 +13,13 @@
 #include "HeadlessBrowser.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
+#include <QUrl>
 
 using namespace zenotra;
 
@@ -34,6 +37,7 @@ public:
 // browser's name.
 const QString kCaption = QStringLiteral("Konuk Formu - Chromium");
 const WindowId kBrowser = 5;
+const PageScripting::Page kPage{QString(), kCaption};
 
 const QString kNames = QStringLiteral("[Web Formundaki Editlerin Adlari]\n"
                                       "EDIT_ADI=ad\nEDIT_SOYADI=soyad\nEDIT_TCNO=tckimlik\n"
@@ -56,8 +60,11 @@ private slots:
     void initTestCase();
     void transfer_data();
     void transfer();
+    void previousGuestLeavesNothing_data();
+    void previousGuestLeavesNothing();
     void unknownPageIsAnError();
     void failingScriptIsAnError();
+    void pageChosenByItsAddress();
 
 private:
     // The form's values, the events it saw and the alerts tried.
@@ -74,7 +81,7 @@ void TestDevToolsTransfer::initTestCase() {
         QSKIP(qPrintable(QStringLiteral("no headless browser: ") + problem));
     // The page carries its title once it has loaded.
     QDeadlineTimer deadline(20000);
-    while (!m_pages.runScript(m_browser.port(), kCaption, "1").isEmpty()) {
+    while (!m_pages.runScript(m_browser.port(), kPage, "1").isEmpty()) {
         QVERIFY2(!deadline.hasExpired(), "the form page did not load");
         QTest::qWait(100);
     }
@@ -83,7 +90,7 @@ void TestDevToolsTransfer::initTestCase() {
 QJsonObject TestDevToolsTransfer::pageState() {
     QString value;
     const QString problem = m_pages.runScript(
-        m_browser.port(), kCaption,
+        m_browser.port(), kPage,
         "JSON.stringify({values: Array.from(document.querySelectorAll(\"input\"), i => i.value),"
         " events: window.events, alerts: window.alerts})",
         &value);
@@ -112,7 +119,7 @@ void TestDevToolsTransfer::transfer() {
     QFETCH(QStringList, expected);
     QFETCH(QString, error);
 
-    QCOMPARE(m_pages.runScript(m_browser.port(), kCaption,
+    QCOMPARE(m_pages.runScript(m_browser.port(), kPage,
                                "document.querySelectorAll(\"input\").forEach(i => i.value = \"\");"
                                "window.events = 0; window.alerts = [];"),
              QString());
@@ -157,7 +164,7 @@ void TestDevToolsTransfer::transfer() {
     const QString shot = qEnvironmentVariable("ZENOTRA_WEBFORM_SHOT");
     if (!shot.isEmpty() && QByteArrayView(QTest::currentDataTag()) == "by name") {
         QString html;
-        QCOMPARE(m_pages.runScript(m_browser.port(), kCaption,
+        QCOMPARE(m_pages.runScript(m_browser.port(), kPage,
                                    "document.querySelectorAll(\"input\").forEach("
                                    "i => i.setAttribute(\"value\", i.value));"
                                    "document.documentElement.outerHTML",
@@ -168,18 +175,121 @@ void TestDevToolsTransfer::transfer() {
     }
 }
 
+void TestDevToolsTransfer::previousGuestLeavesNothing_data() {
+    QTest::addColumn<QString>("skipEmpty"); // [Aktarim] "Web Formunda Bos Alanlari Atla"
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("emptied by default") << "0" << QStringList{"Ali", "Kaya", "", ""};
+    QTest::newRow("kept when the page fills them itself")
+        << "1" << QStringList{"Ali", "Kaya", "U1234567", "Berlin"};
+}
+
+void TestDevToolsTransfer::previousGuestLeavesNothing() {
+    QFETCH(QString, skipEmpty);
+    QFETCH(QStringList, expected);
+    QCOMPARE(
+        m_pages.runScript(m_browser.port(), kPage,
+                          "document.querySelectorAll(\"input\").forEach(i => i.value = \"\");"),
+        QString());
+    QTemporaryDir dir;
+    FakeInteraction clerk;
+    SettingsStore store(dir.path() + u'/', &clerk);
+    Settings settings;
+    settings.configFolder = dir.filePath("Config/");
+    QDir().mkpath(settings.configFolder);
+    settings.postInfoFile = settings.configFolder + "PostInfo2.cfg";
+    settings.webAktarimFile = settings.configFolder + "WebAktarim.cfg";
+    settings.formClass = "chromium";
+    settings.webSayfasinaAktarim = true;
+    QVERIFY(IniFile::fromText(kNames).save(settings.webAktarimFile));
+    store.write("Aktarim", "Web Tarayici Hata Ayiklama Portu", QString::number(m_browser.port()));
+    store.write("Aktarim", "Web Formunda Bos Alanlari Atla", skipEmpty);
+    DocumentWorkspace workspace;
+    FakeDesktop desktop;
+    desktop.addWindow(kBrowser, kCaption, "Chromium");
+    CountingRecord record;
+    TransferDriver driver(workspace, store, settings, desktop, record, clerk);
+    driver.setPageScripting(&m_pages);
+    const QStringList boxes{"EDIT_ADI", "EDIT_SOYADI", "EDIT_TCNO", "EDIT_DOGUMYERI"};
+    // A passport guest, then a guest whose card gives neither number nor birthplace.
+    for (const QStringList& guest : {QStringList{"Anna", "Schmidt", "U1234567", "Berlin"},
+                                     QStringList{"Ali", "Kaya", "", ""}}) {
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            workspace.panel().setText(boxes.at(i), guest.at(i));
+        QVERIFY(driver.transfer());
+    }
+    QVERIFY2(clerk.errors.isEmpty(), qPrintable(clerk.errors.join(u'\n')));
+    QStringList values;
+    for (const QJsonValue& v : pageState().value("values").toArray())
+        values << v.toString();
+    QCOMPARE(values, expected);
+}
+
 void TestDevToolsTransfer::unknownPageIsAnError() {
-    const QString problem = m_pages.runScript(m_browser.port(), "Başka Sayfa - Chromium", "1");
+    const QString problem =
+        m_pages.runScript(m_browser.port(), {QString(), "Başka Sayfa - Chromium"}, "1");
     QVERIFY(problem.contains("Başka Sayfa - Chromium"));
-    QVERIFY(!m_pages.runScript(1, kCaption, "1").isEmpty()); // nothing listens there
+    QVERIFY(!m_pages.runScript(1, kPage, "1").isEmpty()); // nothing listens there
 }
 
 void TestDevToolsTransfer::failingScriptIsAnError() {
     // A page whose form changed under the names: the script stops half way.
-    const QString problem = m_pages.runScript(m_browser.port(), kCaption,
+    const QString problem = m_pages.runScript(m_browser.port(), kPage,
                                               "document.getElementsByName(\"yok\")[0].value = 1;");
     QCOMPARE(problem, QString("Aktarılamadı ; web formu doldurulurken sayfada hata oluştu."));
-    QCOMPARE(m_pages.runScript(m_browser.port(), kCaption, "1"), QString());
+    QCOMPARE(m_pages.runScript(m_browser.port(), kPage, "1"), QString());
+}
+
+void TestDevToolsTransfer::pageChosenByItsAddress() {
+    // A newer page with the same title (another copy of the form, as a second
+    // browser window would show it) opens after the front office's page.
+    const QString front = QUrl::fromLocalFile(m_browser.folder() + "/konuk-formu.html").toString();
+    const QString newer = m_browser.folder() + "/konuk-formu-yeni.html";
+    QVERIFY(QFile::copy(ZENOTRA_TEST_DATA "/transfer/konuk-formu.html", newer));
+    const PageScripting::Page newerPage{QUrl::fromLocalFile(newer).toString(), QString()};
+    QCOMPARE(m_pages.runScript(m_browser.port(), {front, QString()},
+                               "document.querySelectorAll(\"input\").forEach(i => i.value = \"\");"
+                               "window.open(\"" +
+                                   newerPage.address + "\");"),
+             QString());
+    QString ready;
+    QDeadlineTimer deadline(20000);
+    while (
+        !m_pages.runScript(m_browser.port(), newerPage, "document.readyState", &ready).isEmpty() ||
+        ready != u"complete") {
+        QVERIFY2(!deadline.hasExpired(), "the second page did not open");
+        QTest::qWait(100);
+    }
+    const auto close =
+        qScopeGuard([&] { m_pages.runScript(m_browser.port(), newerPage, "window.close()"); });
+
+    QTemporaryDir dir;
+    FakeInteraction clerk;
+    SettingsStore store(dir.path() + u'/', &clerk);
+    Settings settings;
+    settings.configFolder = dir.filePath("Config/");
+    QDir().mkpath(settings.configFolder);
+    settings.postInfoFile = settings.configFolder + "PostInfo2.cfg";
+    settings.webAktarimFile = settings.configFolder + "WebAktarim.cfg";
+    settings.formClass = "chromium";
+    settings.webSayfasinaAktarim = true;
+    QVERIFY(IniFile::fromText(kNames).save(settings.webAktarimFile));
+    store.write("Aktarim", "Web Tarayici Hata Ayiklama Portu", QString::number(m_browser.port()));
+    store.write("Aktarim", "Web Tarayici Acilis Adresi", front);
+    DocumentWorkspace workspace;
+    workspace.panel().setText("EDIT_ADI", "Ayşe");
+    FakeDesktop desktop;
+    desktop.addWindow(kBrowser, kCaption, "Chromium");
+    CountingRecord record;
+    TransferDriver driver(workspace, store, settings, desktop, record, clerk);
+    driver.setPageScripting(&m_pages);
+    QVERIFY2(driver.transfer(), qPrintable(clerk.errors.join(u'\n')));
+
+    const QString firstName = "document.getElementsByName(\"ad\")[0].value";
+    QString value;
+    QCOMPARE(m_pages.runScript(m_browser.port(), {front, QString()}, firstName, &value), QString());
+    QCOMPARE(value, "Ayşe");
+    QCOMPARE(m_pages.runScript(m_browser.port(), newerPage, firstName, &value), QString());
+    QCOMPARE(value, "");
 }
 
 QTEST_GUILESS_MAIN(TestDevToolsTransfer)
