@@ -1,16 +1,22 @@
 #include "window/WindowSession.h"
 
+#include "window/QtTranslations.h"
+
 #include "logging/LogCategories.h"
 #include "reading/ReadRunner.h"
 #include "shell/GlobalHotkey.h"
 #include "shell/InstanceChannel.h"
 #include "shell/RunningCopy.h"
 
+#include <QCoreApplication>
+
 namespace zenotra {
 
 WindowSession::WindowSession(const QString& programFolder)
-    : m_app(programFolder, m_interaction), m_window(m_app, m_interaction) {
+    : m_qtInTurkish(QtTranslations::install()), m_app(programFolder, m_interaction),
+      m_window(m_app, m_interaction) {
     m_interaction.setWorkspace(&m_app.workspace());
+    QCoreApplication::instance()->installEventFilter(&m_screenFit);
     // The window stays usable while the retention purge runs.
     m_app.setPurgeInBackground(true);
     RunningCopy::Window hooks;
@@ -63,9 +69,12 @@ void WindowSession::registerHotkey() {
 }
 
 void WindowSession::show(QSize size, const QString& path) {
-    if (size.isValid())
+    if (size.isValid()) {
         m_window.resize(size);
-    m_window.show();
+        m_window.show();
+    } else {
+        m_window.showPlaced();
+    }
     m_window.FormShow(path);
     if (!m_hotkeyFailure.isEmpty())
         m_app.workspace().ShowStatus(m_hotkeyFailure);
