@@ -414,6 +414,14 @@ void TestWindowFit::filterPopupStaysOnScreenAndTakesKeys() {
     QCOMPARE(list.rowCount(), 1);
     QCOMPARE(list.rowValues(0).at(RecordSchema::indexOf("SOYADI")).toString(),
              QStringLiteral("DÜN"));
+
+    // Enter on "Temizle", tabbed to, clears the day's filter: every guest.
+    popup = grid->openFilter("TARIH");
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    closing = popup;
+    QTest::keyClick(popup->findChild<QPushButton*>("DBGxFilterClear"), Qt::Key_Return);
+    QTRY_VERIFY(!closing);
+    QCOMPARE(list.rowCount(), 3);
 }
 
 void TestWindowFit::columnsShowTheirHeadingsWhole() {

@@ -263,8 +263,8 @@ QWidget* RecordGrid::openFilter(const QString& column) {
     });
     // Enter applies the ticks as "Tamam" does; Esc closes the pop-up unchanged.
     ok->setDefault(true);
-    popup->installEventFilter(this);
-    values->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{popup, values, ok, clear})
+        w->installEventFilter(this);
     m_filterOk = ok;
     placePopup(popup, section);
     popup->show();
@@ -400,7 +400,11 @@ bool RecordGrid::eventFilter(QObject* watched, QEvent* event) {
          m_filterOk->window()->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            m_filterOk->click();
+            // The button the clerk tabbed to, else "Tamam".
+            if (auto* button = qobject_cast<QPushButton*>(watched))
+                button->click();
+            else
+                m_filterOk->click();
             return true;
         }
         if (key->key() == Qt::Key_Escape) {
