@@ -1,7 +1,9 @@
 // Opens the main window in a fresh program folder, reads sample documents the
-// way a clerk would and saves what the window shows:
+// way a clerk would and saves what the window and its dialogs show:
 //   zenotra-screenshots SAMPLES_DIR OUT_DIR
-// Each picture is taken at 1366x768 and at 1920x1080.
+// on a screen of one size (scripts/screenshots runs it on 1024x768, 1366x768
+// and 1920x1080); each file name ends in that size. The dialogs are taken on
+// the laptop sizes only.
 
 #include "HotelSchema.h"
 #include "PostgresServer.h"
@@ -9,6 +11,7 @@
 #include "window/ImagePurgeDialog.h"
 #include "window/ImageView.h"
 #include "window/RecordGrid.h"
+#include "window/ScreenFit.h"
 #include "window/TFAktar.h"
 #include "window/TFDestek.h"
 #include "window/TFImageAyar.h"
@@ -38,8 +41,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 
@@ -58,7 +63,17 @@ using namespace zenotra;
 
 namespace {
 
-const QList<QSize> kSizes = {QSize(1366, 768), QSize(1920, 1080)};
+// Dialogs are taken at the sizes of a laptop's screen, where they have to fit.
+bool laptopScreen(const QSize& screen) {
+    return screen.height() <= 768;
+}
+
+// "-WIDTHxHEIGHT.png" of the screen the pictures are taken on.
+QString g_suffix;
+
+QString named(const QString& base) {
+    return base + g_suffix;
+}
 
 void settle() {
     for (int i = 0; i < 10; ++i)
@@ -90,7 +105,7 @@ public:
 };
 
 // "Ayarlar" once its scanner list has arrived, and "Tanitim ve Destek".
-bool shootSettingsDialogs(WindowSession& session, const QString& outDir) {
+bool shootSettingsDialogs(WindowSession& session, const QDir& out) {
     AppContext& app = session.app();
     app.store().write(QStringLiteral("Common"), QStringLiteral("Default Scanner"),
                       QStringLiteral("test:0"));
@@ -103,11 +118,11 @@ bool shootSettingsDialogs(WindowSession& session, const QString& outDir) {
     waited.start();
     while (!settings.scannerList()->isEnabled() && waited.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
-    bool ok = shoot(settings, QDir(outDir).filePath(QStringLiteral("settings-editor.png")));
+    bool ok = shoot(settings, out.filePath(named(QStringLiteral("settings-editor"))));
     settings.hide();
     TFDestek support(SupportLinks(app.store()).contacts(), app.urlOpener(), &session.window());
     support.show();
-    ok &= shoot(support, QDir(outDir).filePath(QStringLiteral("support-dialog.png")));
+    ok &= shoot(support, out.filePath(named(QStringLiteral("support-dialog"))));
     return ok;
 }
 
@@ -148,7 +163,7 @@ bool shootSearching(AppContext& app, TFKimlikTara3& window, const QDir& out) {
     list.requestFilter(filter);
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QApplication::sendPostedEvents(nullptr, QEvent::Polish);
-    const QString file = out.filePath(QStringLiteral("record-list-searching.png"));
+    const QString file = out.filePath(named(QStringLiteral("record-list-searching")));
     const bool ok = list.isBusy() && window.grab().save(file);
     QTextStream(stdout) << (ok ? "Kaydedildi: " : "Kaydedilemedi: ") << file << Qt::endl;
     QElapsedTimer waited;
@@ -158,6 +173,29 @@ bool shootSearching(AppContext& app, TFKimlikTara3& window, const QDir& out) {
     grid->searchRow()->clear();
     filter.searchText.clear();
     list.setFilter(filter);
+    settle();
+    return ok;
+}
+
+// The day's heading filter opened over the list, with a guest of yesterday:
+// the whole screen, since the pop-up is a window of its own.
+bool shootFilter(AppContext& app, TFKimlikTara3& window, const QDir& out) {
+    QSqlQuery q(QSqlDatabase::database(app.recordDatabase().connect(), false));
+    q.prepare(QStringLiteral("UPDATE KIMLIK SET TARIH = ? WHERE KIMLIKID = 1"));
+    q.addBindValue(QDate::currentDate().addDays(-1).startOfDay().toString(
+        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    q.exec();
+    app.records().RefreshRecordList();
+    app.records().filterToday();
+    settle();
+    QWidget* popup = window.recordGrid()->openFilter(QStringLiteral("TARIH"));
+    if (!popup)
+        return false;
+    settle();
+    const QString file = out.filePath(named(QStringLiteral("record-list-filter")));
+    const bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    QTextStream(stdout) << (ok ? "Kaydedildi: " : "Kaydedilemedi: ") << file << Qt::endl;
+    popup->close();
     settle();
     return ok;
 }
@@ -211,11 +249,11 @@ bool shootGuestList(AppContext& app, QWidget& window, const QDir& out) {
         dialog.show();
         loop.exec();
         dialog.grid()->setCurrentIndex(list.model().index(2, 0));
-        ok &= shoot(dialog, out.filePath(QStringLiteral("guest-list.png")));
+        ok &= shoot(dialog, out.filePath(named(QStringLiteral("guest-list"))));
     }
     HotelConnectionDialog connection(form, &window);
     connection.show();
-    ok &= shoot(connection, out.filePath(QStringLiteral("hotel-connection.png")));
+    ok &= shoot(connection, out.filePath(named(QStringLiteral("hotel-connection"))));
     return ok;
 }
 
@@ -251,7 +289,7 @@ bool shootImagePurge(AppContext& app, QWidget& window, const QDir& out) {
     QObject::connect(&form, &ImagePurgeForm::counted, &loop, &QEventLoop::quit);
     dialog.show();
     loop.exec();
-    return shoot(dialog, out.filePath(QStringLiteral("image-purge.png")));
+    return shoot(dialog, out.filePath(named(QStringLiteral("image-purge"))));
 }
 
 // Definition mode on a sample page: the chooser with a typed name, then an
@@ -273,7 +311,7 @@ bool shootDefinitionMode(AppContext& app, TFKimlikTara3& window, const QDir& sam
         answer->deleteLater();
         chooser->findChild<QComboBox*>(QStringLiteral("cbKimlik"))
             ->setEditText(QStringLiteral("EHLIYET"));
-        ok &= shoot(*chooser, out.filePath(QStringLiteral("definition-chooser.png")));
+        ok &= shoot(*chooser, out.filePath(named(QStringLiteral("definition-chooser"))));
         chooser->accept();
     });
     answer->start();
@@ -298,7 +336,7 @@ bool shootDefinitionMode(AppContext& app, TFKimlikTara3& window, const QDir& sam
     const QPoint over = port->mapFromGlobal(surname->mapToGlobal(surname->rect().center()));
     send(QEvent::MouseButtonPress, (from + to) / 2, Qt::LeftButton);
     send(QEvent::MouseMove, over, Qt::LeftButton);
-    ok &= shoot(window, out.filePath(QStringLiteral("definition-mode.png")));
+    ok &= shoot(window, out.filePath(named(QStringLiteral("definition-mode"))));
     // Let go over the page again: no box, nothing is read.
     send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, (from + to) / 2, Qt::NoButton);
@@ -311,72 +349,77 @@ int main(int argc, char** argv) {
     TesseractEngine::limitThreads(argc, argv); // as the program itself runs the engine
 #endif
     QApplication qapp(argc, argv);
-    if (argc != 3) {
+    if (argc != 3 || !QGuiApplication::primaryScreen()) {
         QTextStream(stderr) << "Kullanım: zenotra-screenshots ÖRNEK_KLASÖRÜ ÇIKTI_KLASÖRÜ\n";
         return 2;
     }
     const QDir samples(QString::fromLocal8Bit(argv[1]));
     const QDir out(QString::fromLocal8Bit(argv[2]));
     QDir().mkpath(out.path());
+    // Named by the screen; the window as large as it opens there maximised,
+    // with the title bar a window manager adds taken off.
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    g_suffix = QStringLiteral("-%1x%2.png").arg(screen.width()).arg(screen.height());
+    const QMargins frame = ScreenFit::assumedFrame();
+    const QSize size = screen.shrunkBy(frame);
     bool ok = true;
-    for (const QSize& size : kSizes) {
-        QTemporaryDir home;
-        qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8());
-        // Every picture shows the default look, whatever the day.
-        QFile settings(home.path() + QStringLiteral("/Zenotra.Ini"));
-        if (settings.open(QIODevice::WriteOnly))
-            settings.write("[Gorunum]\r\nHergun farkli Tema=0\r\n");
-        settings.close();
-        WindowSession session(home.path() + u'/');
-        session.show(size);
-        AppContext& app = session.app();
-        TFKimlikTara3& window = session.window();
-        const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
-        auto read = [&](const QString& sample, SidePage side) {
-            app.workspace().setActivePage(side);
-            app.reader().startRead(samples.filePath(sample));
-            app.reader().waitForFinished();
-        };
-        read(QStringLiteral("passport-1.png"), SidePage::Front);
-        ok &= shoot(window, out.filePath(QStringLiteral("passport") + suffix));
-        read(QStringLiteral("tr-id-front-1.png"), SidePage::Front);
-        ok &= shoot(window, out.filePath(QStringLiteral("card-front") + suffix));
-        read(QStringLiteral("tr-id-back-1.png"), SidePage::Back);
-        ok &= shoot(window, out.filePath(QStringLiteral("card-back") + suffix));
-        showColouredList(app, window);
-        ok &= shoot(window, out.filePath(QStringLiteral("record-list") + suffix));
-        if (size == kSizes.first()) {
-            // The same desk in three looks; the last also with its second ribbon tab.
-            for (const char* theme : {"Caramel", "Marine", "Graphite"}) {
-                window.applyTheme(Themes::indexOf(QString::fromLatin1(theme)));
-                ok &= shoot(
-                    window,
-                    out.filePath(
-                        QStringLiteral("theme-%1.png").arg(QString::fromLatin1(theme).toLower())));
-            }
-            window.ribbon()->setCurrentTab(1);
-            ok &= shoot(window, out.filePath(QStringLiteral("theme-graphite-definitions.png")));
-            window.ribbon()->setCurrentTab(0);
-            window.applyTheme(Themes::indexOf(Themes::defaultName()));
-            ok &= shootSearching(app, window, out);
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8());
+    // Every picture shows the default look, whatever the day.
+    QFile settings(home.path() + QStringLiteral("/Zenotra.Ini"));
+    if (settings.open(QIODevice::WriteOnly))
+        settings.write("[Gorunum]\r\nHergun farkli Tema=0\r\n");
+    settings.close();
+    WindowSession session(home.path() + u'/');
+    session.show(size);
+    // Under its title bar in the screen's top-left corner, as maximised.
+    session.window().move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() +
+                          QPoint(frame.left(), frame.top()));
+    AppContext& app = session.app();
+    TFKimlikTara3& window = session.window();
+    auto read = [&](const QString& sample, SidePage side) {
+        app.workspace().setActivePage(side);
+        app.reader().startRead(samples.filePath(sample));
+        app.reader().waitForFinished();
+    };
+    read(QStringLiteral("passport-1.png"), SidePage::Front);
+    ok &= shoot(window, out.filePath(named(QStringLiteral("passport"))));
+    read(QStringLiteral("tr-id-front-1.png"), SidePage::Front);
+    ok &= shoot(window, out.filePath(named(QStringLiteral("card-front"))));
+    read(QStringLiteral("tr-id-back-1.png"), SidePage::Back);
+    ok &= shoot(window, out.filePath(named(QStringLiteral("card-back"))));
+    showColouredList(app, window);
+    ok &= shoot(window, out.filePath(named(QStringLiteral("record-list"))));
+    if (laptopScreen(screen)) {
+        // The same desk in three looks; the last also with its second ribbon tab.
+        for (const char* theme : {"Caramel", "Marine", "Graphite"}) {
+            window.applyTheme(Themes::indexOf(QString::fromLatin1(theme)));
+            ok &= shoot(window,
+                        out.filePath(named(
+                            QStringLiteral("theme-%1").arg(QString::fromLatin1(theme).toLower()))));
         }
-        if (size == kSizes.first()) {
-            TFKimlikSec chooser({QStringLiteral("TC Nüfus Cüzdanı-Ön Yüz"),
-                                 QStringLiteral("TC Nüfus Cüzdanı-Arka Yüz"),
-                                 QStringLiteral("PASAPORT")},
-                                app.workspace().image(ImageHolder::Temp), &window);
-            chooser.show();
-            ok &= shoot(chooser, out.filePath(QStringLiteral("type-chooser.png")));
-            TFSifreSor password(&window);
-            password.show();
-            ok &= shoot(password, out.filePath(QStringLiteral("password.png")));
-            password.hide();
-            ok &= shootSettingsDialogs(session, out.path());
-            ok &= shootGuestList(app, window, out);
-            ok &= shootImagePurge(app, window, out);
-            ok &= shootDefinitionMode(app, window, samples, out);
-        }
-        window.hide();
+        window.ribbon()->setCurrentTab(1);
+        ok &= shoot(window, out.filePath(named(QStringLiteral("theme-graphite-definitions"))));
+        window.ribbon()->setCurrentTab(0);
+        window.applyTheme(Themes::indexOf(Themes::defaultName()));
+        ok &= shootSearching(app, window, out);
+        ok &= shootFilter(app, window, out);
+        TFKimlikSec chooser({QStringLiteral("TC Nüfus Cüzdanı-Ön Yüz"),
+                             QStringLiteral("TC Nüfus Cüzdanı-Arka Yüz"),
+                             QStringLiteral("PASAPORT")},
+                            app.workspace().image(ImageHolder::Temp), &window);
+        chooser.show();
+        ok &= shoot(chooser, out.filePath(named(QStringLiteral("type-chooser"))));
+        chooser.hide();
+        TFSifreSor password(&window);
+        password.show();
+        ok &= shoot(password, out.filePath(named(QStringLiteral("password"))));
+        password.hide();
+        ok &= shootSettingsDialogs(session, out);
+        ok &= shootGuestList(app, window, out);
+        ok &= shootImagePurge(app, window, out);
+        ok &= shootDefinitionMode(app, window, samples, out);
     }
+    window.hide();
     return ok ? 0 : 1;
 }

@@ -9,16 +9,22 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
 
 namespace zenotra {
 
@@ -68,10 +74,14 @@ RecordGrid::RecordGrid(RecordListModel& list, const SettingsStore& store, Guard 
     m_table->setWordWrap(false);
     m_table->verticalHeader()->setDefaultSectionSize(22);
     m_table->verticalHeader()->hide();
-    m_header->setSectionResizeMode(QHeaderView::Stretch);
+    // Columns share the width by what they show (fitColumns); the clerk may
+    // still drag a border until the next fit.
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setStretchLastSection(false);
     m_header->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
     layout->addWidget(m_table, 1);
 
     m_footerRow = new QWidget(this);
@@ -83,6 +93,7 @@ RecordGrid::RecordGrid(RecordListModel& list, const SettingsStore& store, Guard 
     layout->addWidget(m_footerRow);
 
     applyColumns();
+    fitColumns();
 
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(60);
@@ -112,6 +123,14 @@ RecordGrid::RecordGrid(RecordListModel& list, const SettingsStore& store, Guard 
             m_table->scrollTo(m_list.index(row, 0));
         }
     });
+    m_fitTimer.setSingleShot(true);
+    connect(&m_fitTimer, &QTimer::timeout, this, &RecordGrid::fitColumns);
+    // The widths follow the rows on screen and the headings' texts.
+    const auto refit = [this] { m_fitTimer.start(0); };
+    connect(&m_list, &QAbstractItemModel::modelReset, &m_fitTimer, refit);
+    connect(&m_list, &QAbstractItemModel::layoutChanged, &m_fitTimer, refit);
+    connect(&m_list, &QAbstractItemModel::rowsInserted, &m_fitTimer, refit);
+    connect(&m_list, &QAbstractItemModel::headerDataChanged, &m_fitTimer, refit);
     connect(&m_list, &QAbstractItemModel::modelReset, this, &RecordGrid::updateCounts);
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &RecordGrid::updateCounts);
     connect(&m_list, &RecordListModel::filterChanged, this, &RecordGrid::updateCounts);
@@ -145,6 +164,7 @@ void RecordGrid::setColumnShown(const QString& column, bool shown) {
     if (logical < 0)
         return;
     m_header->setSectionHidden(logical, !shown);
+    fitColumns();
     storeColumns();
     placeFooter();
     // The search looks in the columns the clerk sees.
@@ -241,11 +261,44 @@ QWidget* RecordGrid::openFilter(const QString& column) {
         applyChoice(section, values, true);
         popup->close();
     });
-    const QRect button = m_header->buttonRect(section);
-    popup->resize(qMax(220, m_header->sectionSize(section)), 300);
-    popup->move(m_header->mapToGlobal(QPoint(button.left(), m_header->height())));
+    // Enter applies the ticks as "Tamam" does; Esc closes the pop-up unchanged.
+    ok->setDefault(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{popup, values, ok, clear})
+        w->installEventFilter(this);
+    m_filterOk = ok;
+    placePopup(popup, section);
     popup->show();
     return popup;
+}
+
+void RecordGrid::placePopup(QWidget* popup, int section) const {
+    const QRect button = m_header->buttonRect(section);
+    const QPoint below = m_header->mapToGlobal(QPoint(button.left(), m_header->height()));
+    const QPoint above = m_header->mapToGlobal(QPoint(button.left(), 0));
+    QScreen* screen = QGuiApplication::screenAt(below);
+    if (!screen)
+        screen = m_header->screen();
+    const QRect room = screen->availableGeometry();
+    // As high as its values need, up to 300 pixels.
+    const auto* values = popup->findChild<QListWidget*>(QStringLiteral("DBGxFilterValues"));
+    const int rows =
+        values ? values->count() * values->sizeHintForRow(0) + 2 * values->frameWidth() + 4 : 0;
+    const int chrome = popup->sizeHint().height() - (values ? values->sizeHint().height() : 0);
+    QSize size(qMax(220, m_header->sectionSize(section)),
+               std::clamp(chrome + rows, std::min(popup->minimumSizeHint().height(), 300), 300));
+    size = size.boundedTo(room.size()).expandedTo(popup->minimumSizeHint().boundedTo(room.size()));
+    // Below the heading where it fits, else above it, else as high as the
+    // screen allows; always within the screen's width.
+    QRect place(below, size);
+    if (place.bottom() > room.bottom()) {
+        if (above.y() - size.height() >= room.top())
+            place.moveBottom(above.y() - 1);
+        else
+            place.moveBottom(room.bottom());
+    }
+    place.moveTop(qMax(place.top(), room.top()));
+    place.moveLeft(qBound(room.left(), place.left(), room.right() - place.width() + 1));
+    popup->setGeometry(place);
 }
 
 void RecordGrid::applyChoice(int section, QListWidget* values, bool clear) {
@@ -295,7 +348,70 @@ void RecordGrid::showRowMenu(const QPoint& at) {
     menu.exec(m_table->viewport()->mapToGlobal(at));
 }
 
+void RecordGrid::fitColumns() {
+    m_fitTimer.stop();
+    const int room = m_table->viewport()->width();
+    QList<int> sections;
+    QList<int> heading;
+    QList<int> wanted;
+    for (int visual = 0; visual < m_header->count(); ++visual) {
+        const int logical = m_header->logicalIndex(visual);
+        if (m_header->isSectionHidden(logical))
+            continue;
+        sections << logical;
+        heading << m_header->headingWidth(logical);
+        // The heading with its filter button, or the widest cell on screen.
+        // (QTableView hides the public virtual of its base.)
+        const QAbstractItemView* view = m_table;
+        wanted << std::max(heading.last(), view->sizeHintForColumn(logical) + 2);
+    }
+    const auto sum = [](const QList<int>& widths) {
+        return std::accumulate(widths.cbegin(), widths.cend(), qint64(0));
+    };
+    const qint64 headings = sum(heading);
+    const qint64 total = sum(wanted);
+    if (sections.isEmpty() || room <= 0 || total <= 0)
+        return;
+    // Spare room widens every column in proportion to what it shows. Too little
+    // room narrows the cells beyond their headings first, so that every heading
+    // stays whole while the headings alone fit.
+    QList<int> widths;
+    for (int i = 0; i < sections.size(); ++i) {
+        if (total <= room)
+            widths << int(wanted.at(i) * room / total);
+        else if (headings < room && total > headings)
+            widths << heading.at(i) + int((wanted.at(i) - heading.at(i)) * (room - headings) /
+                                          (total - headings));
+        else
+            widths << int(heading.at(i) * room / std::max<qint64>(headings, 1));
+    }
+    // What rounding left over goes to the last column, so the grid is filled.
+    widths.last() += room - int(sum(widths));
+    for (int i = 0; i < sections.size(); ++i)
+        m_header->resizeSection(sections.at(i),
+                                std::max(widths.at(i), m_header->minimumSectionSize()));
+}
+
 bool RecordGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        m_fitTimer.start(0);
+    if (event->type() == QEvent::KeyPress && m_filterOk &&
+        (watched == m_filterOk->window() ||
+         m_filterOk->window()->isAncestorOf(qobject_cast<QWidget*>(watched)))) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // The button the clerk tabbed to, else "Tamam".
+            if (auto* button = qobject_cast<QPushButton*>(watched))
+                button->click();
+            else
+                m_filterOk->click();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            m_filterOk->window()->close();
+            return true;
+        }
+    }
     if (watched == m_table && event->type() == QEvent::KeyRelease && m_showOnKeys) {
         // A held key repeats its releases; the record shows once the keys rest,
         // so moving through the list does not load images for every row passed.

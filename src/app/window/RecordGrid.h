@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -66,6 +68,11 @@ private:
     void showHeaderMenu(const QPoint& at);
     void showRowMenu(const QPoint& at);
     void applyChoice(int section, QListWidget* values, bool clear);
+    // Below the heading's filter button, kept within the screen.
+    void placePopup(QWidget* popup, int section) const;
+    // Every shown column as wide as its heading or its widest cell on screen,
+    // the grid's width shared out in those proportions.
+    void fitColumns();
 
     RecordListModel& m_list;
     const SettingsStore& m_store;
@@ -77,7 +84,9 @@ private:
     QWidget* m_footerRow = nullptr;
     QLabel* m_footer = nullptr;
     QLabel* m_searching = nullptr;
+    QPointer<QPushButton> m_filterOk; // "Tamam" of the open filter pop-up
     QTimer m_searchTimer;
+    QTimer m_fitTimer;
     QTimer m_keyTimer;
 };
 

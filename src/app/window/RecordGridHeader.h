@@ -15,6 +15,8 @@ public:
     void setFiltered(const QSet<int>& sections);
     // Where the filter button of `section` is, in the header's coordinates.
     QRect buttonRect(int section) const;
+    // The width `section`'s heading needs, its filter button included.
+    int headingWidth(int section) const { return sectionSizeFromContents(section).width(); }
 
 signals:
     void filterButtonClicked(int section);

@@ -27,25 +27,32 @@ TFImageAyar::TFImageAyar(SettingsEditor& editor, ScannerListing& listing, Intera
 
     auto* group = new QGroupBox(QStringLiteral("Tarayıcı Seç"), this);
     group->setObjectName(QStringLiteral("GBTarayici"));
-    auto* row = new QHBoxLayout(group);
+    auto* groupLayout = new QVBoxLayout(group);
+    auto* row = new QHBoxLayout;
+    groupLayout->addLayout(row);
     auto* label = new QLabel(QStringLiteral("Açılışta Otomatik Seçilecek Tarayıcı "), group);
     label->setObjectName(QStringLiteral("Label1"));
     row->addWidget(label);
     m_scanners = new QComboBox(group);
     m_scanners->setObjectName(QStringLiteral("CBTarayici"));
-    m_scanners->setMinimumWidth(220);
-    m_scanners->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A long scanner name does not widen the dialog past a small screen.
+    m_scanners->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_scanners->setMinimumContentsLength(24);
     label->setBuddy(m_scanners);
     row->addWidget(m_scanners, 1);
+    // The buttons on a line of their own, where a narrow screen never cuts them off.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
     m_refresh = new QPushButton(QStringLiteral("Tarayıcı Listesini Yenile"), group);
     m_refresh->setObjectName(QStringLiteral("BBYenile"));
-    row->addWidget(m_refresh);
+    buttons->addWidget(m_refresh);
     m_save = new QPushButton(QStringLiteral("Ayarları ve Tarayıcıyı Kaydet"), group);
     m_save->setObjectName(QStringLiteral("BBKaydet"));
-    row->addWidget(m_save);
+    buttons->addWidget(m_save);
     auto* quit = new QPushButton(QStringLiteral("Kaydetmeden Çık"), group);
     quit->setObjectName(QStringLiteral("BBCik"));
-    row->addWidget(quit);
+    buttons->addWidget(quit);
+    groupLayout->addLayout(buttons);
     layout->addWidget(group);
 
     auto* busyRow = new QHBoxLayout;
@@ -75,6 +82,8 @@ TFImageAyar::TFImageAyar(SettingsEditor& editor, ScannerListing& listing, Intera
         m_pages->addTab(text, SettingsEditor::pageCaption(i));
     }
     m_pages->setCurrentIndex(0);
+    // The page tabs scroll when the dialog is narrower than all six.
+    m_pages->setUsesScrollButtons(true);
     layout->addWidget(m_pages, 1);
 
     connect(m_refresh, &QPushButton::clicked, this, [this] { refreshScanners(true); });
@@ -84,7 +93,8 @@ TFImageAyar::TFImageAyar(SettingsEditor& editor, ScannerListing& listing, Intera
             [this](int index) { m_editor.selectScanner(index); });
     connect(&m_listing, &ScannerListing::listed, this, &TFImageAyar::showScanners);
 
-    // Wide enough for all six page tabs side by side on a 1366-pixel screen.
+    // All six page tabs side by side where the screen allows; a smaller screen
+    // gets the dialog at its own size (ScreenFit).
     resize(1080, 640);
     setListing(false);
     refreshScanners(false);

@@ -10,6 +10,7 @@
 #include "window/ImageView.h"
 #include "window/RecordGrid.h"
 #include "window/RibbonGroup.h"
+#include "window/ScreenFit.h"
 #include "window/TFAktar.h"
 #include "window/TFDestek.h"
 #include "window/TFFormAyar.h"
@@ -40,6 +41,7 @@
 #include "settings/SettingsEditor.h"
 #include "settings/SettingsStore.h"
 #include "settings/Themes.h"
+#include "settings/WindowPlacement.h"
 #include "support/SupportLinks.h"
 #include "support/UrlOpener.h"
 #include "transfer/MappingEditor.h"
@@ -64,14 +66,20 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace zenotra {
 
@@ -112,7 +120,8 @@ TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QW
     buildRibbon();
     layout->addWidget(m_ribbon);
 
-    auto* splitter = new QSplitter(Qt::Vertical, central);
+    m_splitter = new QSplitter(Qt::Vertical, central);
+    QSplitter* splitter = m_splitter;
     splitter->setObjectName(QStringLiteral("Splitter1"));
     splitter->addWidget(buildPages());
     m_recordGrid = new RecordGrid(
@@ -126,9 +135,12 @@ TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QW
     m_records->setMinimumHeight(m_records->horizontalHeader()->sizeHint().height() +
                                 4 * m_records->verticalHeader()->defaultSectionSize() + 4);
     splitter->addWidget(m_recordGrid);
-    splitter->setStretchFactor(0, 3);
+    // The pages keep the height their fields need; the height the window gains
+    // goes to the list.
+    splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
 
@@ -449,9 +461,18 @@ QWidget* TFKimlikTara3::buildSidePage(int page, const QString& groupCaption, con
     auto* fields = new FieldPanelView(panel, static_cast<FieldPage>(page), {pathBox}, group);
     m_fieldViews.insert(page, fields);
     groupLayout->addWidget(fields);
-    group->setMinimumWidth(380);
-    group->setMaximumWidth(520);
-    row->addWidget(group, 2);
+    // On a low screen the fields scroll, and the list and the status line below
+    // them stay in view.
+    auto* scroll = new QScrollArea(widget);
+    scroll->setObjectName(group->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(group);
+    scroll->setMinimumWidth(380);
+    scroll->setMaximumWidth(520);
+    m_fieldScrolls << scroll;
+    row->addWidget(scroll, 2);
 
     auto* right = new QVBoxLayout;
     right->addWidget(view, 1);
@@ -805,12 +826,7 @@ FieldPanelView* TFKimlikTara3::fieldView(int page) const {
 void TFKimlikTara3::initialize() {
     m_app.start();
     DocumentWorkspace& ws = m_app.workspace();
-    const QSize wanted = ws.windowSize();
-    const QRect screen = QApplication::primaryScreen()
-                             ? QApplication::primaryScreen()->availableGeometry()
-                             : QRect();
-    if (wanted.isValid() && screen.isValid())
-        resize(wanted.boundedTo(screen.size()));
+    placeOnScreen();
     applyPageVisibility();
     showMapping();
     // The settings set the start state of some toggles.
@@ -838,8 +854,93 @@ void TFKimlikTara3::closeEvent(QCloseEvent* event) {
     m_closing = true;
     // A read that is running ends first; its questions still reach the clerk.
     m_app.reader().waitForFinished();
+    storePlacement();
     emit closingConfirmed();
     event->accept();
+}
+
+// ---- place on the screen
+
+void TFKimlikTara3::placeOnScreen() {
+    const WindowPlacement stored = WindowPlacement::read(m_app.store());
+    m_maximise = stored.maximised;
+    m_listHeight = stored.listHeight;
+    // A place on a screen that is gone (a monitor unplugged) counts as none.
+    QScreen* screen =
+        stored.geometry.isValid() ? QGuiApplication::screenAt(stored.geometry.center()) : nullptr;
+    const bool placed = screen != nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect wanted = placed ? stored.geometry : QRect(QPoint(), m_app.workspace().windowSize());
+    if (!screen || !wanted.isValid())
+        return;
+    // The window manager adds its frame only once the window is shown: until
+    // then a usual title bar is assumed, and keepOnScreen corrects it.
+    create();
+    // Maximising fills the screen the window belongs to.
+    if (windowHandle())
+        windowHandle()->setScreen(screen);
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull())
+        frame = ScreenFit::assumedFrame();
+    setGeometry(WindowPlacement::fitted(wanted, placed, screen->availableGeometry(), frame));
+}
+
+void TFKimlikTara3::showPlaced() {
+    m_placed = true;
+    if (m_maximise)
+        showMaximized();
+    else
+        show();
+}
+
+void TFKimlikTara3::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Once the window manager has framed the window, and once more for a slow one.
+    if (m_placed) {
+        QTimer::singleShot(0, this, &TFKimlikTara3::keepOnScreen);
+        QTimer::singleShot(400, this, &TFKimlikTara3::keepOnScreen);
+    }
+    QTimer::singleShot(0, this, &TFKimlikTara3::restoreListHeight);
+}
+
+void TFKimlikTara3::keepOnScreen() {
+    if (isVisible() &&
+        !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        ScreenFit::fit(this, true);
+}
+
+void TFKimlikTara3::restoreListHeight() {
+    if (m_listHeightApplied)
+        return;
+    m_listHeightApplied = true;
+    const QList<int> sizes = m_splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    int list = m_listHeight;
+    const auto* shown =
+        m_pages->currentWidget() ? m_pages->currentWidget()->findChild<QScrollArea*>() : nullptr;
+    if (list <= 0 && shown) {
+        // At first the pages get the height their fields need, the list the rest.
+        int fields = 0;
+        for (const QScrollArea* scroll : std::as_const(m_fieldScrolls))
+            fields = std::max(fields, scroll->widget()->sizeHint().height());
+        list = total - (sizes.value(0) - shown->viewport()->height() + fields);
+    }
+    // The pages keep at least what they cannot do without.
+    const int pagesLeast = m_splitter->widget(0)->minimumSizeHint().height();
+    list =
+        std::clamp(list, m_recordGrid->minimumSizeHint().height(), std::max(total - pagesLeast, 0));
+    m_splitter->setSizes({total - list, list});
+}
+
+void TFKimlikTara3::storePlacement() const {
+    WindowPlacement placement;
+    placement.maximised = isMaximized();
+    placement.geometry = placement.maximised ? normalGeometry() : geometry();
+    placement.listHeight = m_splitter->sizes().value(1);
+    placement.write(m_app.store());
 }
 
 } // namespace zenotra

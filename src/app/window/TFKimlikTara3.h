@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QMainWindow>
 
 #include <functional>
@@ -11,6 +12,8 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QScrollArea;
+class QSplitter;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
@@ -43,6 +46,9 @@ public:
 
     // Creation: the start-up sequence of the core (its errors in error boxes).
     void initialize();
+    // Shows the window where the clerk left it (maximised when it was), within
+    // the free area of its screen, title bar and border included.
+    void showPlaced();
     // First display: applies the look, prepares the language files, clears the
     // panel, then reads `path` when one was given.
     void FormShow(const QString& path = QString());
@@ -76,6 +82,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildRibbon();
@@ -89,6 +96,16 @@ private:
     QWidget* buildDebugPage();
     QWidget* buildOriginalPage();
     void buildStatusBar();
+    // The stored place fitted to its screen (the first start: [Gorunum]'s size,
+    // centred on the primary screen).
+    void placeOnScreen();
+    // Pulls the window back within its screen once the window manager's frame
+    // is known (a shown normal window only).
+    void keepOnScreen();
+    // The record list's stored height (at first: the pages get their fields'
+    // height), once the splitter has its size.
+    void restoreListHeight();
+    void storePlacement() const;
     void bindWorkspace();
     // The views' selections and drags, the highlight and "Form Tanıt Aktif".
     void bindDefinition();
@@ -134,6 +151,7 @@ private:
     QPlainTextEdit* m_memo = nullptr;
     QPlainTextEdit* m_plainText = nullptr;
     QTableWidget* m_mapping = nullptr;
+    QSplitter* m_splitter = nullptr;
     RecordGrid* m_recordGrid = nullptr;
     QTableView* m_records = nullptr;
     QLabel* m_statusLine = nullptr;
@@ -149,6 +167,11 @@ private:
     // that is still running; an editor opened meanwhile takes that search's list.
     std::unique_ptr<ScannerListing> m_scannerListing;
     bool m_closing = false;
+    bool m_placed = false;   // shown through showPlaced: kept on its screen
+    bool m_maximise = false; // from the stored place
+    int m_listHeight = 0;    // from the stored place
+    bool m_listHeightApplied = false;
+    QList<QScrollArea*> m_fieldScrolls; // the side pages' fields
 };
 
 } // namespace zenotra

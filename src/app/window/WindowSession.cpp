@@ -1,6 +1,7 @@
 #include "window/WindowSession.h"
 
 #include "ApplicationVersion.h"
+#include "window/QtTranslations.h"
 
 #include "logging/LogCategories.h"
 #include "reading/ReadRunner.h"
@@ -13,12 +14,14 @@
 namespace zenotra {
 
 WindowSession::WindowSession(const QString& programFolder)
-    : m_app(programFolder, m_interaction), m_window(m_app, m_interaction) {
+    : m_qtInTurkish(QtTranslations::install()), m_app(programFolder, m_interaction),
+      m_window(m_app, m_interaction) {
     // No display name: the window system would append it to every caption,
     // and the main window's caption stands alone. Message boxes carry the
     // application title themselves.
     QCoreApplication::setApplicationVersion(ApplicationVersion::full());
     m_interaction.setWorkspace(&m_app.workspace());
+    QCoreApplication::instance()->installEventFilter(&m_screenFit);
     // The window stays usable while the retention purge runs.
     m_app.setPurgeInBackground(true);
     RunningCopy::Window hooks;
@@ -71,9 +74,12 @@ void WindowSession::registerHotkey() {
 }
 
 void WindowSession::show(QSize size, const QString& path) {
-    if (size.isValid())
+    if (size.isValid()) {
         m_window.resize(size);
-    m_window.show();
+        m_window.show();
+    } else {
+        m_window.showPlaced();
+    }
     m_window.FormShow(path);
     if (!m_hotkeyFailure.isEmpty())
         m_app.workspace().ShowStatus(m_hotkeyFailure);

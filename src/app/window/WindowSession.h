@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppContext.h"
+#include "window/ScreenFit.h"
 #include "window/TFKimlikTara3.h"
 #include "window/WindowInteraction.h"
 
@@ -28,8 +29,11 @@ public:
     AppContext& app() { return m_app; }
     TFKimlikTara3& window() { return m_window; }
     WindowInteraction& interaction() { return m_interaction; }
+    // Qt's own buttons and dialogs speak Turkish (QtTranslations).
+    bool qtInTurkish() const { return m_qtInTurkish; }
 
-    // Shows the window at `size` (its settings' size when invalid) and runs the
+    // Shows the window at `size` (where the clerk left it, fitted to the screen,
+    // when invalid) and runs the
     // first display, which reads `path` when one is given.
     void show(QSize size = QSize(), const QString& path = QString());
     // From now on further starts hand their paths to this window through
@@ -39,6 +43,9 @@ public:
 private:
     void registerHotkey();
 
+    // Qt's own texts in Turkish before the first widget is made.
+    bool m_qtInTurkish;
+    ScreenFit m_screenFit;
     WindowInteraction m_interaction;
     AppContext m_app;
     TFKimlikTara3 m_window;

@@ -548,7 +548,12 @@ QString distinctStatement(const QString& where, const QString& column) {
                   where + QStringLiteral(" AND ") + column + QStringLiteral(" IS NOT NULL");
     if (isText(column))
         sql += QStringLiteral(" AND ") + column + QStringLiteral(" <> ''");
-    return sql + QStringLiteral(" ORDER BY ") + column;
+    // Days newest first: yesterday is next to today, and a long list cut at its
+    // limit loses the oldest days, not the recent ones.
+    const RecordColumn* c = RecordSchema::find(column);
+    const bool newestFirst = c && c->kind == ColumnKind::DateTime;
+    return sql + QStringLiteral(" ORDER BY ") + column +
+           (newestFirst ? QStringLiteral(" DESC") : QString());
 }
 
 } // namespace RecordSql

@@ -126,7 +126,7 @@ QString serverProcessStatement(RecordEngine engine);
 QString cancelStatement(RecordEngine engine);
 
 // The distinct non-empty values of `column` in the list (`where` from
-// listWhere), in order.
+// listWhere), in order; dates newest first.
 QString distinctStatement(const QString& where, const QString& column);
 
 } // namespace RecordSql
