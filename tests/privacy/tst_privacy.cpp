@@ -177,6 +177,9 @@ private slots:
     void purgeSelects_data();
     void purgeSelects();
     void interruptedPurgeDeletesOnlyCommittedFiles();
+    void purgeDeletesOnlyArchivedFiles_data();
+    void purgeDeletesOnlyArchivedFiles();
+    void copiedProgramFolderPurgesOnlyItsOwnImages();
     void unnamedArchiveImagesAreSwept_data();
     void unnamedArchiveImagesAreSwept();
     void startUpNoticeCountsUnnamedImages();
@@ -251,6 +254,7 @@ void TestPrivacy::purgeSelects() {
     RecordTestEnv env;
     addGuests(env);
     ImagePurge purge(env.recordDatabase->connect(), env.folder() + "journal");
+    purge.setArchiveFolders({env.folder() + "Archive/"});
     purge.setBatchSize(2); // several batches over five records
     ImagePurge::Selection s;
     s.types = types;
@@ -287,10 +291,122 @@ void TestPrivacy::interruptedPurgeDeletesOnlyCommittedFiles() {
     journal.close();
 
     ImagePurge purge(env.recordDatabase->connect(), journal.fileName());
+    purge.setArchiveFolders({env.folder() + "Archive/"});
     QCOMPARE(purge.finishInterrupted(), qint64(1));
     QVERIFY(!QFile::exists(imageOf(env, 3, "on")));
     QVERIFY(QFile::exists(imageOf(env, 2, "on")));
     QVERIFY(!journal.exists());
+}
+
+void TestPrivacy::purgeDeletesOnlyArchivedFiles_data() {
+    // What one edited record names (on a shared server anyone who may write
+    // KIMLIK could), as the record keeps it; "@" stands for the program
+    // folder. `target` is the file that must survive, or go.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("relative to the archive") << "kimlik7.jpg"
+                                             << "@Archive/kimlik7.jpg" << true;
+    QTest::newRow("an old record's full path") << "@Archive/kimlik7.jpg"
+                                               << "@Archive/kimlik7.jpg" << true;
+    QTest::newRow("a file outside the archive") << "@Config/Zenotra.keep"
+                                                << "@Config/Zenotra.keep" << false;
+    QTest::newRow("climbing out of the archive") << "../Config/Zenotra.keep"
+                                                 << "@Config/Zenotra.keep" << false;
+    QTest::newRow("climbing out of a full path") << "@Archive/../Config/Zenotra.keep"
+                                                 << "@Config/Zenotra.keep" << false;
+    QTest::newRow("a link in the archive to a file outside") << "kimlik-link.jpg"
+                                                             << "@Config/Zenotra.keep" << false;
+    QTest::newRow("through a linked folder in the archive") << "disari/Zenotra.keep"
+                                                            << "@Config/Zenotra.keep" << false;
+    QTest::newRow("the archive folder itself") << "@Archive"
+                                               << "@Archive" << false;
+}
+
+void TestPrivacy::purgeDeletesOnlyArchivedFiles() {
+    QFETCH(QString, stored);
+    QFETCH(QString, target);
+    QFETCH(bool, deleted);
+    RecordTestEnv env;
+    const QString home = env.folder();
+    stored.replace("@", home);
+    target.replace("@", home);
+    QVERIFY(QDir().mkpath(home + "Archive"));
+    QVERIFY(QDir().mkpath(home + "Config"));
+    for (const char* name : {"Archive/kimlik7.jpg", "Config/Zenotra.keep"}) {
+        QFile f(home + QLatin1String(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("jpeg");
+    }
+    if (stored.contains("link") || stored.contains("disari")) {
+#ifdef Q_OS_WIN
+        QSKIP("links need privileges on Windows");
+#else
+        QVERIFY(QFile::link(home + "Config/Zenotra.keep", home + "Archive/kimlik-link.jpg"));
+        QVERIFY(QFile::link(home + "Config", home + "Archive/disari"));
+#endif
+    }
+    env.sql("INSERT INTO KIMLIK (KIMLIKID, BELGETIPI, TARIH, ONYUZ) VALUES (1, 'PASAPORT', "
+            "'2026-01-01 00:00:00.000', '" +
+            stored + "')");
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace,
+                       [] { return QDateTime(kToday, QTime(9, 0)); });
+
+    const PrivacyGuard::Result result = guard.purge(guard.commandSelection({"PASAPORT"}, {}));
+    QCOMPARE(QFileInfo::exists(target), !deleted);
+    QCOMPARE(result.outcome.refused, qint64(deleted ? 0 : 1));
+    QCOMPARE(result.outcome.images, qint64(deleted ? 1 : 0));
+    // The record no longer names it either way.
+    QCOMPARE(env.sql("SELECT ONYUZ FROM KIMLIK").toString(), QString());
+    QFile record(result.recordFile);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(record.readAll())
+                 .contains(QStringLiteral("Arşiv klasörü dışını gösterdiği için silinmeyen "
+                                          "dosya sayısı: 1")),
+             !deleted);
+
+    // The journal of an interrupted purge names files as the records did: its
+    // replay refuses the same.
+    if (!deleted) {
+        QFile journal(guard.journalFile());
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(("1\t" + stored + "\n").toUtf8());
+        journal.close();
+        ImagePurge replay(env.recordDatabase->connect(), guard.journalFile());
+        replay.setArchiveFolders(guard.archiveFolders());
+        QCOMPARE(replay.finishInterrupted(), qint64(0));
+        QVERIFY(QFileInfo::exists(target));
+    }
+}
+
+void TestPrivacy::copiedProgramFolderPurgesOnlyItsOwnImages() {
+    // A program folder copied elsewhere holds the original's records: older
+    // ones name the original's images by their full path, newer ones their
+    // own archive's by a relative one.
+    RecordTestEnv original;
+    RecordTestEnv copy;
+    for (RecordTestEnv* env : {&original, &copy}) {
+        QVERIFY(QDir().mkpath(env->folder() + "Archive"));
+        for (const char* name : {"kimlik1.jpg", "kimlik2.jpg"}) {
+            QFile f(env->folder() + "Archive/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("jpeg");
+        }
+    }
+    copy.sql("INSERT INTO KIMLIK (KIMLIKID, BELGETIPI, TARIH, ONYUZ) VALUES "
+             "(1, 'PASAPORT', '2026-01-01 00:00:00.000', '" +
+             original.folder() +
+             "Archive/kimlik1.jpg'), "
+             "(2, 'PASAPORT', '2026-01-01 00:00:00.000', 'kimlik2.jpg')");
+    PrivacyGuard guard(copy.store, copy.settings, *copy.recordDatabase, copy.workspace,
+                       [] { return QDateTime(kToday, QTime(9, 0)); });
+    const PrivacyGuard::Result result = guard.purge(guard.commandSelection({"PASAPORT"}, {}));
+
+    QCOMPARE(result.outcome.refused, qint64(1));
+    QVERIFY(QFile::exists(original.folder() + "Archive/kimlik1.jpg"));
+    QVERIFY(QFile::exists(original.folder() + "Archive/kimlik2.jpg"));
+    QVERIFY(!QFile::exists(copy.folder() + "Archive/kimlik2.jpg"));
+    QVERIFY(QFile::exists(copy.folder() + "Archive/kimlik1.jpg"));
 }
 
 void TestPrivacy::unnamedArchiveImagesAreSwept_data() {

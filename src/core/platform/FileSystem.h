@@ -35,6 +35,9 @@ bool syncFolder(const QString& path);
 // the read-only flag says nothing about Program Files).
 bool isWritableFolder(const QString& folder);
 
+// Whether the file system takes "A" and "a" for the same name (Windows).
+bool namesIgnoreCase();
+
 } // namespace FileSystem
 
 } // namespace zenotra

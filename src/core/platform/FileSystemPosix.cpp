@@ -60,6 +60,10 @@ bool isWritableFolder(const QString& folder) {
     return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 }
 
+bool namesIgnoreCase() {
+    return false;
+}
+
 } // namespace FileSystem
 
 } // namespace zenotra

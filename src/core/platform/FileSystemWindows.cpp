@@ -86,6 +86,10 @@ bool isWritableFolder(const QString& folder) {
     return probe.open();
 }
 
+bool namesIgnoreCase() {
+    return true;
+}
+
 } // namespace FileSystem
 
 } // namespace zenotra

@@ -1,5 +1,6 @@
 #include "privacy/PrivacyGuard.h"
 
+#include "acquire/ArchivePath.h"
 #include "logging/LogCategories.h"
 #include "privacy/ArchiveSweep.h"
 #include "privacy/DestructionRecord.h"
@@ -204,6 +205,7 @@ PrivacyGuard::Result PrivacyGuard::purge(const ImagePurge::Selection& selection,
     Result result;
     const QString connection = connectionName.isEmpty() ? m_records.connect() : connectionName;
     ImagePurge live(connection, journalFile());
+    live.setArchiveFolders(archiveFolders());
     live.setProgress(progress);
     result.outcome = live.run(selection);
     if (const QDateTime cutoff = orphanCutoff(selection); cutoff.isValid())
@@ -220,6 +222,7 @@ PrivacyGuard::Result PrivacyGuard::purge(const ImagePurge::Selection& selection,
     record.removedRecords = result.outcome.removedRecords;
     record.leftovers = result.outcome.leftovers;
     record.orphans = result.outcome.orphans;
+    record.refused = result.outcome.refused;
     result.recordFile = record.write(m_store.programFolder() + QStringLiteral("Config/"));
     qCInfo(lcRecords) << "destroyed" << record.images << "images and"
                       << record.removedRecords.size() << "records";
@@ -240,9 +243,9 @@ QDateTime PrivacyGuard::orphanCutoff(const ImagePurge::Selection& selection) con
 }
 
 QStringList PrivacyGuard::archiveFolders() const {
-    QStringList folders{m_store.programFolder() + QStringLiteral("Archive/")};
-    if (!m_settings.archiveFolder.isEmpty())
-        folders.prepend(m_settings.archiveFolder);
+    QStringList folders{ArchivePath::of(m_settings).root(),
+                        m_store.programFolder() + QStringLiteral("Archive/")};
+    folders.removeDuplicates();
     return folders;
 }
 
@@ -258,12 +261,19 @@ QStringList PrivacyGuard::orphanedImages(const QString& connectionName,
 }
 
 bool PrivacyGuard::removeUnnamedImage(const QString& path) {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !QFileInfo::exists(path) ||
+        !ArchivePath::isArchivedFile(path, archiveFolders()))
         return false;
+    // A record may name it by its full path (older records) or relative to
+    // the archive folder.
+    const QString stored = ArchivePath::of(m_settings).stored(path);
     QSqlQuery q(QSqlDatabase::database(m_records.connect(), false));
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM KIMLIK WHERE ONYUZ = ? OR ARKAYUZ = ?"));
-    q.addBindValue(path);
-    q.addBindValue(path);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM KIMLIK WHERE ONYUZ IN (?, ?) OR "
+                             "ARKAYUZ IN (?, ?)"));
+    for (int i = 0; i < 2; ++i) {
+        q.addBindValue(path);
+        q.addBindValue(stored);
+    }
     if (!q.exec() || !q.next())
         RaiseUserError(QStringLiteral("Arşiv dosyasının kaydı denetlenemedi: ") +
                        QDir::toNativeSeparators(path));

@@ -89,7 +89,8 @@ public:
     // The status text that points to the destruction command; empty for none.
     static QString noArchiveNotice(qint64 records, qint64 orphans = 0);
 
-    // The archive folder in force and the program's own Archive/.
+    // The archive folder in force (without its dated part) and the program's
+    // own Archive/: the only places a purge deletes from.
     QStringList archiveFolders() const;
     // Archived images no record names, changed before `changedBefore` (an
     // invalid one: before orphanCutoff()). Raises EException.

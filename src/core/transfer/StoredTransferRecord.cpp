@@ -68,8 +68,13 @@ QVariantMap StoredTransferRecord::storedValues() {
             return values;
         const RecordListModel::Row row = list.currentValues();
         const QList<RecordColumn>& schema = RecordSchema::columns();
-        for (qsizetype i = 0; i < schema.size() && i < row.size(); ++i)
-            values.insert(schema.at(i).columnName(), row.at(i));
+        for (qsizetype i = 0; i < schema.size() && i < row.size(); ++i) {
+            const QString name = schema.at(i).columnName();
+            // The hotel program opens the image by its full path.
+            values.insert(name, RecordBinding::isImageColumn(name)
+                                    ? QVariant(m_binding.boxText(name, row.at(i)))
+                                    : row.at(i));
+        }
         return values;
     });
 }
