@@ -102,12 +102,12 @@ void TestSecretStore::quotedPasswordsSealedWhole_data() {
     QTest::addColumn<QString>("password"); // as the connection parser reads it
     QTest::newRow("double quotes with ;") << "Driver=QPSQL;Password=\"Gizli;Kalan\";Host=h"
                                           << "Gizli;Kalan";
-    QTest::newRow("single quotes, a doubled quote") << "Driver=QPSQL;Pwd='O''Kalan;x';Host=h"
-                                                    << "O'Kalan;x";
-    QTest::newRow("braces") << "Driver=QODBC;PWD={a;b=c};Server=s"
-                            << "a;b=c";
-    QTest::newRow("blanks around") << "Driver=QPSQL; Password = \" iki ; bos \" ;Host=h"
-                                   << " iki ; bos ";
+    QTest::newRow("single quotes, a doubled quote") << "Driver=QPSQL;Pwd='O''Kalan;Kuyruk';Host=h"
+                                                    << "O'Kalan;Kuyruk";
+    QTest::newRow("braces") << "Driver=QODBC;PWD={a;Sonraki=c};Server=s"
+                            << "a;Sonraki=c";
+    QTest::newRow("blanks around") << "Driver=QPSQL; Password = \" iki ; Bosluklu \" ;Host=h"
+                                   << " iki ; Bosluklu ";
     QTest::newRow("last part") << "Driver=QPSQL;Host=h;Password=\"son;\""
                                << "son;";
 }
