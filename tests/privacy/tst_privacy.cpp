@@ -1,5 +1,6 @@
 #include "RecordTestEnv.h"
 
+#include "acquire/ImageAcquisition.h"
 #include "privacy/DestructionRecord.h"
 #include "privacy/ImagePurge.h"
 #include "privacy/ImagePurgeForm.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -182,7 +184,9 @@ private slots:
     void copiedProgramFolderPurgesOnlyItsOwnImages();
     void unnamedArchiveImagesAreSwept_data();
     void unnamedArchiveImagesAreSwept();
-    void startUpNoticeCountsUnnamedImages();
+    void startUpSweepsUnnamedImages();
+    void deadReadsFolderGoesAtTheNextStart_data();
+    void deadReadsFolderGoesAtTheNextStart();
     void purgeFormCountsWithoutChangingAnything();
     void purgeFormDestroysTheChosenTypes();
     void specialCategoryStoredOnlyWhenKept_data();
@@ -459,18 +463,72 @@ void TestPrivacy::unnamedArchiveImagesAreSwept() {
                               .arg(gone.size())));
 }
 
-void TestPrivacy::startUpNoticeCountsUnnamedImages() {
+void TestPrivacy::startUpSweepsUnnamedImages() {
+    // No retention rule is set: without the start-up sweep the files no record
+    // names would stay forever.
     RecordTestEnv env;
-    archiveWithUnnamedFiles(env);
+    const Archive files = archiveWithUnnamedFiles(env);
     env.settings.noArchiveTypes = QStringList{"NÜFUS CUZDANI"};
     PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace,
                        [] { return QDateTime(kToday, QTime(9, 0)); });
     const QStringList notes = guard.databaseSteps();
-    QCOMPARE(notes.size(), 1);
-    QVERIFY2(notes.first().contains(QStringLiteral("(1 kayıt, hiçbir kayda ait olmayan 2 resim)")),
+    QCOMPARE(notes.size(), 2);
+    QVERIFY2(notes.first().startsWith(QStringLiteral("Saklama süresi dolan 2 resim ve 0 kayıt")),
              qPrintable(notes.first()));
-    // Counting deletes nothing.
-    QCOMPARE(guard.orphanedImages().size(), 2);
+    QVERIFY2(notes.last().contains(QStringLiteral("(1 kayıt)")), qPrintable(notes.last()));
+    QVERIFY(!QFile::exists(files.old40));
+    QVERIFY(!QFile::exists(files.old10));
+    // A read may not have saved the record naming a fresh file yet.
+    QVERIFY(QFile::exists(files.fresh));
+    QVERIFY(QFile::exists(files.foreign));
+    for (const Guest& g : kGuests)
+        QVERIFY(QFile::exists(imageOf(env, g.id, "on")));
+    QVERIFY(guard.orphanedImages().isEmpty());
+}
+
+void TestPrivacy::deadReadsFolderGoesAtTheNextStart_data() {
+    QTest::addColumn<QString>("reader"); // who holds the folder's lock
+    QTest::addColumn<bool>("removed");
+    // The folder is seconds old in every row: its age tells nothing.
+    QTest::newRow("a killed read's") << "dead" << true;
+    QTest::newRow("a live read's") << "live" << false;
+    QTest::newRow("made this moment, its lock not yet") << "none" << false;
+}
+
+void TestPrivacy::deadReadsFolderGoesAtTheNextStart() {
+    QFETCH(QString, reader);
+    QFETCH(bool, removed);
+    RecordTestEnv env;
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace);
+    const QString folder = guard.tempFolder() + "okuma-abc123";
+    QVERIFY(QDir().mkpath(folder));
+    QFile page(folder + "/Sayfa1.jpg");
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("T.C. kimlik kartı");
+    page.close();
+    const QString lockPath = folder + "/" + ImageAcquisition::readLockName();
+    QLockFile live(lockPath);
+    if (reader != "none")
+        QVERIFY(live.tryLock(0));
+    if (reader == "dead") {
+        // The lock as a process that was killed left it.
+        QFile held(lockPath);
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = held.readAll().split('\n');
+        held.close();
+        live.unlock();
+        QProcess ended;
+        ended.start(QStringLiteral(ZENOTRA_BIN_DIR "/purge_runner"), {});
+        QVERIFY(ended.waitForStarted(30000));
+        lines[0] = QByteArray::number(ended.processId());
+        QVERIFY(ended.waitForFinished(30000));
+        QVERIFY(held.open(QIODevice::WriteOnly));
+        held.write(lines.join('\n'));
+        held.close();
+    }
+
+    guard.emptyTemp();
+    QCOMPARE(QFileInfo::exists(folder), !removed);
 }
 
 void TestPrivacy::purgeFormCountsWithoutChangingAnything() {

@@ -1,6 +1,7 @@
 #include "privacy/PrivacyGuard.h"
 
 #include "acquire/ArchivePath.h"
+#include "acquire/ImageAcquisition.h"
 #include "logging/LogCategories.h"
 #include "privacy/ArchiveSweep.h"
 #include "privacy/DestructionRecord.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -125,15 +127,26 @@ void PrivacyGuard::emptyTemp() {
     const QDir temp(tempFolder());
     if (!temp.exists())
         return;
-    // A read's own folder that changed within the last minutes may belong to
-    // another program working on this folder (a command-line read beside the
-    // window); what a killed read left is older and goes.
-    const QDateTime recent = QDateTime::currentDateTime().addSecs(-qint64(5) * 60);
+    // A read's own folder may belong to another program working on this
+    // folder (a command-line read beside the window): its lock tells. What a
+    // killed read left (its page images, T.C. cards among them) goes now,
+    // whatever its age.
+    const QDateTime justMade = QDateTime::currentDateTime().addSecs(-60);
     for (const QFileInfo& entry : temp.entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                      QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.isDir() && entry.fileName().startsWith(QStringLiteral("okuma-")) &&
-            entry.lastModified() > recent)
-            continue;
+        if (entry.isDir() && !entry.isSymLink() &&
+            entry.fileName().startsWith(QStringLiteral("okuma-"))) {
+            const QString lockPath =
+                QDir(entry.filePath()).filePath(ImageAcquisition::readLockName());
+            // Between the folder and its lock a read is a moment old.
+            if (!QFileInfo::exists(lockPath) && entry.lastModified() > justMade)
+                continue;
+            QLockFile lock(lockPath);
+            lock.setStaleLockTime(0);
+            if (!lock.tryLock(0))
+                continue; // a live read's
+            lock.unlock();
+        }
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();
         else
@@ -200,7 +213,8 @@ QString PrivacyGuard::describe(const ImagePurge::Selection& s) {
 
 PrivacyGuard::Result PrivacyGuard::purge(const ImagePurge::Selection& selection,
                                          const QString& connectionName,
-                                         const std::function<void(qint64)>& progress) {
+                                         const std::function<void(qint64)>& progress,
+                                         bool sweepUnnamed) {
     const QMutexLocker lock(&m_purging);
     Result result;
     const QString connection = connectionName.isEmpty() ? m_records.connect() : connectionName;
@@ -208,7 +222,10 @@ PrivacyGuard::Result PrivacyGuard::purge(const ImagePurge::Selection& selection,
     live.setArchiveFolders(archiveFolders());
     live.setProgress(progress);
     result.outcome = live.run(selection);
-    if (const QDateTime cutoff = orphanCutoff(selection); cutoff.isValid())
+    QDateTime cutoff = orphanCutoff(selection);
+    if (!cutoff.isValid() && sweepUnnamed)
+        cutoff = orphanCutoff();
+    if (cutoff.isValid())
         result.outcome.orphans = ArchiveSweep::remove(orphanedImages(connection, cutoff));
     purgeBackups(selection);
     if (result.outcome.isEmpty())
@@ -361,7 +378,9 @@ void PrivacyGuard::trimLogs() {
 QStringList PrivacyGuard::databaseSteps(const QString& connectionName) {
     QStringList notes;
     clearSpecialCategory(connectionName);
-    const Result result = purge(retentionSelection(), connectionName);
+    // Images no record names belong to no guest the clerk could find: with no
+    // rule set they would stay forever.
+    const Result result = purge(retentionSelection(), connectionName, {}, true);
     if (!result.recordFile.isEmpty())
         notes << purgedText(result);
     const QString notice =
