@@ -6,6 +6,8 @@
 #include "acquire/ImageAcquisition.h"
 #include "acquire/LockedScanner.h"
 #include "acquire/Scanner.h"
+#include "logging/LogCategories.h"
+#include "platform/UserAccount.h"
 #include "printing/RegistrationCard.h"
 #include "privacy/PrivacyGuard.h"
 #include "privacy/RetentionScheduler.h"
@@ -266,11 +268,20 @@ void AppContext::releaseEngine() {
     }
 }
 
-std::unique_ptr<InstanceChannel> AppContext::makeInstanceChannel(const QString& windowClass) {
+std::unique_ptr<InstanceChannel> AppContext::makeInstanceChannel(const QString& windowClass,
+                                                                 const QString& programFolder) {
 #ifdef HAVE_ZENOTRA_LOCALSOCKET
-    return std::make_unique<LocalSocketChannel>(windowClass);
+    // Another user who could reach the lock or the socket first would receive
+    // every path handed over, or block every start.
+    const QString folder = UserAccount::privateFolder(programFolder + QStringLiteral("run"));
+    if (folder.isEmpty()) {
+        qCWarning(lcApp) << "no folder of this user's alone for the hand-off; none is offered";
+        return nullptr;
+    }
+    return std::make_unique<LocalSocketChannel>(windowClass, folder);
 #else
     Q_UNUSED(windowClass);
+    Q_UNUSED(programFolder);
     return nullptr;
 #endif
 }

@@ -72,7 +72,8 @@ public:
     // The one-copy lock and hand-off channel of this user's starts, named after
     // the main window's class, and the global hotkey (each null where the
     // platform offers none).
-    static std::unique_ptr<InstanceChannel> makeInstanceChannel(const QString& windowClass);
+    static std::unique_ptr<InstanceChannel> makeInstanceChannel(const QString& windowClass,
+                                                                const QString& programFolder);
     static std::unique_ptr<GlobalHotkey> makeHotkey();
 
     // One line each for the summary of `zenotra check`.

@@ -31,7 +31,7 @@ int runWindow(const QString& programFolder, const CommandLine& line) {
     if (!path.isEmpty())
         path = QFileInfo(path).absoluteFilePath();
     std::unique_ptr<InstanceChannel> channel =
-        AppContext::makeInstanceChannel(TFKimlikTara3::windowClass());
+        AppContext::makeInstanceChannel(TFKimlikTara3::windowClass(), programFolder);
     if (channel) {
         switch (SingleInstance(*channel).start(path)) {
         case SingleInstance::Outcome::HandedOff:

@@ -4,6 +4,7 @@
 #include "acquire/ImageAcquisition.h"
 #include "acquire/ImageFile.h"
 #include "acquire/PageGeometry.h"
+#include "platform/FileSystem.h"
 #include "settings/DataModule.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -110,6 +111,7 @@ private slots:
     void archiveNames();
     void archiveNeverReplacesWithinTwoSeconds();
     void archiveUsesDatedFolderOfLoadDay();
+    void archivedImageIsOnDiskBeforeItIsNamed();
     void loadImageFile_data();
     void loadImageFile();
     void loadImageByContent_data();
@@ -377,6 +379,32 @@ void TestImageAcquisition::archiveUsesDatedFolderOfLoadDay() {
     QCOMPARE(path, f.home + QStringLiteral("arsiv/2014/3/7/kimlik") +
                        QString::number((34 << 25) | (3 << 21) | (8 << 16) | 5) + ".jpg");
     QVERIFY(QFileInfo::exists(path));
+}
+
+void TestImageAcquisition::archivedImageIsOnDiskBeforeItIsNamed() {
+    // The record naming the image commits as soon as the archive call returns:
+    // by then the file's data and its folder entry must be synced.
+    Fixture f;
+    f.set(Keys::ArchivePath, f.home + QStringLiteral("arsiv"));
+    f.data.reloadSettings();
+    QStringList synced;
+    FileSystem::setSyncWatcher([&synced](const QString& path) { synced << path; });
+    f.workspace.setImage(ImageHolder::Orjinal, marked(4, 4));
+    const QString archived = f.acquisition.SaveArchiveJpeg(ImageHolder::Orjinal);
+    const QStringList ofSave = std::exchange(synced, {});
+    const QString work = f.acquisition.SaveWorkJpeg(ImageHolder::Orjinal);
+    synced.clear();
+    const QString moved = f.acquisition.moveToArchive(work);
+    FileSystem::setSyncWatcher({});
+
+    const QString folder = QFileInfo(archived).absolutePath();
+    for (const QStringList& calls : {ofSave, synced}) {
+        QVERIFY2(calls.size() >= 2, qPrintable(calls.join(", ")));
+        // The data first (the file under its temporary name), then the entry.
+        QCOMPARE(QFileInfo(calls.at(calls.size() - 2)).absolutePath(), folder);
+        QCOMPARE(QDir::cleanPath(calls.last()), folder);
+    }
+    QCOMPARE(QFileInfo(moved).absolutePath(), folder);
 }
 
 void TestImageAcquisition::loadImageFile_data() {

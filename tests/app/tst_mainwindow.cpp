@@ -670,11 +670,12 @@ void TestMainWindow::closingOnYesOnlyReleasesEngineSocketAndLock() {
     QFETCH(QMessageBox::StandardButton, button);
     const bool closes = button == QMessageBox::Yes;
     QTemporaryDir tmp;
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.path().toUtf8());
+    // The user's private runtime folder (a temporary folder is the user's alone).
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", tmp.path().toUtf8());
     // Outlives the window, as in the program.
     std::unique_ptr<InstanceChannel> channel =
-        AppContext::makeInstanceChannel(TFKimlikTara3::windowClass());
+        AppContext::makeInstanceChannel(TFKimlikTara3::windowClass(), tmp.path() + "/program/");
     Desk desk;
     QVERIFY(channel->tryBecomeFirst());
     desk.session->listen(*channel);
@@ -704,7 +705,10 @@ void TestMainWindow::closingOnYesOnlyReleasesEngineSocketAndLock() {
         socket.write(HandOffPayload::encode(tmp.path() + "/yok.png"));
         QTRY_COMPARE(answer, QByteArray("R"));
     }
-    qputenv("TMPDIR", oldTmp);
+    if (oldRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #include "platform/UserAccount.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -17,6 +20,8 @@ private slots:
     void nameComesFromTheSystemNotTheEnvironment();
     void protectedSecretRoundTrip_data();
     void protectedSecretRoundTrip();
+    void privateFolderIsTheUsersAlone_data();
+    void privateFolderIsTheUsersAlone();
 };
 
 void TestUserAccount::nameAndIdentity() {
@@ -76,6 +81,53 @@ void TestUserAccount::protectedSecretRoundTrip() {
     QByteArray damaged = wrapped;
     damaged[damaged.size() - 1] = char(damaged.back() ^ 0x55);
     QVERIFY(UserAccount::unprotect(damaged).isEmpty());
+#endif
+}
+
+void TestUserAccount::privateFolderIsTheUsersAlone_data() {
+    QTest::addColumn<QString>("runtime"); // XDG_RUNTIME_DIR: "private", "open", "link" or none
+    QTest::addColumn<bool>("runtimeUsed");
+    QTest::newRow("the user's runtime folder") << "private" << true;
+    QTest::newRow("a runtime folder open to others") << "open" << false;
+    QTest::newRow("a runtime folder that is a link") << "link" << false;
+    QTest::newRow("no runtime folder") << "" << false;
+}
+
+void TestUserAccount::privateFolderIsTheUsersAlone() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no runtime folder; the fallback's access list decides");
+#else
+    QFETCH(QString, runtime);
+    QFETCH(bool, runtimeUsed);
+    QTemporaryDir dir;
+    const QString runtimeFolder = dir.filePath("run");
+    QVERIFY(QDir().mkpath(runtimeFolder));
+    QVERIFY(QFile::setPermissions(runtimeFolder,
+                                  QFile::Permissions(runtime == "open" ? 0x7777 : 0x7700)));
+    if (runtime == "link")
+        QVERIFY(QFile::link(runtimeFolder, dir.filePath("link")));
+    const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR",
+                QFile::encodeName(dir.filePath(runtime == "link" ? "link" : "run")));
+    // The program folder's own, left open by a careless copy.
+    const QString fallback = dir.filePath("program/run");
+    QVERIFY(QDir().mkpath(fallback));
+    QVERIFY(QFile::setPermissions(fallback, QFile::Permissions(0x7777)));
+
+    const QString folder = UserAccount::privateFolder(fallback + "/");
+    if (old.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", old);
+    QCOMPARE(folder, runtimeUsed ? runtimeFolder : fallback);
+    QVERIFY(UserAccount::owns(folder));
+    QCOMPARE(QFile::permissions(folder) & QFile::Permissions(0x0077), QFile::Permissions());
+    // A link is never the user's own entry, whatever it leads to.
+    QVERIFY(QFile::link(folder, dir.filePath("elsewhere")));
+    QVERIFY(!UserAccount::owns(dir.filePath("elsewhere")));
 #endif
 }
 

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     RecordDatabase database(store, secrets, interaction);
     try {
         ImagePurge purge(database.connect(), folder + QStringLiteral("journal"));
+        purge.setArchiveFolders({folder + QStringLiteral("Archive/")});
         purge.setBatchSize(1);
         purge.setKeepGoing([] {
             std::printf("batch\n");

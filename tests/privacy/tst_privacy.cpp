@@ -1,5 +1,6 @@
 #include "RecordTestEnv.h"
 
+#include "acquire/ImageAcquisition.h"
 #include "platform/UserAccount.h"
 #include "privacy/DestructionRecord.h"
 #include "privacy/ImagePurge.h"
@@ -14,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -180,9 +182,14 @@ private slots:
     void purgeSelects_data();
     void purgeSelects();
     void interruptedPurgeDeletesOnlyCommittedFiles();
+    void purgeDeletesOnlyArchivedFiles_data();
+    void purgeDeletesOnlyArchivedFiles();
+    void copiedProgramFolderPurgesOnlyItsOwnImages();
     void unnamedArchiveImagesAreSwept_data();
     void unnamedArchiveImagesAreSwept();
-    void startUpNoticeCountsUnnamedImages();
+    void startUpSweepsUnnamedImages();
+    void deadReadsFolderGoesAtTheNextStart_data();
+    void deadReadsFolderGoesAtTheNextStart();
     void purgeFormCountsWithoutChangingAnything();
     void purgeFormDestroysTheChosenTypes();
     void specialCategoryStoredOnlyWhenKept_data();
@@ -255,6 +262,7 @@ void TestPrivacy::purgeSelects() {
     RecordTestEnv env;
     addGuests(env);
     ImagePurge purge(env.recordDatabase->connect(), env.folder() + "journal");
+    purge.setArchiveFolders({env.folder() + "Archive/"});
     purge.setBatchSize(2); // several batches over five records
     ImagePurge::Selection s;
     s.types = types;
@@ -291,10 +299,122 @@ void TestPrivacy::interruptedPurgeDeletesOnlyCommittedFiles() {
     journal.close();
 
     ImagePurge purge(env.recordDatabase->connect(), journal.fileName());
+    purge.setArchiveFolders({env.folder() + "Archive/"});
     QCOMPARE(purge.finishInterrupted(), qint64(1));
     QVERIFY(!QFile::exists(imageOf(env, 3, "on")));
     QVERIFY(QFile::exists(imageOf(env, 2, "on")));
     QVERIFY(!journal.exists());
+}
+
+void TestPrivacy::purgeDeletesOnlyArchivedFiles_data() {
+    // What one edited record names (on a shared server anyone who may write
+    // KIMLIK could), as the record keeps it; "@" stands for the program
+    // folder. `target` is the file that must survive, or go.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("relative to the archive") << "kimlik7.jpg"
+                                             << "@Archive/kimlik7.jpg" << true;
+    QTest::newRow("an old record's full path") << "@Archive/kimlik7.jpg"
+                                               << "@Archive/kimlik7.jpg" << true;
+    QTest::newRow("a file outside the archive") << "@Config/Zenotra.keep"
+                                                << "@Config/Zenotra.keep" << false;
+    QTest::newRow("climbing out of the archive") << "../Config/Zenotra.keep"
+                                                 << "@Config/Zenotra.keep" << false;
+    QTest::newRow("climbing out of a full path") << "@Archive/../Config/Zenotra.keep"
+                                                 << "@Config/Zenotra.keep" << false;
+    QTest::newRow("a link in the archive to a file outside") << "kimlik-link.jpg"
+                                                             << "@Config/Zenotra.keep" << false;
+    QTest::newRow("through a linked folder in the archive") << "disari/Zenotra.keep"
+                                                            << "@Config/Zenotra.keep" << false;
+    QTest::newRow("the archive folder itself") << "@Archive"
+                                               << "@Archive" << false;
+}
+
+void TestPrivacy::purgeDeletesOnlyArchivedFiles() {
+    QFETCH(QString, stored);
+    QFETCH(QString, target);
+    QFETCH(bool, deleted);
+    RecordTestEnv env;
+    const QString home = env.folder();
+    stored.replace("@", home);
+    target.replace("@", home);
+    QVERIFY(QDir().mkpath(home + "Archive"));
+    QVERIFY(QDir().mkpath(home + "Config"));
+    for (const char* name : {"Archive/kimlik7.jpg", "Config/Zenotra.keep"}) {
+        QFile f(home + QLatin1String(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("jpeg");
+    }
+    if (stored.contains("link") || stored.contains("disari")) {
+#ifdef Q_OS_WIN
+        QSKIP("links need privileges on Windows");
+#else
+        QVERIFY(QFile::link(home + "Config/Zenotra.keep", home + "Archive/kimlik-link.jpg"));
+        QVERIFY(QFile::link(home + "Config", home + "Archive/disari"));
+#endif
+    }
+    env.sql("INSERT INTO KIMLIK (KIMLIKID, BELGETIPI, TARIH, ONYUZ) VALUES (1, 'PASAPORT', "
+            "'2026-01-01 00:00:00.000', '" +
+            stored + "')");
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace,
+                       [] { return QDateTime(kToday, QTime(9, 0)); });
+
+    const PrivacyGuard::Result result = guard.purge(guard.commandSelection({"PASAPORT"}, {}));
+    QCOMPARE(QFileInfo::exists(target), !deleted);
+    QCOMPARE(result.outcome.refused, qint64(deleted ? 0 : 1));
+    QCOMPARE(result.outcome.images, qint64(deleted ? 1 : 0));
+    // The record no longer names it either way.
+    QCOMPARE(env.sql("SELECT ONYUZ FROM KIMLIK").toString(), QString());
+    QFile record(result.recordFile);
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(record.readAll())
+                 .contains(QStringLiteral("Arşiv klasörü dışını gösterdiği için silinmeyen "
+                                          "dosya sayısı: 1")),
+             !deleted);
+
+    // The journal of an interrupted purge names files as the records did: its
+    // replay refuses the same.
+    if (!deleted) {
+        QFile journal(guard.journalFile());
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(("1\t" + stored + "\n").toUtf8());
+        journal.close();
+        ImagePurge replay(env.recordDatabase->connect(), guard.journalFile());
+        replay.setArchiveFolders(guard.archiveFolders());
+        QCOMPARE(replay.finishInterrupted(), qint64(0));
+        QVERIFY(QFileInfo::exists(target));
+    }
+}
+
+void TestPrivacy::copiedProgramFolderPurgesOnlyItsOwnImages() {
+    // A program folder copied elsewhere holds the original's records: older
+    // ones name the original's images by their full path, newer ones their
+    // own archive's by a relative one.
+    RecordTestEnv original;
+    RecordTestEnv copy;
+    for (RecordTestEnv* env : {&original, &copy}) {
+        QVERIFY(QDir().mkpath(env->folder() + "Archive"));
+        for (const char* name : {"kimlik1.jpg", "kimlik2.jpg"}) {
+            QFile f(env->folder() + "Archive/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("jpeg");
+        }
+    }
+    copy.sql("INSERT INTO KIMLIK (KIMLIKID, BELGETIPI, TARIH, ONYUZ) VALUES "
+             "(1, 'PASAPORT', '2026-01-01 00:00:00.000', '" +
+             original.folder() +
+             "Archive/kimlik1.jpg'), "
+             "(2, 'PASAPORT', '2026-01-01 00:00:00.000', 'kimlik2.jpg')");
+    PrivacyGuard guard(copy.store, copy.settings, *copy.recordDatabase, copy.workspace,
+                       [] { return QDateTime(kToday, QTime(9, 0)); });
+    const PrivacyGuard::Result result = guard.purge(guard.commandSelection({"PASAPORT"}, {}));
+
+    QCOMPARE(result.outcome.refused, qint64(1));
+    QVERIFY(QFile::exists(original.folder() + "Archive/kimlik1.jpg"));
+    QVERIFY(QFile::exists(original.folder() + "Archive/kimlik2.jpg"));
+    QVERIFY(!QFile::exists(copy.folder() + "Archive/kimlik2.jpg"));
+    QVERIFY(QFile::exists(copy.folder() + "Archive/kimlik1.jpg"));
 }
 
 void TestPrivacy::unnamedArchiveImagesAreSwept_data() {
@@ -347,18 +467,72 @@ void TestPrivacy::unnamedArchiveImagesAreSwept() {
                               .arg(gone.size())));
 }
 
-void TestPrivacy::startUpNoticeCountsUnnamedImages() {
+void TestPrivacy::startUpSweepsUnnamedImages() {
+    // No retention rule is set: without the start-up sweep the files no record
+    // names would stay forever.
     RecordTestEnv env;
-    archiveWithUnnamedFiles(env);
+    const Archive files = archiveWithUnnamedFiles(env);
     env.settings.noArchiveTypes = QStringList{"NÜFUS CUZDANI"};
     PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace,
                        [] { return QDateTime(kToday, QTime(9, 0)); });
     const QStringList notes = guard.databaseSteps();
-    QCOMPARE(notes.size(), 1);
-    QVERIFY2(notes.first().contains(QStringLiteral("(1 kayıt, hiçbir kayda ait olmayan 2 resim)")),
+    QCOMPARE(notes.size(), 2);
+    QVERIFY2(notes.first().startsWith(QStringLiteral("Saklama süresi dolan 2 resim ve 0 kayıt")),
              qPrintable(notes.first()));
-    // Counting deletes nothing.
-    QCOMPARE(guard.orphanedImages().size(), 2);
+    QVERIFY2(notes.last().contains(QStringLiteral("(1 kayıt)")), qPrintable(notes.last()));
+    QVERIFY(!QFile::exists(files.old40));
+    QVERIFY(!QFile::exists(files.old10));
+    // A read may not have saved the record naming a fresh file yet.
+    QVERIFY(QFile::exists(files.fresh));
+    QVERIFY(QFile::exists(files.foreign));
+    for (const Guest& g : kGuests)
+        QVERIFY(QFile::exists(imageOf(env, g.id, "on")));
+    QVERIFY(guard.orphanedImages().isEmpty());
+}
+
+void TestPrivacy::deadReadsFolderGoesAtTheNextStart_data() {
+    QTest::addColumn<QString>("reader"); // who holds the folder's lock
+    QTest::addColumn<bool>("removed");
+    // The folder is seconds old in every row: its age tells nothing.
+    QTest::newRow("a killed read's") << "dead" << true;
+    QTest::newRow("a live read's") << "live" << false;
+    QTest::newRow("made this moment, its lock not yet") << "none" << false;
+}
+
+void TestPrivacy::deadReadsFolderGoesAtTheNextStart() {
+    QFETCH(QString, reader);
+    QFETCH(bool, removed);
+    RecordTestEnv env;
+    PrivacyGuard guard(env.store, env.settings, *env.recordDatabase, env.workspace);
+    const QString folder = guard.tempFolder() + "okuma-abc123";
+    QVERIFY(QDir().mkpath(folder));
+    QFile page(folder + "/Sayfa1.jpg");
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("T.C. kimlik kartı");
+    page.close();
+    const QString lockPath = folder + "/" + ImageAcquisition::readLockName();
+    QLockFile live(lockPath);
+    if (reader != "none")
+        QVERIFY(live.tryLock(0));
+    if (reader == "dead") {
+        // The lock as a process that was killed left it.
+        QFile held(lockPath);
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = held.readAll().split('\n');
+        held.close();
+        live.unlock();
+        QProcess ended;
+        ended.start(QStringLiteral(ZENOTRA_BIN_DIR "/purge_runner"), {});
+        QVERIFY(ended.waitForStarted(30000));
+        lines[0] = QByteArray::number(ended.processId());
+        QVERIFY(ended.waitForFinished(30000));
+        QVERIFY(held.open(QIODevice::WriteOnly));
+        held.write(lines.join('\n'));
+        held.close();
+    }
+
+    guard.emptyTemp();
+    QCOMPARE(QFileInfo::exists(folder), !removed);
 }
 
 void TestPrivacy::purgeFormCountsWithoutChangingAnything() {

@@ -27,6 +27,7 @@ private slots:
     void longValuesAreNeverCutSilently_data();
     void longValuesAreNeverCutSilently();
     void showRecordFillsPanelAndViews();
+    void archiveImagesAreNamedRelativeToTheArchive();
     void deleteAndRestoreAskExactly();
     void togglePartsPerEngine();
     void alterTableAddsDroppedColumn();
@@ -296,6 +297,41 @@ void TestRecordStore::showRecordFillsPanelAndViews() {
     QCOMPARE(env->workspace.image(ImageHolder::On).size(), QSize(8, 6));
     QVERIFY(env->workspace.image(ImageHolder::Arka).isNull());
     QVERIFY(env->interaction.messages.isEmpty());
+}
+
+void TestRecordStore::archiveImagesAreNamedRelativeToTheArchive() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    RecordTable& t = *env->table;
+    RecordBinding& b = *env->binding;
+    FieldPanel& p = env->panel();
+    env->settings.archiveRoot = env->folder() + "Arsiv/";
+    QVERIFY(QDir().mkpath(env->folder() + "Arsiv/2026/12/16"));
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString front = env->folder() + "Arsiv/2026/12/16/kimlik1.jpg";
+    const QString back = env->dir.filePath("elle/secilen.png"); // not in the archive
+    QVERIFY(QDir().mkpath(QFileInfo(back).absolutePath()));
+    QVERIFY(image.save(front) && image.save(back));
+    p.setText("EDIT_ONYUZ", front);
+    p.setText("EDIT_ARKAYUZ", back);
+    b.SaveRecord();
+    QCOMPARE(env->sql("SELECT ONYUZ FROM KIMLIK").toString(),
+             QStringLiteral("2026/12/16/kimlik1.jpg"));
+    QCOMPARE(env->sql("SELECT ARKAYUZ FROM KIMLIK").toString(), back);
+
+    // The image view, printing and the transfer see the full path; a record
+    // of an older version keeps its full path and reads as before.
+    for (const QString& stored : {QStringLiteral("2026/12/16/kimlik1.jpg"), front}) {
+        env->sql("UPDATE KIMLIK SET ONYUZ = '" + stored + "'");
+        t.RefreshRecordList();
+        b.ClearPanel();
+        b.ShowRecord();
+        QCOMPARE(p.text("EDIT_ONYUZ"), front);
+        QCOMPARE(p.text("EDIT_ARKAYUZ"), back);
+        QCOMPARE(env->workspace.image(ImageHolder::On).size(), QSize(8, 6));
+        QCOMPARE(b.boxText("ONYUZ", stored), front);
+    }
 }
 
 void TestRecordStore::deleteAndRestoreAskExactly() {

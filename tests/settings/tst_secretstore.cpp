@@ -1,3 +1,4 @@
+#include "records/RecordConnection.h"
 #include "settings/IniFile.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingsStore.h"
@@ -5,6 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <latch>
+#include <thread>
+#include <vector>
 
 using namespace zenotra;
 
@@ -16,6 +21,9 @@ private slots:
     void hashedPasswordComparison();
     void connectionPasswordRoundTrip();
     void plainAndForeignConnectionStrings();
+    void quotedPasswordsSealedWhole_data();
+    void quotedPasswordsSealedWhole();
+    void simultaneousFirstStartsShareOneKey();
     void secretsSealedWhenSettingsWritten();
 };
 
@@ -87,6 +95,73 @@ void TestSecretStore::plainAndForeignConnectionStrings() {
     const QString sealed = secrets.protectConnectionString(plain);
     QCOMPARE(elsewhere.revealConnectionString(sealed),
              QStringLiteral("Driver=QPSQL;Pwd=;Data Source=db"));
+}
+
+void TestSecretStore::quotedPasswordsSealedWhole_data() {
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("password"); // as the connection parser reads it
+    QTest::newRow("double quotes with ;") << "Driver=QPSQL;Password=\"Gizli;Kalan\";Host=h"
+                                          << "Gizli;Kalan";
+    QTest::newRow("single quotes, a doubled quote") << "Driver=QPSQL;Pwd='O''Kalan;Kuyruk';Host=h"
+                                                    << "O'Kalan;Kuyruk";
+    QTest::newRow("braces") << "Driver=QODBC;PWD={a;Sonraki=c};Server=s"
+                            << "a;Sonraki=c";
+    QTest::newRow("blanks around") << "Driver=QPSQL; Password = \" iki ; Bosluklu \" ;Host=h"
+                                   << " iki ; Bosluklu ";
+    QTest::newRow("last part") << "Driver=QPSQL;Host=h;Password=\"son;\""
+                               << "son;";
+}
+
+void TestSecretStore::quotedPasswordsSealedWhole() {
+    QFETCH(QString, connection);
+    QFETCH(QString, password);
+    QTemporaryDir dir;
+    SecretStore secrets(dir.filePath("keys"));
+    auto passwordOf = [](const QString& text) {
+        for (const auto& part : connectionStringParts(text)) {
+            if (part.first.compare("Password", Qt::CaseInsensitive) == 0 ||
+                part.first.compare("Pwd", Qt::CaseInsensitive) == 0)
+                return part.second;
+        }
+        return QString();
+    };
+    QCOMPARE(passwordOf(connection), password);
+
+    const QString sealed = secrets.protectConnectionString(connection);
+    const QString parts = password.split(u';').last().trimmed();
+    QVERIFY2(parts.isEmpty() || !sealed.contains(parts), qPrintable(sealed));
+    QVERIFY(passwordOf(sealed).startsWith(SecretStore::protectedPrefix()));
+    QCOMPARE(connectionStringParts(sealed).size(), connectionStringParts(connection).size());
+    QCOMPARE(passwordOf(secrets.revealConnectionString(sealed)), password);
+    QCOMPARE(connectionStringParts(secrets.revealConnectionString(sealed)),
+             connectionStringParts(connection));
+}
+
+void TestSecretStore::simultaneousFirstStartsShareOneKey() {
+    // Several first starts seal their password at the same moment: every
+    // sealed value must open with the one key left on disk.
+    constexpr int kStarts = 8;
+    for (int round = 0; round < 5; ++round) {
+        QTemporaryDir dir;
+        QStringList sealed(kStarts);
+        std::latch ready(kStarts);
+        std::vector<std::thread> starts;
+        for (int i = 0; i < kStarts; ++i) {
+            starts.emplace_back([&, i] {
+                SecretStore secrets(dir.filePath("keys"));
+                ready.arrive_and_wait();
+                sealed[i] = secrets.protectConnectionString("Driver=QPSQL;Password=pg-sir");
+            });
+        }
+        for (std::thread& start : starts)
+            start.join();
+        SecretStore later(dir.filePath("keys"));
+        for (const QString& value : std::as_const(sealed)) {
+            QVERIFY(value.contains(SecretStore::protectedPrefix()));
+            QCOMPARE(later.revealConnectionString(value),
+                     QStringLiteral("Driver=QPSQL;Password=pg-sir"));
+        }
+    }
 }
 
 void TestSecretStore::secretsSealedWhenSettingsWritten() {

@@ -39,6 +39,7 @@ private slots:
     void fileEncodings_data();
     void fileEncodings();
     void valueTheCodePageLacksIsRefused();
+    void encodingThatCannotBeToldIsReported();
     void programFolderWithForeignLetters();
     void changedFileIsReadAgain();
     void sameFailureShownOnce();
@@ -305,6 +306,23 @@ void TestSettingsStore::fileEncodings_data() {
     QTest::newRow("Windows-1254 as before")
         << QByteArray("[Yedekleme]\r\nAc\xFDl\xFDsta Otomatik Yedekleme Aktif=1\r\n") << "1"
         << QByteArray("[Yedekleme]\r\nAc\xFDl\xFDsta Otomatik Yedekleme Aktif=1\r\n") + tail;
+    // Notepad's "Unicode" and "Unicode big endian".
+    const QString utf16Text =
+        QStringLiteral("[Yedekleme]\r\nAcılısta Otomatik Yedekleme Aktif=1\r\n");
+    QByteArray little("\xFF\xFE");
+    QByteArray big("\xFE\xFF");
+    for (const QChar c : utf16Text) {
+        little += char(c.unicode() & 0xFF);
+        little += char(c.unicode() >> 8);
+        big += char(c.unicode() >> 8);
+        big += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("UTF-16 little endian with mark")
+        << little << "1"
+        << QByteArray("[Yedekleme]\r\nAc\xFDl\xFDsta Otomatik Yedekleme Aktif=1\r\n") + tail;
+    QTest::newRow("UTF-16 big endian with mark")
+        << big << "1"
+        << QByteArray("[Yedekleme]\r\nAc\xFDl\xFDsta Otomatik Yedekleme Aktif=1\r\n") + tail;
     QTest::newRow("ASCII with mark")
         << QByteArray("\xEF\xBB\xBF[Yedekleme]\r\nAcilista Otomatik Yedekleme Aktif=1\r\n") << "0"
         << QByteArray("[Yedekleme]\r\nAcilista Otomatik Yedekleme Aktif=1\r\n"
@@ -339,6 +357,24 @@ void TestSettingsStore::valueTheCodePageLacksIsRefused() {
     // WriteSetting refuses as well, silently.
     store.write(QStringLiteral("Common"), QStringLiteral("Default Scanner"), QStringLiteral("Ω"));
     QCOMPARE(readBytes(store.settingsFile()), before);
+}
+
+void TestSettingsStore::encodingThatCannotBeToldIsReported() {
+    // UTF-16 whose mark was lost: read as Windows-1254 its keys would seem
+    // missing, and defaults (an empty database elsewhere) written over it.
+    SettingsStore store(home(), &m_ui);
+    const QByteArray file("[\0C\0o\0m\0m\0o\0n\0]\0\r\0\n\0", 22);
+    writeBytes(store.settingsFile(), file);
+    QCOMPARE(store.text(QStringLiteral("Common"), QStringLiteral("Tarih Ayiraci"), "."),
+             QStringLiteral("."));
+    QCOMPARE(readBytes(store.settingsFile()), file);
+    QCOMPARE(m_ui.messages.size(), 1);
+    QVERIFY2(m_ui.messages.first().contains(QStringLiteral("kodlaması anlaşılamıyor")),
+             qPrintable(m_ui.messages.first()));
+    IniFile ini;
+    QString why;
+    QVERIFY(!ini.load(store.settingsFile(), &why));
+    QVERIFY(!why.isEmpty());
 }
 
 void TestSettingsStore::programFolderWithForeignLetters() {

@@ -2,6 +2,8 @@
 #include "shell/RunningCopy.h"
 #include "workspace/FieldPanel.h"
 
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace zenotra;
@@ -59,6 +61,7 @@ private slots:
     void handOffAnswersOnlyWhenTheReadEnded();
     void duringAReadNothingNewStarts();
     void missingFileIsAnsweredWithoutARead();
+    void relativePathIsRefused();
     void hotkeyTransfersListedTypesOnce_data();
     void hotkeyTransfersListedTypesOnce();
 };
@@ -110,6 +113,20 @@ void TestRunningCopy::missingFileIsAnsweredWithoutARead() {
     desk.copy.handOffReceived(QStringLiteral("/yok/kimlik.png"), desk.answerSink());
     QCOMPARE(desk.answers, QList<Answer>{Answer::Read});
     QCOMPARE(desk.window.calls, QStringList({"restore", "front"}));
+}
+
+void TestRunningCopy::relativePathIsRefused() {
+    // A file of that name in the running copy's working folder, that the
+    // sender never meant.
+    QTemporaryFile here(QStringLiteral("kimlik-XXXXXX.png"));
+    QVERIFY(here.open());
+    const QString relative = QFileInfo(here.fileName()).fileName();
+    for (const QString& path : {relative, QStringLiteral("./") + relative}) {
+        Desk desk;
+        desk.copy.handOffReceived(path, desk.answerSink());
+        QCOMPARE(desk.answers, QList<Answer>{Answer::Refused});
+        QCOMPARE(desk.window.calls, QStringList());
+    }
 }
 
 void TestRunningCopy::hotkeyTransfersListedTypesOnce_data() {

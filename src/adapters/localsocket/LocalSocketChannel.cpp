@@ -4,24 +4,17 @@
 #include "platform/UserAccount.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QTimer>
 
 namespace zenotra {
 
 namespace {
-
-QString userName() {
-    QString user = UserAccount::name();
-    // The name becomes part of a file name.
-    for (QChar& c : user) {
-        if (!c.isLetterOrNumber() && c != u'_' && c != u'-' && c != u'.')
-            c = u'_';
-    }
-    return user;
-}
 
 void writeAnswer(QLocalSocket* socket, HandOffPayload::Answer answer) {
     const char byte = static_cast<char>(answer);
@@ -32,16 +25,28 @@ void writeAnswer(QLocalSocket* socket, HandOffPayload::Answer answer) {
 
 } // namespace
 
-LocalSocketChannel::LocalSocketChannel(const QString& windowClass)
-    : m_name(windowClass + u'-' + userName()) {}
+LocalSocketChannel::LocalSocketChannel(const QString& windowClass, const QString& folder)
+    : m_name(windowClass + u'-' + UserAccount::sessionName()), m_folder(folder),
+      m_serverName(QDir(folder).filePath(m_name)) {}
 
 LocalSocketChannel::~LocalSocketChannel() {
     close();
 }
 
 QString LocalSocketChannel::lockFilePath() const {
-    return QDir::temp().filePath(m_name + QStringLiteral(".lock"));
+    return QDir(m_folder).filePath(m_name + QStringLiteral(".lock"));
 }
+
+namespace {
+
+// An entry that is there and not this user's own (or is a link): someone
+// else put it in place.
+bool isForeign(const QString& path) {
+    const QFileInfo entry(path);
+    return (entry.exists() || entry.isSymLink()) && !UserAccount::owns(path);
+}
+
+} // namespace
 
 bool LocalSocketChannel::tryBecomeFirst() {
     if (m_lock && m_lock->isLocked())
@@ -50,6 +55,12 @@ bool LocalSocketChannel::tryBecomeFirst() {
         m_lock = std::make_unique<QLockFile>(lockFilePath());
         // A running copy holds its lock for days: only a dead holder makes it stale.
         m_lock->setStaleLockTime(0);
+    }
+    if (isForeign(lockFilePath())) {
+        // The folder is the user's: what another put there may go.
+        qCWarning(lcApp) << "a lock file not of this user's was refused and removed";
+        if (!QFile::remove(lockFilePath()))
+            return false;
     }
     if (m_lock->tryLock(0))
         return true;
@@ -62,10 +73,11 @@ bool LocalSocketChannel::listen(Receiver receiver) {
     m_receiver = std::move(receiver);
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // The lock is ours, so a socket of that name was left by a copy that died.
-    QLocalServer::removeServer(m_name);
-    if (!m_server->listen(m_name)) {
-        qCWarning(lcApp) << "hand-off socket" << m_name
+    // The lock is ours, so a socket of that name was left by a copy that died
+    // (or put there by someone else).
+    QLocalServer::removeServer(m_serverName);
+    if (!m_server->listen(m_serverName)) {
+        qCWarning(lcApp) << "hand-off socket" << m_serverName
                          << "cannot listen:" << m_server->errorString();
         m_server.reset();
         return false;
@@ -79,6 +91,13 @@ bool LocalSocketChannel::listen(Receiver receiver) {
 void LocalSocketChannel::accept() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A sender that stops half-way must not hold the running copy's socket.
+        QTimer::singleShot(m_stallLimitMs, socket, [socket] {
+            if (socket->property("handled").toBool())
+                return;
+            qCWarning(lcApp) << "a hand-off that stalled half-way was dropped";
+            socket->abort();
+        });
         auto received = std::make_shared<QByteArray>();
         QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, received] {
             if (socket->property("handled").toBool())
@@ -109,8 +128,12 @@ void LocalSocketChannel::accept() {
 }
 
 std::optional<HandOffPayload::Answer> LocalSocketChannel::send(const QString& path, int timeoutMs) {
+    if (isForeign(m_serverName)) {
+        qCWarning(lcApp) << "a hand-off socket not of this user's was refused";
+        return std::nullopt;
+    }
     QLocalSocket socket;
-    socket.connectToServer(m_name);
+    socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(qMin(timeoutMs, 2000)))
         return std::nullopt;
     const QByteArray block = HandOffPayload::encode(path);

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 namespace zenotra {
@@ -138,13 +139,27 @@ QString ImageAcquisition::workFile(const QString& name) {
         if (!folder->isValid())
             RaiseUserError(QStringLiteral("Okuma için geçici klasör oluşturulamadı: %1 (%2)")
                                .arg(QDir::toNativeSeparators(temp), folder->errorString()));
+        // Held while the read lives: the next start removes a folder whose
+        // lock no live process holds (a killed read's page images), and only
+        // such a folder.
+        auto lock = std::make_unique<QLockFile>(folder->filePath(readLockName()));
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0))
+            RaiseUserError(QStringLiteral("Okuma için geçici klasör oluşturulamadı: %1")
+                               .arg(QDir::toNativeSeparators(folder->path())));
         m_workFolder = std::move(folder);
+        m_workLock = std::move(lock);
     }
     return m_workFolder->filePath(name);
 }
 
 void ImageAcquisition::removeWorkFiles() {
+    m_workLock.reset();
     m_workFolder.reset();
+}
+
+QString ImageAcquisition::readLockName() {
+    return QStringLiteral("okuma.kilit");
 }
 
 QString ImageAcquisition::ocrImagePath() {

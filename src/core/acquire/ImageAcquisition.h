@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QLockFile;
 class QTemporaryDir;
 
 namespace zenotra {
@@ -100,6 +101,8 @@ public:
     QString workFile(const QString& name);
     // Removes the running read's work folder and everything in it.
     void removeWorkFiles();
+    // The lock file a read holds in its work folder ("okuma-…") while it lives.
+    static QString readLockName();
 
 private:
     QString archiveFolder() const;
@@ -110,6 +113,7 @@ private:
     Scanner* m_scanner;
     Clock m_now;
     std::unique_ptr<QTemporaryDir> m_workFolder;
+    std::unique_ptr<QLockFile> m_workLock; // held in m_workFolder while the read lives
     int m_ocrDivisor = 1;
     int m_workPages = 0;
 };

@@ -1,5 +1,7 @@
 #include "acquire/ImageFile.h"
 
+#include "platform/FileSystem.h"
+
 #include "acquire/LeptonicaImage.h"
 #include "workspace/EException.h"
 
@@ -251,13 +253,27 @@ void replace(const QImage& image, const QString& path, const QString& extension)
 
 QString writeUnique(const QByteArray& data, const QString& folder, const QString& baseName,
                     const QString& suffix) {
-    QDir().mkpath(folder);
     const QString dir = folder.endsWith(u'/') ? folder : folder + u'/';
+    // The folders made now (a dated archive's day) need their own entries on disk.
+    QStringList made;
+    for (QString up = QDir::cleanPath(dir); !up.isEmpty() && !QFileInfo::exists(up);) {
+        made.prepend(up);
+        const QString parent = QFileInfo(up).path();
+        if (parent == up)
+            break;
+        up = parent;
+    }
+    QDir().mkpath(folder);
     QTemporaryFile temp(dir + QStringLiteral(".yaziliyor-XXXXXX"));
     if (!temp.open() || temp.write(data) != data.size() || !temp.flush())
         RaiseUserError(QStringLiteral("Resim arşive yazılamadı: %1 (%2)")
                            .arg(QDir::toNativeSeparators(dir), temp.errorString()));
     temp.close();
+    // The record that names the file commits after this returns: a power loss
+    // must not leave it naming an empty file.
+    if (!FileSystem::syncFile(temp.fileName()))
+        RaiseUserError(QStringLiteral("Resim arşive yazılamadı: %1 (diske yazılamadı)")
+                           .arg(QDir::toNativeSeparators(dir)));
     // Renaming never replaces an existing file, so a name taken meanwhile by
     // another writer just moves us on to the next suffix.
     for (int n = 1; n <= 10'000; ++n) {
@@ -269,6 +285,11 @@ QString writeUnique(const QByteArray& data, const QString& folder, const QString
             // The temporary file's own mode (the user's alone) stays: an
             // archived image is a guest's data.
             temp.setAutoRemove(false);
+            for (const QString& created : std::as_const(made))
+                FileSystem::syncFolder(QFileInfo(created).path());
+            if (!FileSystem::syncFolder(dir))
+                RaiseUserError(QStringLiteral("Resim arşive yazılamadı: %1 (diske yazılamadı)")
+                                   .arg(QDir::toNativeSeparators(dir)));
             return name;
         }
         if (!QFileInfo::exists(name))

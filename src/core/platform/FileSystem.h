@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace zenotra {
 
 // The file system calls whose forms differ between Linux and Windows. One
@@ -30,10 +32,16 @@ bool syncFile(const QString& path);
 // Writes a folder's entries (a file renamed into it) through to the disk; true
 // where the file system journals them by itself.
 bool syncFolder(const QString& path);
+// Hears every path syncFile and syncFolder are asked for, before the call;
+// for tests that prove data is on disk before something depends on it.
+void setSyncWatcher(std::function<void(const QString& path)> watcher);
 
 // Whether this user may create files in `folder` (Windows answers by trying:
 // the read-only flag says nothing about Program Files).
 bool isWritableFolder(const QString& folder);
+
+// Whether the file system takes "A" and "a" for the same name (Windows).
+bool namesIgnoreCase();
 
 } // namespace FileSystem
 

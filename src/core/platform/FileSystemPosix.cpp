@@ -48,16 +48,37 @@ bool replaceFile(const QString& source, const QString& target, QString* error) {
     return false;
 }
 
+namespace {
+
+std::function<void(const QString&)>& syncWatcher() {
+    static std::function<void(const QString&)> watcher;
+    return watcher;
+}
+
+} // namespace
+
+void setSyncWatcher(std::function<void(const QString& path)> watcher) {
+    syncWatcher() = std::move(watcher);
+}
+
 bool syncFile(const QString& path) {
+    if (syncWatcher())
+        syncWatcher()(path);
     return syncPath(path, O_RDONLY);
 }
 
 bool syncFolder(const QString& path) {
+    if (syncWatcher())
+        syncWatcher()(path);
     return syncPath(path, O_RDONLY | O_DIRECTORY);
 }
 
 bool isWritableFolder(const QString& folder) {
     return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+}
+
+bool namesIgnoreCase() {
+    return false;
 }
 
 } // namespace FileSystem

@@ -63,7 +63,22 @@ bool replaceFile(const QString& source, const QString& target, QString* error) {
     return false;
 }
 
+namespace {
+
+std::function<void(const QString&)>& syncWatcher() {
+    static std::function<void(const QString&)> watcher;
+    return watcher;
+}
+
+} // namespace
+
+void setSyncWatcher(std::function<void(const QString& path)> watcher) {
+    syncWatcher() = std::move(watcher);
+}
+
 bool syncFile(const QString& path) {
+    if (syncWatcher())
+        syncWatcher()(path);
     HANDLE file = CreateFileW(native(path).c_str(), GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -75,6 +90,8 @@ bool syncFile(const QString& path) {
 }
 
 bool syncFolder(const QString& path) {
+    if (syncWatcher())
+        syncWatcher()(path);
     // NTFS journals its folder entries; a rename made with MOVEFILE_WRITE_THROUGH is on disk.
     return QDir(path).exists();
 }
@@ -84,6 +101,10 @@ bool isWritableFolder(const QString& folder) {
         return false;
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral("yazma-denemesi-XXXXXX")));
     return probe.open();
+}
+
+bool namesIgnoreCase() {
+    return true;
 }
 
 } // namespace FileSystem

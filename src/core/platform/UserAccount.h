@@ -25,6 +25,21 @@ QByteArray protect(const QByteArray& secret);
 // The secret protect() wrapped; empty when this user cannot unwrap it.
 QByteArray unprotect(const QByteArray& wrapped);
 
+// Whether the entry at `path` itself (a link is not followed) belongs to this
+// user; false for a link, and when there is none.
+bool owns(const QString& path);
+
+// A folder only this user can reach, for what other users must neither read
+// nor put in place first: Linux's XDG_RUNTIME_DIR when it is this user's and
+// closed to others, else `fallback`, made (or closed) so. Empty when neither
+// can be had (the fallback is a link or another user's).
+QString privateFolder(const QString& fallback);
+
+// This user in this login session, as part of a name other sessions do not
+// share: the login name on Linux (its private folder keeps sessions apart),
+// the account and the session number on Windows (pipe names are machine-wide).
+QString sessionName();
+
 } // namespace UserAccount
 
 } // namespace zenotra

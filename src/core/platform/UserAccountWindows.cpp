@@ -1,7 +1,10 @@
 #include "platform/UserAccount.h"
 
+#include <QDir>
+
 #include <windows.h>
 
+#include <aclapi.h>
 #include <dpapi.h>
 #include <lmcons.h>
 #include <sddl.h>
@@ -73,6 +76,36 @@ QByteArray unprotect(const QByteArray& wrapped) {
     SecureZeroMemory(out.pbData, out.cbData);
     LocalFree(out.pbData);
     return secret;
+}
+
+bool owns(const QString& path) {
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const DWORD attributes = GetFileAttributesW(native.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (GetNamedSecurityInfoW(native.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                              nullptr, nullptr, nullptr, &sd) != ERROR_SUCCESS)
+        return false;
+    // An administrator's files belong to the Administrators group.
+    BOOL member = FALSE;
+    const bool ours = owner && CheckTokenMembership(nullptr, owner, &member) && member;
+    LocalFree(sd);
+    return ours;
+}
+
+QString privateFolder(const QString& fallback) {
+    if (fallback.isEmpty() || !QDir().mkpath(fallback))
+        return QString();
+    const QString folder = QDir::cleanPath(fallback);
+    return owns(folder) ? folder : QString();
+}
+
+QString sessionName() {
+    DWORD session = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &session);
+    return QString::fromLatin1(identity()) + u'-' + QString::number(session);
 }
 
 } // namespace UserAccount

@@ -57,6 +57,9 @@ QStringList DestructionRecord::lines() const {
     if (orphans > 0)
         out << QStringLiteral("Hiçbir kayda ait olmayan, arşivden silinen resim sayısı: %1")
                    .arg(orphans);
+    if (refused > 0)
+        out << QStringLiteral("Arşiv klasörü dışını gösterdiği için silinmeyen dosya sayısı: %1")
+                   .arg(refused);
     out << QString() << QStringLiteral("Bu tutanak misafirlerin kişisel bilgilerini içermez.");
     return out;
 }

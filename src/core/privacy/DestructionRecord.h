@@ -21,6 +21,7 @@ public:
     QList<qint64> removedRecords; // records deleted whole
     qint64 leftovers = 0;         // files an interrupted destruction had left
     qint64 orphans = 0;           // archived files no record named
+    qint64 refused = 0;           // named files outside the archive, left alone
 
     // The account this process runs as, as the system names it (not the
     // environment, which may lack or misname it).

@@ -1,5 +1,6 @@
 #include "privacy/ImagePurge.h"
 
+#include "acquire/ArchivePath.h"
 #include "logging/LogCategories.h"
 #include "records/RecordConnection.h"
 #include "records/RecordErrors.h"
@@ -180,8 +181,10 @@ void ImagePurge::commitBatch(const QList<Row>& clear, const QList<Row>& remove, 
             for (const QString& path : {row.front, row.back}) {
                 if (path.isEmpty())
                     continue;
-                if (m_deleteFiles)
-                    removeFile(path);
+                if (m_deleteFiles && removeFile(path) == Removal::Refused) {
+                    ++outcome.refused;
+                    continue;
+                }
                 ++outcome.images;
                 had = true;
             }
@@ -194,14 +197,24 @@ void ImagePurge::commitBatch(const QList<Row>& clear, const QList<Row>& remove, 
         QFile::remove(m_journal);
 }
 
-bool ImagePurge::removeFile(const QString& path) {
-    if (!QFile::exists(path))
-        return false;
-    if (!QFile::remove(path)) {
-        qCWarning(lcRecords) << "an archived image could not be deleted";
-        return false;
+ImagePurge::Removal ImagePurge::removeFile(const QString& stored) const {
+    if (m_folders.isEmpty())
+        return Removal::Refused;
+    const QString path = ArchivePath(m_folders.first()).resolved(stored);
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink())
+        return Removal::Absent;
+    // A record anyone could edit (a shared server) must not make the purge
+    // delete what lies outside the archive.
+    if (!ArchivePath::isArchivedFile(path, m_folders)) {
+        qCWarning(lcRecords) << "a record names a file outside the archive; it was not deleted";
+        return Removal::Refused;
     }
-    return true;
+    if (!QFile::remove(entry.canonicalFilePath())) {
+        qCWarning(lcRecords) << "an archived image could not be deleted";
+        return Removal::Failed;
+    }
+    return Removal::Removed;
 }
 
 qint64 ImagePurge::finishInterrupted() {
@@ -228,7 +241,7 @@ qint64 ImagePurge::finishInterrupted() {
         const bool named =
             q.next() && (q.value(0).toString() == path || q.value(1).toString() == path);
         q.finish();
-        if (!named && removeFile(path))
+        if (!named && removeFile(path) == Removal::Removed)
             ++deleted;
     }
     QFile::remove(m_journal);

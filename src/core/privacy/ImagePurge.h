@@ -51,11 +51,12 @@ public:
         QList<qint64> removedRecords; // records deleted whole
         qint64 leftovers = 0;         // files an interrupted purge left, deleted now
         qint64 orphans = 0;           // archived files no record named, deleted now
+        qint64 refused = 0;           // named files that are no archived image: left where they are
         double longestBatchMs = 0;    // the longest time a batch held the database
         int batches = 0;
         bool isEmpty() const {
             return images == 0 && imageRecords.isEmpty() && removedRecords.isEmpty() &&
-                   leftovers == 0 && orphans == 0;
+                   leftovers == 0 && orphans == 0 && refused == 0;
         }
     };
 
@@ -67,6 +68,11 @@ public:
     // Off for a copy of the database (a backup): its records are purged, the
     // files they name are the live archive's and stay.
     void setDeleteFiles(bool on) { m_deleteFiles = on; }
+    // The archive folders: a record's relative path is read against the
+    // first; a file outside all of them (once links are resolved), or no
+    // regular file, is never deleted, whatever a record names. Without
+    // folders no file is deleted.
+    void setArchiveFolders(QStringList folders) { m_folders = std::move(folders); }
     // Called between batches; returning false stops the purge after the batch
     // that ran (the outcome counts what was done).
     void setKeepGoing(std::function<bool()> keepGoing) { m_keepGoing = std::move(keepGoing); }
@@ -98,12 +104,14 @@ private:
     QList<Row> nextRows(qint64 after, bool everyRecord);
     void commitBatch(const QList<Row>& clear, const QList<Row>& remove, Outcome& outcome);
     void writeJournal(const QList<Row>& rows) const;
-    static bool removeFile(const QString& path);
+    enum class Removal { Removed, Absent, Refused, Failed };
+    Removal removeFile(const QString& stored) const;
 
     QString m_connection;
     QString m_journal;
     int m_batchSize = 500;
     bool m_deleteFiles = true;
+    QStringList m_folders;
     std::function<bool()> m_keepGoing;
     std::function<void(qint64)> m_progress;
 };

@@ -1,5 +1,7 @@
 #include "privacy/PrivacyGuard.h"
 
+#include "acquire/ArchivePath.h"
+#include "acquire/ImageAcquisition.h"
 #include "logging/LogCategories.h"
 #include "privacy/ArchiveSweep.h"
 #include "privacy/DestructionRecord.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -124,15 +127,26 @@ void PrivacyGuard::emptyTemp() {
     const QDir temp(tempFolder());
     if (!temp.exists())
         return;
-    // A read's own folder that changed within the last minutes may belong to
-    // another program working on this folder (a command-line read beside the
-    // window); what a killed read left is older and goes.
-    const QDateTime recent = QDateTime::currentDateTime().addSecs(-qint64(5) * 60);
+    // A read's own folder may belong to another program working on this
+    // folder (a command-line read beside the window): its lock tells. What a
+    // killed read left (its page images, T.C. cards among them) goes now,
+    // whatever its age.
+    const QDateTime justMade = QDateTime::currentDateTime().addSecs(-60);
     for (const QFileInfo& entry : temp.entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                      QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.isDir() && entry.fileName().startsWith(QStringLiteral("okuma-")) &&
-            entry.lastModified() > recent)
-            continue;
+        if (entry.isDir() && !entry.isSymLink() &&
+            entry.fileName().startsWith(QStringLiteral("okuma-"))) {
+            const QString lockPath =
+                QDir(entry.filePath()).filePath(ImageAcquisition::readLockName());
+            // Between the folder and its lock a read is a moment old.
+            if (!QFileInfo::exists(lockPath) && entry.lastModified() > justMade)
+                continue;
+            QLockFile lock(lockPath);
+            lock.setStaleLockTime(0);
+            if (!lock.tryLock(0))
+                continue; // a live read's
+            lock.unlock();
+        }
         if (entry.isDir() && !entry.isSymLink())
             QDir(entry.filePath()).removeRecursively();
         else
@@ -199,14 +213,19 @@ QString PrivacyGuard::describe(const ImagePurge::Selection& s) {
 
 PrivacyGuard::Result PrivacyGuard::purge(const ImagePurge::Selection& selection,
                                          const QString& connectionName,
-                                         const std::function<void(qint64)>& progress) {
+                                         const std::function<void(qint64)>& progress,
+                                         bool sweepUnnamed) {
     const QMutexLocker lock(&m_purging);
     Result result;
     const QString connection = connectionName.isEmpty() ? m_records.connect() : connectionName;
     ImagePurge live(connection, journalFile());
+    live.setArchiveFolders(archiveFolders());
     live.setProgress(progress);
     result.outcome = live.run(selection);
-    if (const QDateTime cutoff = orphanCutoff(selection); cutoff.isValid())
+    QDateTime cutoff = orphanCutoff(selection);
+    if (!cutoff.isValid() && sweepUnnamed)
+        cutoff = orphanCutoff();
+    if (cutoff.isValid())
         result.outcome.orphans = ArchiveSweep::remove(orphanedImages(connection, cutoff));
     purgeBackups(selection);
     if (result.outcome.isEmpty())
@@ -220,6 +239,7 @@ PrivacyGuard::Result PrivacyGuard::purge(const ImagePurge::Selection& selection,
     record.removedRecords = result.outcome.removedRecords;
     record.leftovers = result.outcome.leftovers;
     record.orphans = result.outcome.orphans;
+    record.refused = result.outcome.refused;
     result.recordFile = record.write(m_store.programFolder() + QStringLiteral("Config/"));
     qCInfo(lcRecords) << "destroyed" << record.images << "images and"
                       << record.removedRecords.size() << "records";
@@ -240,9 +260,9 @@ QDateTime PrivacyGuard::orphanCutoff(const ImagePurge::Selection& selection) con
 }
 
 QStringList PrivacyGuard::archiveFolders() const {
-    QStringList folders{m_store.programFolder() + QStringLiteral("Archive/")};
-    if (!m_settings.archiveFolder.isEmpty())
-        folders.prepend(m_settings.archiveFolder);
+    QStringList folders{ArchivePath::of(m_settings).root(),
+                        m_store.programFolder() + QStringLiteral("Archive/")};
+    folders.removeDuplicates();
     return folders;
 }
 
@@ -258,12 +278,19 @@ QStringList PrivacyGuard::orphanedImages(const QString& connectionName,
 }
 
 bool PrivacyGuard::removeUnnamedImage(const QString& path) {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !QFileInfo::exists(path) ||
+        !ArchivePath::isArchivedFile(path, archiveFolders()))
         return false;
+    // A record may name it by its full path (older records) or relative to
+    // the archive folder.
+    const QString stored = ArchivePath::of(m_settings).stored(path);
     QSqlQuery q(QSqlDatabase::database(m_records.connect(), false));
-    q.prepare(QStringLiteral("SELECT COUNT(*) FROM KIMLIK WHERE ONYUZ = ? OR ARKAYUZ = ?"));
-    q.addBindValue(path);
-    q.addBindValue(path);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM KIMLIK WHERE ONYUZ IN (?, ?) OR "
+                             "ARKAYUZ IN (?, ?)"));
+    for (int i = 0; i < 2; ++i) {
+        q.addBindValue(path);
+        q.addBindValue(stored);
+    }
     if (!q.exec() || !q.next())
         RaiseUserError(QStringLiteral("Arşiv dosyasının kaydı denetlenemedi: ") +
                        QDir::toNativeSeparators(path));
@@ -351,7 +378,9 @@ void PrivacyGuard::trimLogs() {
 QStringList PrivacyGuard::databaseSteps(const QString& connectionName) {
     QStringList notes;
     clearSpecialCategory(connectionName);
-    const Result result = purge(retentionSelection(), connectionName);
+    // Images no record names belong to no guest the clerk could find: with no
+    // rule set they would stay forever.
+    const Result result = purge(retentionSelection(), connectionName, {}, true);
     if (!result.recordFile.isEmpty())
         notes << purgedText(result);
     const QString notice =

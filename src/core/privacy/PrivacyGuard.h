@@ -44,15 +44,16 @@ public:
 
     // The start-up steps in the databases, on `connectionName` (default: the
     // record database's own connection): special-category data removed, the
-    // retention purge (which first finishes an interrupted one) and the count
-    // of no-archive images still archived. Returns their status texts.
+    // retention purge (which first finishes an interrupted one) with the sweep
+    // of archived images no record names, and the count of no-archive images
+    // still archived. Returns their status texts.
     // Raises EException.
     QStringList databaseSteps(const QString& connectionName = {});
 
     // Takes group and other permissions from the program folder and what
     // Zenotra keeps in it; returns how many entries were open.
     int tightenFiles();
-    // Removes everything below temp/.
+    // Removes everything below temp/ but the work folders of live reads.
     void emptyTemp();
     // Drops log lines (Config/OCRLog.txt, ZenotraLog.txt and its old part)
     // older than the shorter retention rule; nothing when both keep.
@@ -75,9 +76,11 @@ public:
     // also takes the archived images no record names (changed before
     // `before`, when given), the image retention those older than its limit.
     // One purge runs at a time; a second caller waits. Raises EException.
-    // `progress` hears the images gone so far after each batch.
+    // `progress` hears the images gone so far after each batch. `sweepUnnamed`
+    // (the start-up purge) takes the images no record names even when the
+    // rules take none: those older than orphanCutoff().
     Result purge(const ImagePurge::Selection& selection, const QString& connectionName = {},
-                 const std::function<void(qint64)>& progress = {});
+                 const std::function<void(qint64)>& progress = {}, bool sweepUnnamed = false);
 
     // "Gizlilik: N dosya ve klasör ..." for the status line.
     static QString tightenedText(int count);
@@ -89,7 +92,8 @@ public:
     // The status text that points to the destruction command; empty for none.
     static QString noArchiveNotice(qint64 records, qint64 orphans = 0);
 
-    // The archive folder in force and the program's own Archive/.
+    // The archive folder in force (without its dated part) and the program's
+    // own Archive/: the only places a purge deletes from.
     QStringList archiveFolders() const;
     // Archived images no record names, changed before `changedBefore` (an
     // invalid one: before orphanCutoff()). Raises EException.

@@ -2,6 +2,8 @@
 
 #include "workspace/FieldBoxNames.h"
 
+#include "acquire/ArchivePath.h"
+
 #include <QLocale>
 
 #include "reading/DocumentTypeNames.h"
@@ -75,7 +77,13 @@ QString RecordBinding::boxText(const QString& column, const QVariant& value) con
         return dateTimeText(value.toDateTime());
     if (c && c->kind == ColumnKind::Boolean)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    if (isImageColumn(column))
+        return ArchivePath::of(m_settings).resolved(value.toString());
     return value.toString();
+}
+
+bool RecordBinding::isImageColumn(const QString& column) {
+    return column == QLatin1String("ONYUZ") || column == QLatin1String("ARKAYUZ");
 }
 
 QVariant RecordBinding::panelValue(const QString& column, const QString& text, bool& use,
@@ -85,7 +93,9 @@ QVariant RecordBinding::panelValue(const QString& column, const QString& text, b
     const RecordColumn* c = RecordSchema::find(column);
     switch (c->kind) {
     case ColumnKind::Text: {
-        const QString stored = RecordValues::cutToSize(text, m_table.database().textRoom(*c));
+        const QString stored = RecordValues::cutToSize(
+            isImageColumn(column) ? ArchivePath::of(m_settings).stored(text) : text,
+            m_table.database().textRoom(*c));
         // A one-character column holds a code: the first letter is its value.
         cut = stored.size() < text.size() && c->size > 1;
         return stored;
@@ -143,9 +153,7 @@ QString RecordBinding::SaveRecord() {
             // An emptied image box clears the record's path: the image was
             // left out of the archive (or is about to go), and the record must
             // stop naming its file before the file is deleted.
-            const bool image =
-                column == QLatin1String("ONYUZ") || column == QLatin1String("ARKAYUZ");
-            if (edit && image && !columns.contains(column)) {
+            if (edit && isImageColumn(column) && !columns.contains(column)) {
                 columns << column;
                 values << QString();
             }

@@ -56,8 +56,11 @@ public:
 
     // A date-time in the short date format, with the time when not midnight.
     QString dateTimeText(const QDateTime& value) const;
-    // The value of `column` as the field box shows it.
+    // The value of `column` as the field box shows it; an image column's
+    // the full path of its file.
     QString boxText(const QString& column, const QVariant& value) const;
+    // ONYUZ and ARKAYUZ: the record keeps them relative to the archive folder.
+    static bool isImageColumn(const QString& column);
 
 private:
     QString warnCut(const QStringList& boxes);

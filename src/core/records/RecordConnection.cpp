@@ -117,15 +117,17 @@ QString odbcValue(const QString& value) {
 
 } // namespace
 
-QList<QPair<QString, QString>> connectionStringParts(const QString& connectionString) {
-    QList<QPair<QString, QString>> parts;
-    QString current;
+QList<ConnectionStringPart> connectionStringSpans(const QString& connectionString) {
+    QList<ConnectionStringPart> parts;
+    QString current; // the part as written, from `start` on
+    qsizetype start = 0;
     QChar quote;
     bool inValue = false;
     auto flush = [&]() {
         const qsizetype eq = current.indexOf(u'=');
         if (eq > 0)
-            parts.append({current.left(eq).trimmed(), unquote(current.mid(eq + 1))});
+            parts.append({current.left(eq).trimmed(), unquote(current.mid(eq + 1)), start + eq + 1,
+                          current.size() - eq - 1});
         current.clear();
         inValue = false;
     };
@@ -145,6 +147,7 @@ QList<QPair<QString, QString>> connectionStringParts(const QString& connectionSt
         }
         if (c == u';') {
             flush();
+            start = i + 1;
             continue;
         }
         if (c == u'=' && !inValue) {
@@ -162,6 +165,24 @@ QList<QPair<QString, QString>> connectionStringParts(const QString& connectionSt
     }
     flush();
     return parts;
+}
+
+QList<QPair<QString, QString>> connectionStringParts(const QString& connectionString) {
+    QList<QPair<QString, QString>> parts;
+    for (const ConnectionStringPart& part : connectionStringSpans(connectionString))
+        parts.append({part.name, part.value});
+    return parts;
+}
+
+QString connectionStringValue(const QString& value) {
+    const bool plain = value.trimmed() == value && !value.contains(u';') &&
+                       !value.startsWith(u'"') && !value.startsWith(u'\'') &&
+                       !value.startsWith(u'{');
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
 }
 
 QString RecordConnection::engineName() const {

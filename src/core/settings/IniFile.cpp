@@ -102,11 +102,46 @@ bool IniFile::load(const QString& path, QString* error) {
             *error = file.errorString();
         return false;
     }
-    *this = fromBytes(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (const QString problem = encodingProblem(bytes); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    *this = fromBytes(bytes);
     return true;
 }
 
+namespace {
+
+// The text of a file an editor saved as UTF-16 with its byte-order mark.
+std::optional<QString> asUtf16(const QByteArray& bytes) {
+    const bool little = bytes.startsWith("\xFF\xFE");
+    if (!little && !bytes.startsWith("\xFE\xFF"))
+        return std::nullopt;
+    QStringDecoder utf16(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                         QStringDecoder::Flag::Stateless);
+    const QString text = utf16.decode(QByteArrayView(bytes).sliced(2));
+    if (utf16.hasError() || bytes.size() % 2 != 0)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+QString IniFile::encodingProblem(const QByteArray& bytes) {
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return asUtf16(bytes) ? QString() : QStringLiteral("bozuk UTF-16");
+    // No text of Windows-1254 or UTF-8 holds a NUL: UTF-16 without its mark,
+    // UTF-32 or no text at all.
+    if (bytes.contains('\0'))
+        return QStringLiteral("kodlaması anlaşılamıyor (işaretsiz UTF-16 ya da metin değil)");
+    return QString();
+}
+
 IniFile IniFile::fromBytes(const QByteArray& bytes) {
+    if (const auto text = asUtf16(bytes))
+        return fromText(*text);
     if (const auto text = asUtf8(bytes))
         return fromText(*text);
     // A marked file that is not UTF-8 after all loses only its mark.

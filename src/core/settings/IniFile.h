@@ -21,7 +21,9 @@ public:
     // unreadable one returns false and leaves `error` set. The text is
     // Windows-1254, except that a file which is valid UTF-8 and either starts
     // with a byte-order mark or holds non-ASCII text is read as UTF-8 (a file
-    // saved by a UTF-8 editor); save() writes it back as Windows-1254.
+    // saved by a UTF-8 editor), and one that starts with a UTF-16 mark as
+    // UTF-16 (Notepad's "Unicode"); save() writes it back as Windows-1254. A
+    // file whose encoding cannot be told (encodingProblem) is unreadable.
     bool load(const QString& path, QString* error = nullptr);
     // Writes atomically as Windows-1254, so a failed write never leaves a
     // half-written file. Text the code page cannot hold is refused (nothing is
@@ -30,6 +32,8 @@ public:
     bool save(const QString& path, QString* error = nullptr, QByteArray* written = nullptr) const;
     // The document of a file's bytes, decoded as load() decodes them.
     static IniFile fromBytes(const QByteArray& bytes);
+    // Why the bytes are no text load() can read (in Turkish); empty when they are.
+    static QString encodingProblem(const QByteArray& bytes);
 
     static IniFile fromText(const QString& text);
     QString text() const;

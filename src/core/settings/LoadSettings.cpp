@@ -95,6 +95,7 @@ Settings LoadSettings(const SettingsStore& store, DocumentWorkspace& workspace, 
         archive = home + archive;
     if (!archive.isEmpty() && !archive.endsWith(u'/'))
         archive += u'/';
+    s.archiveRoot = archive;
     if (r.flag(DatedArchive)) {
         archive +=
             QStringLiteral("%1/%2/%3/").arg(today.year()).arg(today.month()).arg(today.day());

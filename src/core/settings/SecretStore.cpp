@@ -1,12 +1,16 @@
 #include "settings/SecretStore.h"
 
+#include "platform/FileSystem.h"
 #include "platform/UserAccount.h"
+#include "records/RecordConnection.h"
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
@@ -28,26 +32,27 @@ bool isPasswordPart(const QString& name) {
            n.compare(QStringLiteral("Pwd"), Qt::CaseInsensitive) == 0;
 }
 
-// Applies `map` to the value of every password part of a "name=value;..." string.
+// Whether a password part holds a value not yet sealed. Read by the parser
+// that reads connection strings, so a quoted value with ";" is one value.
 bool hasPlainPassword(const QString& connection) {
-    for (const QString& part : connection.split(u';')) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq >= 0 && isPasswordPart(part.left(eq)) && !part.mid(eq + 1).trimmed().isEmpty() &&
-            !part.mid(eq + 1).startsWith(SecretStore::protectedPrefix()))
+    for (const ConnectionStringPart& part : connectionStringSpans(connection)) {
+        if (isPasswordPart(part.name) && !part.value.trimmed().isEmpty() &&
+            !part.value.startsWith(SecretStore::protectedPrefix()))
             return true;
     }
     return false;
 }
 
+// Writes map(value) in place of every password value; `map` returns the text
+// as it is to be written. The other parts stay as they were written.
 template <typename Map> QString mapPasswords(const QString& connection, Map map) {
-    QStringList parts = connection.split(u';');
-    for (QString& part : parts) {
-        const qsizetype eq = part.indexOf(u'=');
-        if (eq < 0 || !isPasswordPart(part.left(eq)))
-            continue;
-        part = part.left(eq + 1) + map(part.mid(eq + 1));
+    QString out = connection;
+    const QList<ConnectionStringPart> parts = connectionStringSpans(connection);
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it) {
+        if (isPasswordPart(it->name))
+            out.replace(it->valueFrom, it->valueSize, map(*it));
     }
-    return parts.join(u';');
+    return out;
 }
 
 } // namespace
@@ -97,30 +102,55 @@ bool SecretStore::checkAdminPassword(const SettingsStore& store, const QString& 
     return true;
 }
 
+namespace {
+
+// The key as the file holds it; empty when there is none this user can open.
+QByteArray readKey(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray key = UserAccount::unprotect(file.readAll());
+    return key.size() == crypto_secretbox_KEYBYTES ? key : QByteArray();
+}
+
+} // namespace
+
 QByteArray SecretStore::key() const {
     if (!initSodium())
         return QByteArray();
     const QString path = m_keyFolder + QStringLiteral("/secret.key");
-    QFile file(path);
-    QByteArray stored;
-    if (file.open(QIODevice::ReadOnly)) {
-        stored = UserAccount::unprotect(file.readAll());
-        file.close();
-    }
-    if (stored.size() != crypto_secretbox_KEYBYTES) {
-        stored.resize(crypto_secretbox_KEYBYTES);
-        randombytes_buf(stored.data(), size_t(stored.size()));
+    QByteArray stored = readKey(path);
+    if (stored.isEmpty()) {
+        // Starts at the same moment would each make a key of their own, and
+        // the last to write would make the others' sealed values unreadable:
+        // the key is made under a lock, by the first, and read back by all.
         QDir().mkpath(m_keyFolder);
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly))
+        // Threads of this process wait on the mutex (woken at once), other
+        // processes on the lock file.
+        static QMutex making;
+        const QMutexLocker inProcess(&making);
+        QLockFile lock(path + QStringLiteral(".lock"));
+        if (!lock.tryLock(30000))
             return QByteArray();
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        const QByteArray wrapped = UserAccount::protect(stored);
-        if (wrapped.isEmpty())
-            return QByteArray();
-        out.write(wrapped);
-        if (!out.commit())
-            return QByteArray();
+        stored = readKey(path);
+        if (stored.isEmpty()) {
+            QByteArray fresh(crypto_secretbox_KEYBYTES, '\0');
+            randombytes_buf(fresh.data(), size_t(fresh.size()));
+            const QByteArray wrapped = UserAccount::protect(fresh);
+            if (wrapped.isEmpty())
+                return QByteArray();
+            QSaveFile out(path);
+            if (!out.open(QIODevice::WriteOnly))
+                return QByteArray();
+            out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            out.write(wrapped);
+            // Nothing is sealed with a key that a power loss could take back.
+            if (!out.commit() || !FileSystem::syncFolder(m_keyFolder))
+                return QByteArray();
+            stored = readKey(path);
+            if (stored != fresh)
+                return QByteArray();
+        }
     }
     // Bind the key to this machine and this user as well as to the file.
     const QByteArray context = UserAccount::identity();
@@ -136,10 +166,10 @@ QString SecretStore::protectConnectionString(const QString& connection) const {
     const QByteArray k = key();
     if (k.isEmpty())
         return connection;
-    return mapPasswords(connection, [&k](const QString& value) {
-        if (value.startsWith(protectedPrefix()))
-            return value;
-        const QByteArray plain = value.toUtf8();
+    return mapPasswords(connection, [&k, &connection](const ConnectionStringPart& part) {
+        if (part.value.startsWith(protectedPrefix()))
+            return connection.mid(part.valueFrom, part.valueSize);
+        const QByteArray plain = part.value.toUtf8();
         QByteArray box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(),
                        '\0');
         auto* nonce = reinterpret_cast<unsigned char*>(box.data());
@@ -156,11 +186,11 @@ QString SecretStore::revealConnectionString(const QString& connection) const {
     if (!connection.contains(protectedPrefix()))
         return connection;
     const QByteArray k = key();
-    return mapPasswords(connection, [&k](const QString& value) {
-        if (!value.startsWith(protectedPrefix()))
-            return value;
+    return mapPasswords(connection, [&k, &connection](const ConnectionStringPart& part) {
+        if (!part.value.startsWith(protectedPrefix()))
+            return connection.mid(part.valueFrom, part.valueSize);
         const QByteArray box =
-            QByteArray::fromBase64(value.mid(protectedPrefix().size()).toLatin1());
+            QByteArray::fromBase64(part.value.mid(protectedPrefix().size()).toLatin1());
         const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
         if (k.isEmpty() || box.size() < overhead)
             return QString();
@@ -171,7 +201,7 @@ QString SecretStore::revealConnectionString(const QString& connection) const {
                                        quint64(box.size() - crypto_secretbox_NONCEBYTES), nonce,
                                        reinterpret_cast<const unsigned char*>(k.constData())) != 0)
             return QString();
-        return QString::fromUtf8(plain);
+        return connectionStringValue(QString::fromUtf8(plain));
     });
 }
 

@@ -48,6 +48,7 @@ struct Settings {
     bool otomatikTani = true;
     bool orjinalResmiGoster = false;
     QString archiveFolder; // with the dated part when that option is on; ends with "/"
+    QString archiveRoot;   // the archive folder without its dated part; ends with "/"
     QString defaultScanner;
     QString dateSeparator = QStringLiteral(".");
     QString adminSifre;

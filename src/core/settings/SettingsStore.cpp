@@ -72,6 +72,17 @@ bool SettingsStore::load(const QString& path, IniFile& ini, QString* error) cons
         return false;
     }
     const QByteArray bytes = file.readAll();
+    // Read as something else, its keys would seem missing and defaults (another
+    // database among them) would be used and written back over it.
+    if (const QString problem = IniFile::encodingProblem(bytes); !problem.isEmpty()) {
+        m_cache.remove(path);
+        if (error)
+            *error = QStringLiteral("Ayar dosyası okunamadı: %1 (%2). Dosyayı bir metin "
+                                    "düzenleyicide Windows-1254 (Türkçe) ya da UTF-8 olarak "
+                                    "kaydedin.")
+                         .arg(QDir::toNativeSeparators(path), problem);
+        return false;
+    }
     if (sameStamp && bytes == hit->recentBytes) {
         if (!isRecent(stamp.modifiedNs))
             hit->recentBytes = QByteArray();

@@ -4,6 +4,7 @@
 #include "settings/Settings.h"
 #include "workspace/FieldPanel.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace zenotra {
@@ -13,6 +14,13 @@ RunningCopy::RunningCopy(FieldPanel& panel, const Settings& settings, Window win
 
 void RunningCopy::handOffReceived(const QString& path,
                                   std::function<void(HandOffPayload::Answer)> answer) {
+    // The sender's working folder is not ours: a relative path would name
+    // another file here (the sender makes its path absolute).
+    if (!path.isEmpty() && QDir::isRelativePath(path)) {
+        qCWarning(lcApp) << "hand-off of a relative path refused";
+        answer(HandOffPayload::Answer::Refused);
+        return;
+    }
     m_window.restore();
     // A path to no file reads nothing and shows nothing, as the read itself would
     // end at once; the window does not even go busy for it.

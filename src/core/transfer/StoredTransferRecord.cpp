@@ -65,8 +65,13 @@ QVariantMap StoredTransferRecord::storedValues() {
         QVariantMap values;
         const RecordListModel::Row row = m_binding.shownRecord();
         const QList<RecordColumn>& schema = RecordSchema::columns();
-        for (qsizetype i = 0; i < schema.size() && i < row.size(); ++i)
-            values.insert(schema.at(i).columnName(), row.at(i));
+        for (qsizetype i = 0; i < schema.size() && i < row.size(); ++i) {
+            const QString name = schema.at(i).columnName();
+            // The hotel program opens the image by its full path.
+            values.insert(name, RecordBinding::isImageColumn(name)
+                                    ? QVariant(m_binding.boxText(name, row.at(i)))
+                                    : row.at(i));
+        }
         return values;
     });
 }
