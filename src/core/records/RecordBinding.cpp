@@ -17,6 +17,15 @@
 
 namespace zenotra {
 
+namespace {
+
+qint64 versionOf(const QList<QVariant>& row) {
+    static const int at = RecordSchema::indexOf(RecordSchema::versionColumn());
+    return at < row.size() ? row.at(at).toLongLong() : 0;
+}
+
+} // namespace
+
 RecordBinding::RecordBinding(RecordTable& table, DocumentWorkspace& workspace,
                              Interaction& interaction, const Settings& settings)
     : m_table(table), m_workspace(workspace), m_interaction(interaction), m_settings(settings) {
@@ -132,12 +141,41 @@ QString RecordBinding::SaveRecord() {
             cutBoxes << box.name;
     }
 
-    if (edit)
-        m_table.update(id, columns, values);
-    else
+    if (edit) {
+        const qint64 version = m_panelId == id ? m_panelVersion : versionOf(list.currentValues());
+        if (!m_table.update(id, version, columns, values))
+            changedElsewhere(id);
+    } else {
         id = m_table.insert(columns, values);
+    }
+    remember(list.currentValues());
     panel.setText(RecordSchema::idBox(), QString::number(id));
     return warnCut(cutBoxes);
+}
+
+void RecordBinding::remember(const QList<QVariant>& row) {
+    m_panelId = row.isEmpty() || row.at(0).isNull() ? -1 : row.at(0).toLongLong();
+    m_panelVersion = versionOf(row);
+}
+
+void RecordBinding::changedElsewhere(qint64 id) {
+    // The list's current row is the record as the other desk left it. The
+    // clerk who keeps the panel has now seen that it changed: the next save
+    // writes over that version.
+    remember(m_table.recordList().currentValues());
+    const bool show = m_interaction.ShowQuestion(
+        QStringLiteral("%1 numaralı kimlik kaydı siz gösterdikten sonra başka bir masada "
+                       "değiştirildi; sizin değişiklikleriniz kaydedilmedi. Diğer masanın "
+                       "kaydettiği hâli gösterilsin mi?")
+            .arg(id));
+    if (show) {
+        ShowRecord();
+        RaiseUserError(QStringLiteral("Kimlik kaydı kaydedilmedi: başka bir masanın kaydettiği "
+                                      "hâli gösteriliyor."));
+    }
+    RaiseUserError(QStringLiteral("Kimlik kaydı kaydedilmedi: kayıt başka bir masada "
+                                  "değiştirildi. Kendi değerlerinizi onun üzerine yazmak için "
+                                  "yeniden kaydedin."));
 }
 
 QString RecordBinding::warnCut(const QStringList& boxes) {
@@ -178,6 +216,7 @@ void RecordBinding::ShowRecord() {
             if (i >= 0)
                 panel.setText(box, boxText(column, row.at(i)));
         }
+        remember(row);
     }
     m_workspace.setImage(ImageHolder::On, QImage());
     m_workspace.setImage(ImageHolder::Arka, QImage());
@@ -214,6 +253,7 @@ void RecordBinding::ClearPanel() {
     m_workspace.setImage(ImageHolder::On, QImage());
     m_workspace.setImage(ImageHolder::Arka, QImage());
     m_workspace.panel().clearAll();
+    m_panelId = -1;
     m_workspace.setActivePage(SidePage::Front);
     m_workspace.ShowStatus(scannerStatusText());
     if (m_focusRecordList)

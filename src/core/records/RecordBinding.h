@@ -29,6 +29,10 @@ public:
     // Returns a warning naming the boxes whose text did not fit its column
     // and was stored cut (those boxes turn the warning colour and the status
     // line shows the warning); empty when every value was stored whole.
+    // A record another desk changed since the panel showed it is not written:
+    // the clerk is told and may see that desk's version in the panel (a
+    // second save then writes the panel over it, knowingly); raises
+    // EException in both cases.
     QString SaveRecord();
     void ShowRecord();
     void ClearPanel();
@@ -50,6 +54,9 @@ public:
 
 private:
     QString warnCut(const QStringList& boxes);
+    // The panel now shows (or was saved as) `row`, with its change stamp.
+    void remember(const QList<QVariant>& row);
+    [[noreturn]] void changedElsewhere(qint64 id);
     QVariant panelValue(const QString& column, const QString& text, bool& use, bool& cut) const;
 
     RecordTable& m_table;
@@ -59,6 +66,9 @@ private:
     std::function<int()> m_listedCounter;
     std::function<void()> m_focusRecordList;
     QMetaObject::Connection m_filterShown;
+    // The record the panel belongs to and its stamp when the clerk saw it.
+    qint64 m_panelId = -1;
+    qint64 m_panelVersion = 0;
 };
 
 } // namespace zenotra

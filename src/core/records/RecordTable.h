@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 
 #include <functional>
@@ -41,6 +42,9 @@ public:
     void disconnect();
 
     RecordListModel& recordList() { return m_list; }
+    // How often the list asks whether other desks changed KIMLIK, where the
+    // engine does not say so by itself.
+    void setChangeCheckInterval(int milliseconds);
     // Rows of the record data set, the list's own filter aside (0 while it is
     // closed).
     int recordCount() const { return int(m_list.totalCount()); }
@@ -51,8 +55,14 @@ public:
     // A new record with the new-record defaults and `values` for `columns`;
     // becomes the list's last and current row. Returns its KIMLIKID.
     qint64 insert(const QStringList& columns, const QVariantList& values);
-    // `values` into `columns` of the current record `id`.
-    void update(qint64 id, const QStringList& columns, const QVariantList& values);
+    // `values` into `columns` of the current record `id`, when its change
+    // stamp (SURUM) is still `version`, the one the clerk was shown; the
+    // record gets a new stamp. Returns false, writing nothing, when another
+    // desk changed the record first; the current row then shows the record as
+    // that desk left it.
+    bool update(qint64 id, qint64 version, const QStringList& columns, const QVariantList& values);
+    // Adds one to AKTARILDI of the current record `id`.
+    void countTransfer(qint64 id);
     // The values of record `id` (its KIMLIKID); raises EException when the
     // record cannot be read or does not exist.
     RecordListModel::Row record(qint64 id);
@@ -65,6 +75,7 @@ public:
 
 private:
     void openList();
+    void checkForChanges();
     RecordListModel::Row
     readRecord(qint64 id,
                const QString& failure = QStringLiteral("Kaydedilen kimlik kaydı okunamadı: "));
@@ -74,6 +85,7 @@ private:
     Interaction& m_interaction;
     Clock m_now;
     RecordListModel m_list;
+    QTimer m_changeCheck;
 };
 
 } // namespace zenotra

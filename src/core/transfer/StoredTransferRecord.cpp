@@ -80,8 +80,7 @@ void StoredTransferRecord::countTransfer() {
         const qint64 id = list.isOpen() ? list.currentId() : -1;
         if (id < 0)
             return;
-        const qlonglong count = list.currentValue(kCounter).toLongLong();
-        m_table.update(id, {kCounter}, {count + 1});
+        m_table.countTransfer(id);
     });
 }
 
