@@ -327,24 +327,24 @@ QPair<qint64, bool> RecordListModel::position(QSqlDatabase& db, const FilterQuer
 
 void RecordListModel::submitFollow(const QString& checkSql) {
     m_following = true;
+    m_storedWhileFollowing.clear();
     m_followAgain = false;
     const FilterQuery base = filterQuery(m_filter);
     const quint64 generation = m_generation;
-    const quint64 writes = m_localWrites;
     const qint64 id = m_current >= 0 ? currentId() : -1;
     if (!m_worker)
         m_worker = std::make_unique<RecordListWorker>();
     RecordListWorker::Connection connection =
         RecordListWorker::Connection::of(QSqlDatabase::database(m_connection, false));
     connection.setup = m_connectionSetup;
-    m_worker->submit(connection, [this, base, generation, writes, id, checkSql](QSqlDatabase& db,
-                                                                                const QString&) {
+    m_worker->submit(connection, [this, base, generation, id, checkSql](QSqlDatabase& db,
+                                                                        const QString&) {
         // Hands the answer to the window's thread; nothing when the list
         // changed in the meantime or nothing changed in the database.
         // `changed`: the database changed, or may have (a read that failed).
-        auto answer = [this, base, generation, writes,
-                       id](bool changed, bool read, const FilterQuery& query,
-                           const Filtered& result, QPair<qint64, bool> at) {
+        auto answer = [this, base, generation, id](bool changed, bool read,
+                                                   const FilterQuery& query, const Filtered& result,
+                                                   QPair<qint64, bool> at) {
             QMetaObject::invokeMethod(
                 this,
                 [=, this] {
@@ -360,15 +360,11 @@ void RecordListModel::submitFollow(const QString& checkSql) {
                         followDone();
                         return;
                     }
-                    if (writes != m_localWrites || id != (m_current >= 0 ? currentId() : -1)) {
-                        // Read before this desk stored a record or the clerk
-                        // moved: read again.
-                        m_followAgain = true;
-                        followDone();
-                        return;
-                    }
                     m_queries += result.queries;
-                    adoptFollowed(query, result, id, at);
+                    // The clerk moved to a row the read cannot place: read
+                    // again.
+                    if (!adoptFollowed(query, result, id, at))
+                        m_followAgain = true;
                     followDone();
                 },
                 Qt::QueuedConnection);
@@ -426,9 +422,37 @@ void RecordListModel::followDone() {
     }
 }
 
-void RecordListModel::adoptFollowed(const FilterQuery& query, const Filtered& result, qint64 id,
+bool RecordListModel::adoptFollowed(const FilterQuery& query, const Filtered& result, qint64 asked,
                                     QPair<qint64, bool> at) {
     const int before = m_current;
+    qint64 id = -1;
+    try {
+        id = before >= 0 ? currentId() : -1;
+    } catch (const EException&) {
+        return false;
+    }
+    // Where a record stands after the read: among its last rows, or among the
+    // rows stored here after it (which stay after them); -1 elsewhere.
+    QList<Row> later;
+    for (const Row& row : std::as_const(m_appended)) {
+        if (row.at(0).toLongLong() > query.cap)
+            later.append(row);
+    }
+    const qint64 first = result.listed - result.lastRows.size();
+    auto locate = [&](qint64 wanted) -> qint64 {
+        for (qsizetype i = 0; i < result.lastRows.size(); ++i) {
+            if (result.lastRows.at(i).at(0).toLongLong() == wanted)
+                return first + i;
+        }
+        for (qsizetype i = 0; i < later.size(); ++i) {
+            if (later.at(i).at(0).toLongLong() == wanted)
+                return result.listed + i;
+        }
+        return -1;
+    };
+    qint64 place = id == asked ? at.first : locate(id);
+    if (id >= 0 && place < 0)
+        return false;
     emit layoutAboutToBeChanged();
     takeRows(query, result);
     const int rows = rowCount();
@@ -436,8 +460,17 @@ void RecordListModel::adoptFollowed(const FilterQuery& query, const Filtered& re
     // row that took its place current.
     int current = -1;
     if (rows > 0)
-        current = id < 0 ? rows - 1 : int(qBound(qint64(0), at.first, qint64(rows - 1)));
+        current = id < 0 ? rows - 1 : int(qBound(qint64(0), place, qint64(rows - 1)));
     m_current = current;
+    // Records this desk stored while the read was on its way keep what it
+    // stored (the next change of another desk brings theirs).
+    for (auto it = m_storedWhileFollowing.constBegin(); it != m_storedWhileFollowing.constEnd();
+         ++it) {
+        const qint64 row = it.key() == id && id == asked && at.second ? place : locate(it.key());
+        if (row >= 0 && row < m_snapshotCount)
+            m_replaced.insert(int(row), it.value());
+    }
+    m_storedWhileFollowing.clear();
     // The view's selection and place move with the current record.
     const int shift = before >= 0 && current >= 0 ? current - before : 0;
     const QModelIndexList held = persistentIndexList();
@@ -452,6 +485,7 @@ void RecordListModel::adoptFollowed(const FilterQuery& query, const Filtered& re
     if (current != before)
         emit currentRowChanged(current);
     emit followed();
+    return true;
 }
 
 void RecordListModel::setFilter(const RecordListFilter& filter) {
@@ -740,7 +774,8 @@ QVariant RecordListModel::currentValue(const QString& column) const {
 }
 
 void RecordListModel::appendRecord(const Row& values) {
-    ++m_localWrites;
+    if (m_following)
+        m_storedWhileFollowing.insert(values.at(0).toLongLong(), values);
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     m_appended.append(values);
@@ -749,7 +784,8 @@ void RecordListModel::appendRecord(const Row& values) {
 }
 
 void RecordListModel::replaceCurrent(const Row& values) {
-    ++m_localWrites;
+    if (m_following)
+        m_storedWhileFollowing.insert(values.at(0).toLongLong(), values);
     if (m_current < 0)
         return;
     if (m_current >= m_snapshotCount) {

@@ -206,7 +206,9 @@ private:
     // before it, and whether it is listed itself.
     static QPair<qint64, bool> position(QSqlDatabase& db, const FilterQuery& query, qint64 id);
     void submitFollow(const QString& checkSql);
-    void adoptFollowed(const FilterQuery& query, const Filtered& result, qint64 id,
+    // Takes a follow's read in; false (nothing taken) when the current record
+    // is no longer `asked` and the read cannot tell where it stands.
+    bool adoptFollowed(const FilterQuery& query, const Filtered& result, qint64 asked,
                        QPair<qint64, bool> at);
     void followDone();
     void setBusy(bool busy);
@@ -238,8 +240,8 @@ private:
     bool m_counting = false;
     bool m_following = false;
     bool m_followAgain = false;
-    quint64 m_localWrites = 0; // rows stored here: a follow read before them is stale
-    QVariantList m_lastCheck;  // the worker's last change check (its thread only)
+    QHash<qint64, Row> m_storedWhileFollowing; // by KIMLIKID
+    QVariantList m_lastCheck;                  // the worker's last change check (its thread only)
     bool m_highlightPending = false;
     qint64 m_totalCount = 0;    // rows of the data set found by the open
     qint64 m_snapshotCount = 0; // rows passing the filter found by the open
