@@ -317,6 +317,13 @@ void TestRecordStore::deleteAndRestoreAskExactly() {
     env->workspace.toggles().silinenler = false;
     t.RefreshRecordList();
     QCOMPARE(t.recordList().rowCount(), 1);
+    // The panel still shows the record: this desk's own deletion and
+    // restoring are no other desk's change.
+    p.setText("EDIT_SOYADI", "KAYA");
+    const qsizetype asked = env->interaction.questions.size();
+    b.SaveRecord();
+    QCOMPARE(env->interaction.questions.size(), asked);
+    QCOMPARE(env->sql("SELECT SOYADI FROM KIMLIK").toString(), QStringLiteral("KAYA"));
 }
 
 void TestRecordStore::togglePartsPerEngine() {

@@ -277,7 +277,11 @@ void RecordBinding::KayitSilveyaGeriAl() {
                              QStringLiteral(" İstiyor musunuz ? ");
     if (!m_interaction.ShowQuestion(question))
         return;
-    m_table.setDeleted(id, !silindi);
+    const qint64 stamp = m_table.setDeleted(id, !silindi);
+    // A panel showing the record as it was deleted is still in step with it:
+    // the deletion is this desk's own.
+    if (m_panelId == id && m_panelVersion == versionOf(row))
+        m_panelVersion = stamp;
 }
 
 } // namespace zenotra

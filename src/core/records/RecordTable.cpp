@@ -182,7 +182,7 @@ void RecordTable::countTransfer(qint64 id) {
     m_list.replaceCurrent(readRecord(id));
 }
 
-void RecordTable::setDeleted(qint64 id, bool deleted) {
+qint64 RecordTable::setDeleted(qint64 id, bool deleted) {
     {
         QSqlQuery q(QSqlDatabase::database(m_database.connect(), false));
         q.prepare(RecordSql::setDeletedStatement());
@@ -191,7 +191,10 @@ void RecordTable::setDeleted(qint64 id, bool deleted) {
         if (!q.exec())
             TKIMLIKPostError(storingError(q.lastError()));
     }
+    const qint64 stamp =
+        readRecord(id).at(RecordSchema::indexOf(RecordSchema::versionColumn())).toLongLong();
     RefreshRecordList();
+    return stamp;
 }
 
 void RecordTable::TKIMLIKPostError(const QString& error) {

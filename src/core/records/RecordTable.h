@@ -66,8 +66,9 @@ public:
     // The values of record `id` (its KIMLIKID); raises EException when the
     // record cannot be read or does not exist.
     RecordListModel::Row record(qint64 id);
-    // Sets the deleted flag of record `id`, then refreshes the list.
-    void setDeleted(qint64 id, bool deleted);
+    // Sets the deleted flag of record `id`, then refreshes the list. Returns
+    // the record's new change stamp.
+    qint64 setDeleted(qint64 id, bool deleted);
 
     // Storing failed with `error`: asks whether to close and reopen the list,
     // then raises EException with the error text.
