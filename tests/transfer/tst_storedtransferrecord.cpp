@@ -11,6 +11,7 @@ class TestStoredTransferRecord : public QObject {
 private slots:
     void sendsTheStoredRecordAndCountsIt();
     void unsavedPanelIsSavedFirst();
+    void transfersOfTwoDesksBothCount();
 };
 
 void TestStoredTransferRecord::sendsTheStoredRecordAndCountsIt() {
@@ -59,6 +60,22 @@ void TestStoredTransferRecord::unsavedPanelIsSavedFirst() {
     QCOMPARE(env.sql("SELECT ADI FROM KIMLIK").toString(), QString("AYSEL"));
     QVERIFY(record.storedColumns().contains(KeyTemplate::ColumnText{"ADI", "AYSEL"}));
     QCOMPARE(env.count(), 1);
+}
+
+void TestStoredTransferRecord::transfersOfTwoDesksBothCount() {
+    RecordTestEnv env;
+    env.table->openRecords();
+    env.panel().setText("EDIT_ADI", "AYŞE");
+    env.binding->SaveRecord();
+    auto other = env.otherDesk();
+    other->table->openRecords();
+    StoredTransferRecord here(*env.table, *env.binding, env.workspace);
+    StoredTransferRecord there(*other->table, *other->binding, other->workspace);
+    // Both lists show the record not yet transferred; each desk transfers it.
+    here.countTransfer();
+    there.countTransfer();
+    QCOMPARE(env.sql("SELECT AKTARILDI FROM KIMLIK").toLongLong(), 2);
+    QCOMPARE(other->table->recordList().currentValue("AKTARILDI").toLongLong(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestStoredTransferRecord)
