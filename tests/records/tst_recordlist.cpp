@@ -77,6 +77,7 @@ private slots:
     void serverSearchUsesTrigramIndex();
     void serverSearchWithoutTrigramRights();
     void listFollowsOtherDesks();
+    void followKeepsWhatTheClerkDidMeanwhile();
 
 private:
     std::unique_ptr<RecordTestEnv> makeEnv();
@@ -866,6 +867,35 @@ void TestRecordList::listFollowsOtherDesks() {
     QVERIFY(followed > 0);
     QCOMPARE(resets, 0);
     QCOMPARE(list.totalCount(), qint64(6));
+}
+
+void TestRecordList::followKeepsWhatTheClerkDidMeanwhile() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    env->table->setChangeCheckInterval(3600 * 1000);
+    for (const char* name : {"BIR", "IKI", "UC"})
+        add(*env, QLatin1String(name), QStringLiteral("ESKI"));
+    RecordListModel& list = env->table->recordList();
+    const qint64 first = list.rowValues(0).at(0).toLongLong();
+    auto other = env->otherDesk();
+    other->table->openRecords();
+    add(*other, "DORT", "YENI");
+
+    // While the list reads what the other desk did, the clerk moves to the
+    // first record and stores a change to it.
+    list.follow();
+    QVERIFY(list.isFollowing());
+    list.setCurrentRow(0);
+    env->binding->ShowRecord();
+    env->panel().setText("EDIT_SOYADI", "DEGISTI");
+    env->binding->SaveRecord();
+
+    QTRY_COMPARE(list.rowCount(), 4);
+    QTRY_VERIFY(!list.isFollowing());
+    QCOMPARE(list.currentRow(), 0);
+    QCOMPARE(list.currentId(), first);
+    QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("DEGISTI"));
+    QCOMPARE(list.rowValues(3).at(RecordSchema::indexOf("ADI")).toString(), QStringLiteral("DORT"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordList)

@@ -326,12 +326,17 @@ QPair<qint64, bool> RecordListModel::position(QSqlDatabase& db, const FilterQuer
 }
 
 void RecordListModel::submitFollow(const QString& checkSql) {
+    qint64 id = -1;
+    try {
+        id = m_current >= 0 ? currentId() : -1;
+    } catch (const EException&) {
+        return; // the list cannot be read now; the next change tries again
+    }
     m_following = true;
     m_storedWhileFollowing.clear();
     m_followAgain = false;
     const FilterQuery base = filterQuery(m_filter);
     const quint64 generation = m_generation;
-    const qint64 id = m_current >= 0 ? currentId() : -1;
     if (!m_worker)
         m_worker = std::make_unique<RecordListWorker>();
     RecordListWorker::Connection connection =
@@ -450,7 +455,11 @@ bool RecordListModel::adoptFollowed(const FilterQuery& query, const Filtered& re
         }
         return -1;
     };
-    qint64 place = id == asked ? at.first : locate(id);
+    qint64 place = locate(id);
+    // Whether the current record is still listed, at `place`.
+    const bool listed = place >= 0 || (id == asked && at.second);
+    if (place < 0 && id == asked)
+        place = at.first;
     if (id >= 0 && place < 0)
         return false;
     emit layoutAboutToBeChanged();
@@ -466,7 +475,7 @@ bool RecordListModel::adoptFollowed(const FilterQuery& query, const Filtered& re
     // stored (the next change of another desk brings theirs).
     for (auto it = m_storedWhileFollowing.constBegin(); it != m_storedWhileFollowing.constEnd();
          ++it) {
-        const qint64 row = it.key() == id && id == asked && at.second ? place : locate(it.key());
+        const qint64 row = it.key() != id ? locate(it.key()) : listed ? place : -1;
         if (row >= 0 && row < m_snapshotCount)
             m_replaced.insert(int(row), it.value());
     }
