@@ -48,6 +48,17 @@ struct RecordTestEnv {
     }
     qint64 count() { return sql(QStringLiteral("SELECT COUNT(*) FROM KIMLIK")).toLongLong(); }
 
+    // Another desk on the same database: a program folder of its own whose
+    // connection string names this one's database.
+    std::unique_ptr<RecordTestEnv> otherDesk() {
+        const QSqlDatabase db = QSqlDatabase::database(recordDatabase->connect(), false);
+        return std::make_unique<RecordTestEnv>(
+            db.driverName() == QLatin1String("QSQLITE")
+                ? QStringLiteral("Driver=QSQLITE;Data Source=") + db.databaseName()
+                : store.text(Keys::RecordConnectionString.sectionName(),
+                             Keys::RecordConnectionString.keyName(), QString()));
+    }
+
     QTemporaryDir dir;
     FakeInteraction interaction;
     SettingsStore store;

@@ -79,6 +79,8 @@ private slots:
     void recordStoredDuringSearchStaysListed();
     void serverSearchUsesTrigramIndex();
     void serverSearchWithoutTrigramRights();
+    void listFollowsOtherDesks();
+    void followKeepsWhatTheClerkDidMeanwhile();
 
 private:
     std::unique_ptr<RecordTestEnv> makeEnv();
@@ -405,7 +407,11 @@ void TestRecordList::searchIndexFollowsEveryWrite() {
     QCOMPARE(search(*env, "eskı"), 1);
 
     // Stored again by the program: the old name is gone, the new one found.
-    env->table->update(eski, {"SOYADI"}, {QStringLiteral("IŞIKLI")});
+    env->table->update(
+        eski,
+        env->sql(QStringLiteral("SELECT SURUM FROM KIMLIK WHERE KIMLIKID = %1").arg(eski))
+            .toLongLong(),
+        {"SOYADI"}, {QStringLiteral("IŞIKLI")});
     QCOMPARE(search(*env, "eski"), 0);
     QCOMPARE(search(*env, "şık"), 1);
     // Changed behind the program's back, by another writer.
@@ -864,6 +870,85 @@ void TestRecordList::serverSearchWithoutTrigramRights() {
         QVERIFY(env.interaction.questions.isEmpty());
         env.table->disconnect();
     }
+}
+
+void TestRecordList::listFollowsOtherDesks() {
+    REQUIRE_ENGINE();
+    QFETCH_GLOBAL(QString, engine);
+    const bool pg = engine == QLatin1String("postgresql");
+    auto env = makeEnv();
+    // The server tells; SQLite is asked, here often.
+    QCOMPARE(env->recordDatabase->hasChangeNotice(), pg);
+    env->table->setChangeCheckInterval(pg ? 3600 * 1000 : 50);
+    for (const char* name : {"BIR", "IKI", "UC", "DORT", "BES"})
+        add(*env, QLatin1String(name), QStringLiteral("ESKI"));
+    RecordListModel& list = env->table->recordList();
+    list.setCurrentRow(2);
+    const qint64 clerks = list.currentId();
+    // The view's selection, as a view holds it.
+    const QPersistentModelIndex selected = list.index(2, RecordSchema::indexOf("ADI"));
+    QTest::qWait(200); // the list has caught up with its own desk
+    int followed = 0;
+    connect(&list, &RecordListModel::followed, this, [&followed] { ++followed; });
+    int resets = 0;
+    connect(&list, &QAbstractItemModel::modelReset, this, [&resets] { ++resets; });
+
+    // Another desk adds two records, changes one and deletes one before the
+    // clerk's place.
+    auto other = env->otherDesk();
+    other->table->openRecords();
+    add(*other, "ALTI", "YENI");
+    add(*other, "YEDI", "YENI");
+    other->sql("UPDATE KIMLIK SET SOYADI = 'DEGISTI' WHERE ADI = 'DORT'");
+    other->table->setDeleted(
+        other->sql("SELECT KIMLIKID FROM KIMLIK WHERE ADI = 'BIR'").toLongLong(), true);
+
+    QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 6, 10000);
+    QTRY_VERIFY(!list.isFollowing());
+    const int adi = RecordSchema::indexOf("ADI");
+    const int soyadi = RecordSchema::indexOf("SOYADI");
+    QTRY_COMPARE(list.data(list.index(2, soyadi)).toString(), QStringLiteral("DEGISTI"));
+    QStringList names;
+    for (int row = 0; row < list.rowCount(); ++row)
+        names << list.data(list.index(row, adi)).toString();
+    QCOMPARE(names, QStringList({"IKI", "UC", "DORT", "BES", "ALTI", "YEDI"}));
+    // The clerk's record stays current and selected, one row up.
+    QCOMPARE(list.currentId(), clerks);
+    QCOMPARE(list.currentRow(), 1);
+    QCOMPARE(selected.row(), 1);
+    QCOMPARE(selected.data().toString(), QStringLiteral("UC"));
+    QVERIFY(followed > 0);
+    QCOMPARE(resets, 0);
+    QCOMPARE(list.totalCount(), qint64(6));
+}
+
+void TestRecordList::followKeepsWhatTheClerkDidMeanwhile() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    env->table->setChangeCheckInterval(3600 * 1000);
+    for (const char* name : {"BIR", "IKI", "UC"})
+        add(*env, QLatin1String(name), QStringLiteral("ESKI"));
+    RecordListModel& list = env->table->recordList();
+    const qint64 first = list.rowValues(0).at(0).toLongLong();
+    auto other = env->otherDesk();
+    other->table->openRecords();
+    add(*other, "DORT", "YENI");
+
+    // While the list reads what the other desk did, the clerk moves to the
+    // first record and stores a change to it.
+    list.follow();
+    QVERIFY(list.isFollowing());
+    list.setCurrentRow(0);
+    env->binding->ShowRecord();
+    env->panel().setText("EDIT_SOYADI", "DEGISTI");
+    env->binding->SaveRecord();
+
+    QTRY_COMPARE(list.rowCount(), 4);
+    QTRY_VERIFY(!list.isFollowing());
+    QCOMPARE(list.currentRow(), 0);
+    QCOMPARE(list.currentId(), first);
+    QCOMPARE(list.currentValue("SOYADI").toString(), QStringLiteral("DEGISTI"));
+    QCOMPARE(list.rowValues(3).at(RecordSchema::indexOf("ADI")).toString(), QStringLiteral("DORT"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordList)

@@ -226,7 +226,19 @@ void TestRecordSql::sqlServerStatements() {
         QStringLiteral("CREATE TABLE KIMLIK (KIMLIKID INT IDENTITY(1,1) PRIMARY KEY, BELGETIPI "
                        "NVarChar (30), SERI NVarChar (15), ")));
     QVERIFY(create.endsWith(QStringLiteral("SILINDI BIT, PASS_NATIONALID NVarChar (50), PASS_IDNO "
-                                           "NVarChar (50), AKTARILDI INTEGER)")));
+                                           "NVarChar (50), AKTARILDI INTEGER, SURUM INTEGER NOT "
+                                           "NULL DEFAULT 0)")));
+    // The change stamp in words SQL Server takes: the check and the new
+    // stamp in one statement, the index added only once.
+    QCOMPARE(RecordSql::versionedUpdateStatement({"ADI"}),
+             QStringLiteral("UPDATE KIMLIK SET ADI = ?, SURUM = (SELECT COALESCE(MAX(SURUM), 0) + "
+                            "1 FROM KIMLIK) WHERE KIMLIKID = ? AND COALESCE(SURUM, 0) = ?"));
+    QCOMPARE(RecordSql::versionIndexStatement(s),
+             QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = "
+                            "'KIMLIK_SURUM') CREATE INDEX KIMLIK_SURUM ON KIMLIK (SURUM)"));
+    QCOMPARE(RecordSql::changeCheckStatement(s),
+             QStringLiteral("SELECT COUNT(*), MAX(KIMLIKID), MAX(SURUM) FROM KIMLIK"));
+    QVERIFY(RecordSql::changeNoticeStatements(s).isEmpty());
     QVERIFY(!create.contains(u'?'));
 }
 

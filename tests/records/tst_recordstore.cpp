@@ -38,6 +38,9 @@ private slots:
     void savingFailureSaysWhatFailed();
     void listReadsInPagesOnly();
     void refreshReadsConnectionStringAnew();
+    void changeByAnotherDeskIsNeverOverwritten_data();
+    void changeByAnotherDeskIsNeverOverwritten();
+    void olderTableGainsTheChangeStamp();
 
 private:
     std::unique_ptr<RecordTestEnv> makeEnv();
@@ -369,6 +372,13 @@ void TestRecordStore::deleteAndRestoreAskExactly() {
     env->workspace.toggles().silinenler = false;
     t.RefreshRecordList();
     QCOMPARE(t.recordList().rowCount(), 1);
+    // The panel still shows the record: this desk's own deletion and
+    // restoring are no other desk's change.
+    p.setText("EDIT_SOYADI", "KAYA");
+    const qsizetype asked = env->interaction.questions.size();
+    b.SaveRecord();
+    QCOMPARE(env->interaction.questions.size(), asked);
+    QCOMPARE(env->sql("SELECT SOYADI FROM KIMLIK").toString(), QStringLiteral("KAYA"));
 }
 
 void TestRecordStore::togglePartsPerEngine() {
@@ -666,6 +676,99 @@ void TestRecordStore::refreshReadsConnectionStringAnew() {
     t.RefreshRecordList();
     QCOMPARE(t.recordList().rowCount(), 0);
     QVERIFY(QFileInfo::exists(env->folder() + "db/IKINCI.sqlite"));
+}
+
+void TestRecordStore::changeByAnotherDeskIsNeverOverwritten_data() {
+    QTest::addColumn<bool>("showTheirs");
+    QTest::newRow("the other desk's version shown") << true;
+    QTest::newRow("the clerk keeps the panel") << false;
+}
+
+void TestRecordStore::changeByAnotherDeskIsNeverOverwritten() {
+    REQUIRE_ENGINE();
+    QFETCH(bool, showTheirs);
+    auto env = makeEnv();
+    RecordBinding& b = *env->binding;
+    FieldPanel& p = env->panel();
+    p.setText("EDIT_ADI", "AYSE");
+    p.setText("EDIT_SOYADI", "YILMAZ");
+    b.SaveRecord();
+    const QString id = p.text("EDIT_KIMLIKID");
+
+    // The second desk shows the same record and stores a change.
+    auto other = env->otherDesk();
+    other->table->openRecords();
+    QCOMPARE(other->table->recordList().currentId(), id.toLongLong());
+    other->binding->ShowRecord();
+    other->panel().setText("EDIT_SOYADI", "KAYA");
+    other->binding->SaveRecord();
+
+    // This desk still shows the record as it saved it: its save is refused
+    // and the clerk is told.
+    p.setText("EDIT_SOYADI", "DEMIR");
+    p.setText("EDIT_TELEFON", "5551234");
+    env->interaction.answers = {showTheirs};
+    QString error;
+    try {
+        b.SaveRecord();
+    } catch (const EException& e) {
+        error = e.message();
+    }
+    QVERIFY2(error.startsWith("Kimlik kaydı kaydedilmedi: "), qPrintable(error));
+    QCOMPARE(env->interaction.questions,
+             QStringList{id + QStringLiteral(" numaralı kimlik kaydı siz gösterdikten sonra "
+                                             "başka bir masada değiştirildi; sizin "
+                                             "değişiklikleriniz kaydedilmedi. Diğer masanın "
+                                             "kaydettiği hâli gösterilsin mi?")});
+    QCOMPARE(env->sql("SELECT SOYADI FROM KIMLIK").toString(), QStringLiteral("KAYA"));
+    QVERIFY(env->sql("SELECT TEL FROM KIMLIK").isNull());
+    QCOMPARE(env->table->recordList().currentValue("SOYADI").toString(), QStringLiteral("KAYA"));
+    QCOMPARE(p.text("EDIT_KIMLIKID"), id);
+
+    // Shown: the panel holds the other desk's version. Kept: the clerk has
+    // been told, and the next save writes the panel over it.
+    QCOMPARE(p.text("EDIT_SOYADI"), showTheirs ? QStringLiteral("KAYA") : QStringLiteral("DEMIR"));
+    b.SaveRecord();
+    QCOMPARE(env->sql("SELECT SOYADI FROM KIMLIK").toString(),
+             showTheirs ? QStringLiteral("KAYA") : QStringLiteral("DEMIR"));
+    QCOMPARE(env->count(), 1);
+
+    // The second desk's panel is now the stale one.
+    other->panel().setText("EDIT_ADI", "FATMA");
+    QVERIFY_THROWS_EXCEPTION(EException, other->binding->SaveRecord());
+    QCOMPARE(other->interaction.questions.size(), 1);
+    QCOMPARE(env->sql("SELECT ADI FROM KIMLIK").toString(), QStringLiteral("AYSE"));
+}
+
+void TestRecordStore::olderTableGainsTheChangeStamp() {
+    REQUIRE_ENGINE();
+    auto env = makeEnv();
+    env->panel().setText("EDIT_ADI", "ESKI");
+    env->binding->SaveRecord();
+    // A table of an older program, which knows no stamp and keeps inserting
+    // without one.
+    env->sql("DROP INDEX KIMLIK_SURUM");
+    env->sql("ALTER TABLE KIMLIK DROP COLUMN SURUM");
+    env->table->disconnect();
+    QVERIFY_THROWS_EXCEPTION(EException, env->table->openRecords());
+    env->table->AlterTable(QStringLiteral("KIMLIK"));
+    QVERIFY(env->interaction.messages.isEmpty());
+    env->sql("INSERT INTO KIMLIK (ADI, SILINDI) VALUES ('ESKI PROGRAM', FALSE)");
+    QCOMPARE(env->sql("SELECT COUNT(*) FROM KIMLIK WHERE SURUM = 0").toLongLong(), 2);
+
+    // Both rows are saved over with a check like any other.
+    env->table->RefreshRecordList();
+    RecordListModel& list = env->table->recordList();
+    QCOMPARE(list.rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        list.setCurrentRow(row);
+        env->binding->ShowRecord();
+        env->panel().setText("EDIT_SOYADI", "YENI");
+        env->binding->SaveRecord();
+    }
+    QCOMPARE(
+        env->sql("SELECT COUNT(*) FROM KIMLIK WHERE SOYADI = 'YENI' AND SURUM > 0").toLongLong(),
+        2);
 }
 
 QTEST_GUILESS_MAIN(TestRecordStore)

@@ -12,6 +12,7 @@ private slots:
     void sendsTheStoredRecordAndCountsIt();
     void unsavedPanelIsSavedFirst();
     void theShownRecordIsSentWhereverTheListMoved();
+    void transfersOfTwoDesksBothCount();
 };
 
 void TestStoredTransferRecord::sendsTheStoredRecordAndCountsIt() {
@@ -91,6 +92,24 @@ void TestStoredTransferRecord::theShownRecordIsSentWhereverTheListMoved() {
     QVERIFY(record.storedValues().isEmpty());
     record.countTransfer();
     QCOMPARE(env.sql("SELECT SUM(AKTARILDI) FROM KIMLIK").toLongLong(), 1);
+}
+
+void TestStoredTransferRecord::transfersOfTwoDesksBothCount() {
+    RecordTestEnv env;
+    env.table->openRecords();
+    env.panel().setText("EDIT_ADI", "AYŞE");
+    env.binding->SaveRecord();
+    auto other = env.otherDesk();
+    other->table->openRecords();
+    other->table->recordList().setCurrentRow(0);
+    other->binding->ShowRecord();
+    StoredTransferRecord here(*env.table, *env.binding, env.workspace);
+    StoredTransferRecord there(*other->table, *other->binding, other->workspace);
+    // Both lists show the record not yet transferred; each desk transfers it.
+    here.countTransfer();
+    there.countTransfer();
+    QCOMPARE(env.sql("SELECT AKTARILDI FROM KIMLIK").toLongLong(), 2);
+    QCOMPARE(other->table->recordList().currentValue("AKTARILDI").toLongLong(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestStoredTransferRecord)

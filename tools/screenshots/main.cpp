@@ -143,7 +143,7 @@ void showColouredList(AppContext& app, TFKimlikTara3& window) {
     const qint64 deleted = records.insert(
         columns, {QStringLiteral("GÜLŞEN"), QStringLiteral("YILDIRIM"),
                   QStringLiteral("NUFUS CUZDANI"), QStringLiteral("TUR"), QStringLiteral("AĞRI")});
-    records.update(sent, {QStringLiteral("AKTARILDI")}, {1});
+    records.countTransfer(sent);
     records.setDeleted(deleted, true);
     for (const char* toggle : {"bbSilinenler", "bbAktarRenkli"})
         window.action(QString::fromLatin1(toggle))->setChecked(true);

@@ -134,6 +134,7 @@ RecordGrid::RecordGrid(RecordListModel& list, const SettingsStore& store, Guard 
     connect(&m_list, &QAbstractItemModel::modelReset, this, &RecordGrid::updateCounts);
     connect(&m_list, &QAbstractItemModel::rowsInserted, this, &RecordGrid::updateCounts);
     connect(&m_list, &RecordListModel::filterChanged, this, &RecordGrid::updateCounts);
+    connect(&m_list, &RecordListModel::followed, this, &RecordGrid::updateCounts);
     connect(&m_list, &RecordListModel::busyChanged, m_searching, &QWidget::setVisible);
     connect(&m_list, &RecordListModel::requestFailed, this,
             [this](const QString& message) { m_guard([&message] { RaiseUserError(message); }); });

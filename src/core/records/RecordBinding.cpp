@@ -20,6 +20,15 @@
 
 namespace zenotra {
 
+namespace {
+
+qint64 versionOf(const QList<QVariant>& row) {
+    static const int at = RecordSchema::indexOf(RecordSchema::versionColumn());
+    return at < row.size() ? row.at(at).toLongLong() : 0;
+}
+
+} // namespace
+
 RecordBinding::RecordBinding(RecordTable& table, DocumentWorkspace& workspace,
                              Interaction& interaction, const Settings& settings)
     : m_table(table), m_workspace(workspace), m_interaction(interaction), m_settings(settings) {
@@ -133,16 +142,16 @@ QString RecordBinding::SaveRecord() {
     // The panel keeps the number of the record it shows until it is cleared:
     // a save updates that record wherever the list's selection went.
     qint64 id = shownId();
-    bool edit = false;
+    RecordListModel::Row stored;
     if (id >= 0) {
         try {
-            m_table.record(id);
-            edit = true;
+            stored = m_table.record(id);
         } catch (const std::exception&) {
             // The record is gone from the database: the panel becomes a new one.
-            edit = false;
+            stored.clear();
         }
     }
+    const bool edit = !stored.isEmpty();
 
     QStringList columns;
     QVariantList values;
@@ -174,12 +183,44 @@ QString RecordBinding::SaveRecord() {
             cutBoxes << box.name;
     }
 
-    if (edit)
-        m_table.update(id, columns, values);
-    else
+    if (edit) {
+        // A panel filled by a read of this record (not shown from the list)
+        // takes the stamp the record had when the read began.
+        const qint64 version = m_panelId == id ? m_panelVersion : versionOf(stored);
+        if (!m_table.update(id, version, columns, values))
+            changedElsewhere(id);
+    } else {
         id = m_table.insert(columns, values);
+    }
+    remember(m_table.record(id));
     panel.setText(RecordSchema::idBox(), QString::number(id));
     return warnCut(cutBoxes);
+}
+
+void RecordBinding::remember(const QList<QVariant>& row) {
+    m_panelId = row.isEmpty() || row.at(0).isNull() ? -1 : row.at(0).toLongLong();
+    m_panelVersion = versionOf(row);
+}
+
+void RecordBinding::changedElsewhere(qint64 id) {
+    // The list's current row is the record as the other desk left it. The
+    // clerk who keeps the panel has now seen that it changed: the next save
+    // writes over that version.
+    const RecordListModel::Row theirs = m_table.record(id);
+    remember(theirs);
+    const bool show = m_interaction.ShowQuestion(
+        QStringLiteral("%1 numaralı kimlik kaydı siz gösterdikten sonra başka bir masada "
+                       "değiştirildi; sizin değişiklikleriniz kaydedilmedi. Diğer masanın "
+                       "kaydettiği hâli gösterilsin mi?")
+            .arg(id));
+    if (show) {
+        showValues(theirs);
+        RaiseUserError(QStringLiteral("Kimlik kaydı kaydedilmedi: başka bir masanın kaydettiği "
+                                      "hâli gösteriliyor."));
+    }
+    RaiseUserError(QStringLiteral("Kimlik kaydı kaydedilmedi: kayıt başka bir masada "
+                                  "değiştirildi. Kendi değerlerinizi onun üzerine yazmak için "
+                                  "yeniden kaydedin."));
 }
 
 QString RecordBinding::warnCut(const QStringList& boxes) {
@@ -204,13 +245,19 @@ QString RecordBinding::warnCut(const QStringList& boxes) {
 }
 
 void RecordBinding::ShowRecord() {
-    FieldPanel& panel = m_workspace.panel();
     const RecordListModel& list = m_table.recordList();
-    if (list.isOpen()) {
-        // An empty list has no current record: its boxes show nothing.
-        const RecordListModel::Row row = list.currentRow() >= 0
-                                             ? list.currentValues()
-                                             : RecordListModel::Row(RecordSchema::columns().size());
+    if (!list.isOpen()) {
+        showValues({});
+        return;
+    }
+    // An empty list has no current record: its boxes show nothing.
+    showValues(list.currentRow() >= 0 ? list.currentValues()
+                                      : RecordListModel::Row(RecordSchema::columns().size()));
+}
+
+void RecordBinding::showValues(const RecordListModel::Row& row) {
+    FieldPanel& panel = m_workspace.panel();
+    if (!row.isEmpty()) {
         QStringList names;
         for (const FieldBox& box : panel.boxes())
             names << box.name;
@@ -220,6 +267,7 @@ void RecordBinding::ShowRecord() {
             if (i >= 0)
                 panel.setText(box, boxText(column, row.at(i)));
         }
+        remember(row);
     }
     m_workspace.setImage(ImageHolder::On, QImage());
     m_workspace.setImage(ImageHolder::Arka, QImage());
@@ -266,6 +314,7 @@ void RecordBinding::ClearPanel() {
     m_workspace.setImage(ImageHolder::Arka, QImage());
     m_workspace.setImageNote(QString());
     m_workspace.panel().clearAll();
+    m_panelId = -1;
     m_workspace.setActivePage(SidePage::Front);
     m_workspace.ShowStatus(scannerStatusText());
     if (m_focusRecordList)
@@ -289,7 +338,11 @@ void RecordBinding::KayitSilveyaGeriAl() {
                              QStringLiteral(" İstiyor musunuz ? ");
     if (!m_interaction.ShowQuestion(question))
         return;
-    m_table.setDeleted(id, !silindi);
+    const qint64 stamp = m_table.setDeleted(id, !silindi);
+    // A panel showing the record as it was deleted is still in step with it:
+    // the deletion is this desk's own.
+    if (m_panelId == id && m_panelVersion == versionOf(row))
+        m_panelVersion = stamp;
     m_workspace.ShowStatus(scannerStatusText());
 }
 

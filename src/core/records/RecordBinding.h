@@ -33,6 +33,10 @@ public:
     // Returns a warning naming the boxes whose text did not fit its column
     // and was stored cut (those boxes turn the warning colour and the status
     // line shows the warning); empty when every value was stored whole.
+    // A record another desk changed since the panel showed it is not written:
+    // the clerk is told and may see that desk's version in the panel (a
+    // second save then writes the panel over it, knowingly); raises
+    // EException in both cases.
     QString SaveRecord();
     // The record the field panel shows: the number in EDIT_KIMLIKID, -1 when
     // the panel belongs to no stored record. Printing and transfers act on
@@ -65,8 +69,14 @@ public:
 private:
     QString warnCut(const QStringList& boxes);
     void refreshCounts();
+    // The panel shows `row` (all columns), or keeps its boxes when `row` is
+    // empty; the images follow the panel's paths.
+    void showValues(const RecordListModel::Row& row);
     // The shown record's type keeps its images out of the archive, and it has none.
     bool imagesNotKept() const;
+    // The panel now shows (or was saved as) `row`, with its change stamp.
+    void remember(const QList<QVariant>& row);
+    [[noreturn]] void changedElsewhere(qint64 id);
     QVariant panelValue(const QString& column, const QString& text, bool& use, bool& cut) const;
 
     RecordTable& m_table;
@@ -76,6 +86,9 @@ private:
     std::function<int()> m_listedCounter;
     std::function<void()> m_focusRecordList;
     QList<QMetaObject::Connection> m_listWatch;
+    // The record the panel belongs to and its stamp when the clerk saw it.
+    qint64 m_panelId = -1;
+    qint64 m_panelVersion = 0;
 };
 
 } // namespace zenotra

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -100,8 +101,10 @@ QString RecordDatabase::connect() {
                           m_searchFunctions->install(m_connectionName);
     m_declaredSizes.clear();
     m_hasSearchIndex = false;
+    m_hasChangeNotice = false;
     try {
         ensureTable();
+        listenForChanges();
     } catch (...) {
         disconnect();
         throw;
@@ -126,6 +129,7 @@ void RecordDatabase::ensureTable() {
         RaiseUserError(QStringLiteral("KIMLIK tablosu oluşturulamadı: ") +
                        RecordErrors::explain(q.lastError()));
     }
+    ensureVersionIndex();
     if (m_engine == RecordEngine::PostgreSql)
         ensureServerSearchIndex();
     // Lets SQLite count and page the default list (deleted rows hidden) from a
@@ -139,6 +143,51 @@ void RecordDatabase::ensureTable() {
     if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS KIMLIK_TARIH ON KIMLIK (TARIH)")))
         qCInfo(lcRecords) << "no index on TARIH:" << q.lastError().text();
     ensureSearchIndex();
+}
+
+void RecordDatabase::ensureVersionIndex() {
+    // Best effort: a table without the change stamp gets it from the upgrade
+    // (which comes back here), a user without the right saves without it.
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    if (!q.exec(RecordSql::versionIndexStatement(m_engine)))
+        qCInfo(lcRecords) << "no index on the change stamp:" << q.lastError().text();
+}
+
+void RecordDatabase::listenForChanges() {
+    const QString channel = RecordSql::changeChannel(m_engine);
+    if (channel.isEmpty())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery q(db);
+    auto present = [&] {
+        return q.exec(RecordSql::changeNoticePresentStatement(m_engine)) && q.next() &&
+               q.value(0).toInt() > 0;
+    };
+    if (!present()) {
+        // Another desk may create it at the same moment; only a trigger still
+        // missing afterwards leaves this desk asking instead.
+        for (const QString& sql : RecordSql::changeNoticeStatements(m_engine)) {
+            if (!q.exec(sql)) {
+                qCInfo(lcRecords) << "no change notice:" << q.lastError().text();
+                break;
+            }
+        }
+        if (!present())
+            return;
+    }
+    QSqlDriver* driver = db.driver();
+    if (!driver->subscribeToNotification(channel)) {
+        qCInfo(lcRecords) << "cannot listen for changes:" << driver->lastError().text();
+        return;
+    }
+    // The driver goes with the connection, and the connection with it.
+    QObject::connect(
+        driver, &QSqlDriver::notification, this,
+        [this](const QString&, QSqlDriver::NotificationSource source, const QVariant&) {
+            if (source != QSqlDriver::SelfSource)
+                emit changedElsewhere();
+        });
+    m_hasChangeNotice = true;
 }
 
 void RecordDatabase::ensureSearchIndex() {
@@ -250,6 +299,7 @@ std::function<void()> RecordDatabase::interrupter(const QString& connectionName)
 
 void RecordDatabase::disconnect() {
     emit closing();
+    m_hasChangeNotice = false;
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
@@ -321,6 +371,7 @@ void RecordDatabase::addMissingColumns(const QString& table) {
         if (!q.exec(RecordSql::addColumnStatement(m_engine, table, c.columnName(), type)))
             RaiseUserError(RecordErrors::explain(q.lastError()));
     }
+    ensureVersionIndex();
 }
 
 int RecordDatabase::textRoom(const RecordColumn& column) {

@@ -77,17 +77,26 @@ public:
     // may, and the server uses them by itself.
     bool hasSearchIndex() const { return m_hasSearchIndex; }
 
+    // Whether the live connection hears of other desks' changes by itself
+    // (PostgreSQL with the notice trigger): changedElsewhere() then comes
+    // without asking; else a desk asks RecordSql::changeCheckStatement().
+    bool hasChangeNotice() const { return m_hasChangeNotice; }
+
     // Engine and database for the summary of `zenotra check`.
     QString summary();
 
 signals:
     // The connection is about to close: queries on it must be finished.
     void closing();
+    // Another connection changed KIMLIK (PostgreSQL's notice).
+    void changedElsewhere();
 
 private:
     void ensureTable();
     void ensureSearchIndex();
     void ensureServerSearchIndex();
+    void ensureVersionIndex();
+    void listenForChanges();
 
     const SettingsStore& m_store;
     const SecretStore& m_secrets;
@@ -99,6 +108,7 @@ private:
     SearchFunctions* m_searchFunctions = nullptr;
     bool m_hasSearchFunction = false;
     bool m_hasSearchIndex = false;
+    bool m_hasChangeNotice = false;
 };
 
 } // namespace zenotra

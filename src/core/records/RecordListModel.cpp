@@ -1,5 +1,6 @@
 #include "records/RecordListModel.h"
 
+#include "logging/LogCategories.h"
 #include "records/RecordListWorker.h"
 #include "records/RecordSchema.h"
 #include "records/RecordSql.h"
@@ -241,6 +242,19 @@ void RecordListModel::adopt(const FilterQuery& query, const Filtered& result) {
     }
     m_counting = !counted;
     beginResetModel();
+    takeRows(query, result);
+    m_current = rowCount() > 0 ? rowCount() - 1 : -1;
+    endResetModel();
+    emit currentRowChanged(m_current);
+    // Other desks' changes that came while the filter was worked on.
+    if (counted && m_followAgain && !m_following) {
+        m_followAgain = false;
+        follow();
+    }
+}
+
+void RecordListModel::takeRows(const FilterQuery& query, const Filtered& result) {
+    const bool counted = result.listed >= 0;
     m_engine = query.engine;
     m_where = query.where;
     m_filterSql = query.filterSql;
@@ -273,9 +287,214 @@ void RecordListModel::adopt(const FilterQuery& query, const Filtered& result) {
             m_pages.insert(int(p), page);
         }
     }
-    m_current = rowCount() > 0 ? rowCount() - 1 : -1;
-    endResetModel();
-    emit currentRowChanged(m_current);
+}
+
+void RecordListModel::follow() {
+    if (!m_open)
+        return;
+    if (m_following || m_busy) {
+        m_followAgain = true;
+        return;
+    }
+    submitFollow(QString());
+}
+
+void RecordListModel::followIfChanged(const QString& checkSql) {
+    if (!m_open || m_following || m_busy)
+        return;
+    submitFollow(checkSql);
+}
+
+QPair<qint64, bool> RecordListModel::position(QSqlDatabase& db, const FilterQuery& query,
+                                              qint64 id) {
+    if (id < 0)
+        return {-1, false};
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // The rows up to the record, and the record itself among them.
+    bool ok = q.prepare(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN KIMLIKID = ? THEN 1 ELSE 0 "
+                                       "END) FROM KIMLIK ") +
+                        query.where + query.filterSql + QStringLiteral(" AND KIMLIKID <= ?"));
+    q.addBindValue(id);
+    for (const QVariant& b : query.binds)
+        q.addBindValue(b);
+    q.addBindValue(qMin(id, query.cap));
+    if (!ok || !q.exec() || !q.next())
+        RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") + q.lastError().text());
+    const bool listed = q.value(1).toLongLong() > 0;
+    return {q.value(0).toLongLong() - (listed ? 1 : 0), listed};
+}
+
+void RecordListModel::submitFollow(const QString& checkSql) {
+    qint64 id = -1;
+    try {
+        id = m_current >= 0 ? currentId() : -1;
+    } catch (const EException&) {
+        return; // the list cannot be read now; the next change tries again
+    }
+    m_following = true;
+    m_storedWhileFollowing.clear();
+    m_followAgain = false;
+    const FilterQuery base = filterQuery(m_filter);
+    const quint64 generation = m_generation;
+    if (!m_worker)
+        m_worker = std::make_unique<RecordListWorker>();
+    RecordListWorker::Connection connection =
+        RecordListWorker::Connection::of(QSqlDatabase::database(m_connection, false));
+    connection.setup = m_connectionSetup;
+    m_worker->submit(connection, [this, base, generation, id, checkSql](QSqlDatabase& db,
+                                                                        const QString&) {
+        // Hands the answer to the window's thread; nothing when the list
+        // changed in the meantime or nothing changed in the database.
+        // `changed`: the database changed, or may have (a read that failed).
+        auto answer = [this, base, generation, id](bool changed, bool read,
+                                                   const FilterQuery& query, const Filtered& result,
+                                                   QPair<qint64, bool> at) {
+            QMetaObject::invokeMethod(
+                this,
+                [=, this] {
+                    m_following = false;
+                    if (generation != m_generation) {
+                        // A newer filter or an open took the list over; the
+                        // change is for it to see.
+                        m_followAgain = m_followAgain || changed;
+                        followDone();
+                        return;
+                    }
+                    if (!read) {
+                        followDone();
+                        return;
+                    }
+                    m_queries += result.queries;
+                    // The clerk moved to a row the read cannot place: read
+                    // again.
+                    if (!adoptFollowed(query, result, id, at))
+                        m_followAgain = true;
+                    followDone();
+                },
+                Qt::QueuedConnection);
+        };
+        if (!db.isValid()) {
+            answer(false, false, base, {}, {});
+            return;
+        }
+        QVariantList checked;
+        try {
+            if (!checkSql.isEmpty()) {
+                QSqlQuery check(db);
+                check.setForwardOnly(true);
+                QVariantList now;
+                if (check.exec(checkSql) && check.next()) {
+                    for (int i = 0; i < check.record().count(); ++i)
+                        now << check.value(i);
+                }
+                if (now.isEmpty() || now == m_lastCheck) {
+                    answer(false, false, base, {}, {});
+                    return;
+                }
+                checked = now;
+            }
+            FilterQuery query = base;
+            QSqlQuery count(db);
+            count.setForwardOnly(true);
+            if (!count.exec(RecordSql::countStatement(query.engine, query.where)) || !count.next())
+                RaiseUserError(QStringLiteral("Kimlik listesi okunamadı: ") +
+                               count.lastError().text());
+            query.total = count.value(0).toLongLong();
+            query.cap = count.value(1).isNull() ? 0 : count.value(1).toLongLong();
+            count.finish();
+            Filtered result = runFilter(db, query);
+            const QPair<qint64, bool> at = position(db, query, id);
+            result.queries += 2;
+            // Taken as seen only once read.
+            if (!checked.isEmpty())
+                m_lastCheck = checked;
+            answer(true, true, query, result, at);
+        } catch (const EException& e) {
+            // Interrupted by a newer request (which follows again once it is
+            // in), or the database is away (the next change or check tries
+            // again).
+            qCInfo(lcRecords) << "the list could not follow:" << e.message();
+            answer(true, false, base, {}, {});
+        }
+    });
+}
+
+void RecordListModel::followDone() {
+    if (m_followAgain && !m_busy && m_open) {
+        m_followAgain = false;
+        submitFollow(QString());
+    }
+}
+
+bool RecordListModel::adoptFollowed(const FilterQuery& query, const Filtered& result, qint64 asked,
+                                    QPair<qint64, bool> at) {
+    const int before = m_current;
+    qint64 id = -1;
+    try {
+        id = before >= 0 ? currentId() : -1;
+    } catch (const EException&) {
+        return false;
+    }
+    // Where a record stands after the read: among its last rows, or among the
+    // rows stored here after it (which stay after them); -1 elsewhere.
+    QList<Row> later;
+    for (const Row& row : std::as_const(m_appended)) {
+        if (row.at(0).toLongLong() > query.cap)
+            later.append(row);
+    }
+    const qint64 first = result.listed - result.lastRows.size();
+    auto locate = [&](qint64 wanted) -> qint64 {
+        for (qsizetype i = 0; i < result.lastRows.size(); ++i) {
+            if (result.lastRows.at(i).at(0).toLongLong() == wanted)
+                return first + i;
+        }
+        for (qsizetype i = 0; i < later.size(); ++i) {
+            if (later.at(i).at(0).toLongLong() == wanted)
+                return result.listed + i;
+        }
+        return -1;
+    };
+    qint64 place = locate(id);
+    // Whether the current record is still listed, at `place`.
+    const bool listed = place >= 0 || (id == asked && at.second);
+    if (place < 0 && id == asked)
+        place = at.first;
+    if (id >= 0 && place < 0)
+        return false;
+    emit layoutAboutToBeChanged();
+    takeRows(query, result);
+    const int rows = rowCount();
+    // The current record at its new row; one that left the list leaves the
+    // row that took its place current.
+    int current = -1;
+    if (rows > 0)
+        current = id < 0 ? rows - 1 : int(qBound(qint64(0), place, qint64(rows - 1)));
+    m_current = current;
+    // Records this desk stored while the read was on its way keep what it
+    // stored (the next change of another desk brings theirs).
+    for (auto it = m_storedWhileFollowing.constBegin(); it != m_storedWhileFollowing.constEnd();
+         ++it) {
+        const qint64 row = it.key() != id ? locate(it.key()) : listed ? place : -1;
+        if (row >= 0 && row < m_snapshotCount)
+            m_replaced.insert(int(row), it.value());
+    }
+    m_storedWhileFollowing.clear();
+    // The view's selection and place move with the current record.
+    const int shift = before >= 0 && current >= 0 ? current - before : 0;
+    const QModelIndexList held = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(held.size());
+    for (const QModelIndex& index : held) {
+        const int row = index.row() + shift;
+        moved << (row >= 0 && row < rows ? createIndex(row, index.column()) : QModelIndex());
+    }
+    changePersistentIndexList(held, moved);
+    emit layoutChanged();
+    if (current != before)
+        emit currentRowChanged(current);
+    emit followed();
+    return true;
 }
 
 void RecordListModel::setFilter(const RecordListFilter& filter) {
@@ -298,6 +517,8 @@ void RecordListModel::requestFilter(const RecordListFilter& filter) {
         return;
     }
     m_filter = filter;
+    // A follow on its way is interrupted: it follows again once this is in.
+    m_followAgain = m_followAgain || m_following;
     const FilterQuery query = filterQuery(filter);
     const quint64 generation = ++m_generation;
     if (!m_worker)
@@ -562,6 +783,8 @@ QVariant RecordListModel::currentValue(const QString& column) const {
 }
 
 void RecordListModel::appendRecord(const Row& values) {
+    if (m_following)
+        m_storedWhileFollowing.insert(values.at(0).toLongLong(), values);
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     m_appended.append(values);
@@ -570,7 +793,11 @@ void RecordListModel::appendRecord(const Row& values) {
 }
 
 void RecordListModel::replaceRecord(const Row& values) {
-    if (!m_open || values.isEmpty())
+    if (values.isEmpty())
+        return;
+    if (m_following)
+        m_storedWhileFollowing.insert(values.at(0).toLongLong(), values);
+    if (!m_open)
         return;
     const QVariant id = values.at(0);
     int row = -1;

@@ -26,7 +26,8 @@ class RecordListWorker;
 // KIMLIK column in the table's order, headed by the column labels.
 //
 // Opening counts the rows and remembers the highest record number, which fixes
-// the snapshot: rows other stations add later appear after a refresh. Rows are
+// the snapshot: rows other stations add later appear when the list follows
+// them (follow()) or after a refresh. Rows are
 // read in pages on demand (keyset paging on KIMLIKID, from the nearest page
 // already held, else from whichever end is nearer) and only a bounded number of
 // pages is held, so a list of a million records costs a few pages of memory.
@@ -82,6 +83,22 @@ public:
     // count follows with a second filterChanged. A refused query emits
     // requestFailed. A closed list takes the filter as setFilter does.
     void requestFilter(const RecordListFilter& filter);
+    // Other desks changed KIMLIK: reads the list anew on the worker thread,
+    // the rows they added, changed or hid included, and takes it in keeping
+    // the current record current (at its new row, or the nearest row when it
+    // left the list) and the view's place: a layout change, not a reset,
+    // whose persistent indexes move with the current record. Waits for a
+    // requested filter to finish first; requests that come while one runs
+    // make one more.
+    void follow();
+    // The same when `checkSql` (RecordSql::changeCheckStatement), run on the
+    // worker's connection, answers otherwise than the time before. Does
+    // nothing while the worker is busy: the change is still there next time.
+    void followIfChanged(const QString& checkSql);
+    // Whether a follow is on its way.
+    bool isFollowing() const { return m_following; }
+    RecordEngine engine() const { return m_engine; }
+
     // Whether a requested filter is still being worked on.
     bool isBusy() const { return m_busy; }
     // Whether the rows of a requested filter are in but not yet counted: the
@@ -142,6 +159,8 @@ signals:
     void busyChanged(bool busy);
     // A requested filter could not be applied (the filter stays set).
     void requestFailed(const QString& message);
+    // A follow took in what other desks changed (after the layout change).
+    void followed();
 
 private:
     struct Page {
@@ -182,6 +201,17 @@ private:
     static Filtered runFilter(QSqlDatabase& db, const FilterQuery& query);
     FilterQuery filterQuery(const RecordListFilter& filter) const;
     void adopt(const FilterQuery& query, const Filtered& result);
+    // The snapshot, counts and last rows of `result` (no model signals).
+    void takeRows(const FilterQuery& query, const Filtered& result);
+    // Where the record `id` stands among the rows `query` lists: the rows
+    // before it, and whether it is listed itself.
+    static QPair<qint64, bool> position(QSqlDatabase& db, const FilterQuery& query, qint64 id);
+    void submitFollow(const QString& checkSql);
+    // Takes a follow's read in; false (nothing taken) when the current record
+    // is no longer `asked` and the read cannot tell where it stands.
+    bool adoptFollowed(const FilterQuery& query, const Filtered& result, qint64 asked,
+                       QPair<qint64, bool> at);
+    void followDone();
     void setBusy(bool busy);
     // Every answer still to come from the worker is stale: drops it, and stops
     // the statement computing it where the engine allows.
@@ -209,6 +239,10 @@ private:
     std::atomic<quint64> m_generation{0};
     bool m_busy = false;
     bool m_counting = false;
+    bool m_following = false;
+    bool m_followAgain = false;
+    QHash<qint64, Row> m_storedWhileFollowing; // by KIMLIKID
+    QVariantList m_lastCheck;                  // the worker's last change check (its thread only)
     bool m_highlightPending = false;
     qint64 m_totalCount = 0;    // rows of the data set found by the open
     qint64 m_snapshotCount = 0; // rows passing the filter found by the open

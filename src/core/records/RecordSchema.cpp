@@ -65,6 +65,7 @@ const QList<RecordColumn>& columns() {
         {"PASS_NATIONALID", K::Text, 50, ""},
         {"PASS_IDNO", K::Text, 50, ""},
         {"AKTARILDI", K::Integer, 0, ""},
+        {"SURUM", K::Integer, 0, "", 0, "0"},
     };
     return all;
 }

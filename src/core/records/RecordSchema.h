@@ -20,6 +20,9 @@ struct RecordColumn {
     // we create with room for real names (SQLite, new PostgreSQL tables); 0:
     // `size` there too.
     int roomySize = 0;
+    // What the schema upgrade gives every row a table already holds, and what
+    // a row an older program inserts receives; nullptr: none (NULL).
+    const char* defaultValue = nullptr;
 
     QString columnName() const { return QString::fromLatin1(name); }
     QString displayLabel() const;
@@ -35,6 +38,13 @@ inline QString idColumn() {
 }
 inline QString idBox() {
     return Box::EDIT_KIMLIKID;
+}
+// The record's change stamp: every save that changes a record sets it above
+// every stamp the table holds, and a save only writes over the stamp it
+// showed, so no desk overwrites another's change unseen; the highest stamp
+// tells a desk that polls whether anything changed.
+inline QString versionColumn() {
+    return QStringLiteral("SURUM");
 }
 
 // Every column of KIMLIK in the table's order.

@@ -75,7 +75,11 @@ QString columnType(RecordEngine engine, const RecordColumn& column) {
         // that already has rows.
         return QString();
     case ColumnKind::Integer:
-        return QStringLiteral("INTEGER");
+        // Rows the table already holds and rows older programs insert get
+        // the default.
+        return column.defaultValue ? QStringLiteral("INTEGER NOT NULL DEFAULT ") +
+                                         QLatin1String(column.defaultValue)
+                                   : QStringLiteral("INTEGER");
     case ColumnKind::DateTime:
         return engine == RecordEngine::PostgreSql ? QStringLiteral("TIMESTAMP")
                                                   : QStringLiteral("DATETIME");
@@ -140,12 +144,76 @@ QString updateStatement(const QStringList& columns) {
            QStringLiteral(" WHERE KIMLIKID = ?");
 }
 
+namespace {
+
+// A stamp above every stamp of the table. Two desks that store at the same
+// moment may take the same one; each row's stamp still only grows.
+QString newStamp() {
+    return QStringLiteral("SURUM = (SELECT COALESCE(MAX(SURUM), 0) + 1 FROM KIMLIK)");
+}
+
+} // namespace
+
+QString versionedUpdateStatement(const QStringList& columns) {
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << c + QStringLiteral(" = ?");
+    sets << newStamp();
+    return QStringLiteral("UPDATE KIMLIK SET ") + sets.join(QStringLiteral(", ")) +
+           QStringLiteral(" WHERE KIMLIKID = ? AND COALESCE(SURUM, 0) = ?");
+}
+
 QString selectByIdStatement() {
     return QStringLiteral("SELECT * FROM KIMLIK WHERE KIMLIKID = ?");
 }
 
 QString setDeletedStatement() {
-    return QStringLiteral("UPDATE KIMLIK SET SILINDI = ? WHERE KIMLIKID = ?");
+    return QStringLiteral("UPDATE KIMLIK SET SILINDI = ?, ") + newStamp() +
+           QStringLiteral(" WHERE KIMLIKID = ?");
+}
+
+QString countTransferStatement() {
+    return QStringLiteral("UPDATE KIMLIK SET AKTARILDI = COALESCE(AKTARILDI, 0) + 1 WHERE "
+                          "KIMLIKID = ?");
+}
+
+QString changeCheckStatement(RecordEngine engine) {
+    if (engine == RecordEngine::Sqlite)
+        return QStringLiteral("PRAGMA data_version");
+    // The count is what shows another desk's deletion of a row; the record
+    // number and the stamp come from their indexes.
+    return QStringLiteral("SELECT COUNT(*), MAX(KIMLIKID), MAX(SURUM) FROM KIMLIK");
+}
+
+QString changeChannel(RecordEngine engine) {
+    return engine == RecordEngine::PostgreSql ? QStringLiteral("kimlik_degisti") : QString();
+}
+
+QStringList changeNoticeStatements(RecordEngine engine) {
+    if (engine != RecordEngine::PostgreSql)
+        return {};
+    // Once per statement: a desk refreshes its list, whatever the rows.
+    // EXECUTE PROCEDURE: servers before 11 know no other words.
+    return {QStringLiteral("CREATE OR REPLACE FUNCTION kimlik_degisti() RETURNS trigger "
+                           "LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_notify('%1', ''); RETURN "
+                           "NULL; END $$")
+                .arg(changeChannel(engine)),
+            QStringLiteral("CREATE TRIGGER kimlik_degisti AFTER INSERT OR UPDATE OR DELETE ON "
+                           "KIMLIK FOR EACH STATEMENT EXECUTE PROCEDURE kimlik_degisti()")};
+}
+
+QString versionIndexStatement(RecordEngine engine) {
+    if (engine == RecordEngine::SqlServer)
+        return QStringLiteral("IF NOT EXISTS (SELECT 1 FROM sys.indexes WHERE name = "
+                              "'KIMLIK_SURUM') CREATE INDEX KIMLIK_SURUM ON KIMLIK (SURUM)");
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS KIMLIK_SURUM ON KIMLIK (SURUM)");
+}
+
+QString changeNoticePresentStatement(RecordEngine engine) {
+    if (engine != RecordEngine::PostgreSql)
+        return QString();
+    return QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgname = 'kimlik_degisti' AND "
+                          "tgrelid = 'kimlik'::regclass");
 }
 
 QString pageStatement(RecordEngine engine, const QString& where, const QString& extra,

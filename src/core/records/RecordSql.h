@@ -43,9 +43,34 @@ QString createTableStatement(RecordEngine engine);
 QString insertStatement(RecordEngine engine, const QStringList& columns);
 // UPDATE of `columns` of the row whose KIMLIKID is the last bound value.
 QString updateStatement(const QStringList& columns);
+// UPDATE of `columns` of the row whose KIMLIKID is the next to last bound
+// value, only while its change stamp is still the last one; gives the row a
+// new stamp above every other. No row changes when another desk changed it
+// first.
+QString versionedUpdateStatement(const QStringList& columns);
 QString selectByIdStatement();
-// Sets SILINDI (first bound value) of the row whose KIMLIKID is the second.
+// Sets SILINDI (first bound value) of the row whose KIMLIKID is the second,
+// with a new change stamp.
 QString setDeletedStatement();
+// Adds one to AKTARILDI of the row whose KIMLIKID is bound, in the database,
+// so that two desks counting at once both count.
+QString countTransferStatement();
+
+// What tells a desk cheaply whether KIMLIK changed since it last asked, on
+// engines that do not tell it by themselves: SQLite's data_version (changes
+// of other connections), elsewhere the row count, the highest record number
+// and the highest change stamp. One row; any value that differs means a
+// change.
+QString changeCheckStatement(RecordEngine engine);
+// The notice channel a PostgreSQL server raises on every change of KIMLIK,
+// and the trigger that raises it (created where the user may; the function
+// first). Empty for the other engines.
+QString changeChannel(RecordEngine engine);
+QStringList changeNoticeStatements(RecordEngine engine);
+// The index that finds the highest change stamp (each save asks for it).
+QString versionIndexStatement(RecordEngine engine);
+// One row, one count: whether the notice trigger is in place.
+QString changeNoticePresentStatement(RecordEngine engine);
 
 // A page of the record list: `where` (from listWhere) plus `extra` conditions,
 // ordered by KIMLIKID (descending when `descending`), `limit` rows after

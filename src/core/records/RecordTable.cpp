@@ -35,6 +35,22 @@ RecordTable::RecordTable(RecordDatabase& database, DocumentWorkspace& workspace,
         database.installSearchFunction(connectionName);
         return database.interrupter(connectionName);
     });
+    // Other desks' changes: told by the server, else asked for every few
+    // seconds; either way the list follows them on its own thread.
+    QObject::connect(&m_database, &RecordDatabase::changedElsewhere, this,
+                     [this] { m_list.follow(); });
+    m_changeCheck.setInterval(3000);
+    QObject::connect(&m_changeCheck, &QTimer::timeout, this, &RecordTable::checkForChanges);
+}
+
+void RecordTable::setChangeCheckInterval(int milliseconds) {
+    m_changeCheck.setInterval(milliseconds);
+}
+
+void RecordTable::checkForChanges() {
+    if (!m_list.isOpen() || m_database.hasChangeNotice())
+        return;
+    m_list.followIfChanged(RecordSql::changeCheckStatement(m_list.engine()));
 }
 
 void RecordTable::openList() {
@@ -49,6 +65,7 @@ void RecordTable::openList() {
     m_list.setHighlightPending(t.aktarRenkli);
     m_list.open(m_database.connect(), engine,
                 RecordSql::listWhere(engine, t.silinenler, t.sadeceAktarilacaklar));
+    m_changeCheck.start();
 }
 
 void RecordTable::filterToday() {
@@ -78,6 +95,7 @@ void RecordTable::RefreshRecordList() {
 }
 
 void RecordTable::disconnect() {
+    m_changeCheck.stop();
     m_database.disconnect();
 }
 
@@ -131,14 +149,32 @@ qint64 RecordTable::insert(const QStringList& columns, const QVariantList& value
     return id;
 }
 
-void RecordTable::update(qint64 id, const QStringList& columns, const QVariantList& values) {
+bool RecordTable::update(qint64 id, qint64 version, const QStringList& columns,
+                         const QVariantList& values) {
+    bool stored = true;
     if (!columns.isEmpty()) {
         QSqlQuery q(QSqlDatabase::database(m_database.connect(), false));
         q.setForwardOnly(true);
-        if (!q.prepare(RecordSql::updateStatement(columns)))
+        if (!q.prepare(RecordSql::versionedUpdateStatement(columns)))
             TKIMLIKPostError(storingError(q.lastError()));
         for (const QVariant& v : values)
             q.addBindValue(v);
+        q.addBindValue(id);
+        q.addBindValue(version);
+        if (!q.exec())
+            TKIMLIKPostError(storingError(q.lastError()));
+        // The row exists (rows are never removed): no row changed means its
+        // stamp moved on.
+        stored = q.numRowsAffected() > 0;
+    }
+    m_list.replaceRecord(readRecord(id));
+    return stored;
+}
+
+void RecordTable::countTransfer(qint64 id) {
+    {
+        QSqlQuery q(QSqlDatabase::database(m_database.connect(), false));
+        q.prepare(RecordSql::countTransferStatement());
         q.addBindValue(id);
         if (!q.exec())
             TKIMLIKPostError(storingError(q.lastError()));
@@ -146,7 +182,7 @@ void RecordTable::update(qint64 id, const QStringList& columns, const QVariantLi
     m_list.replaceRecord(readRecord(id));
 }
 
-void RecordTable::setDeleted(qint64 id, bool deleted) {
+qint64 RecordTable::setDeleted(qint64 id, bool deleted) {
     {
         QSqlQuery q(QSqlDatabase::database(m_database.connect(), false));
         q.prepare(RecordSql::setDeletedStatement());
@@ -155,7 +191,10 @@ void RecordTable::setDeleted(qint64 id, bool deleted) {
         if (!q.exec())
             TKIMLIKPostError(storingError(q.lastError()));
     }
+    const qint64 stamp =
+        readRecord(id).at(RecordSchema::indexOf(RecordSchema::versionColumn())).toLongLong();
     RefreshRecordList();
+    return stamp;
 }
 
 void RecordTable::TKIMLIKPostError(const QString& error) {

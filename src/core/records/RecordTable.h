@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantList>
 
 #include <functional>
@@ -41,6 +42,9 @@ public:
     void disconnect();
 
     RecordListModel& recordList() { return m_list; }
+    // How often the list asks whether other desks changed KIMLIK, where the
+    // engine does not say so by itself.
+    void setChangeCheckInterval(int milliseconds);
     // Rows of the record data set, the list's own filter aside (0 while it is
     // closed).
     int recordCount() const { return int(m_list.totalCount()); }
@@ -51,13 +55,20 @@ public:
     // A new record with the new-record defaults and `values` for `columns`;
     // becomes the list's last and current row. Returns its KIMLIKID.
     qint64 insert(const QStringList& columns, const QVariantList& values);
-    // `values` into `columns` of record `id`; its row in the list shows them.
-    void update(qint64 id, const QStringList& columns, const QVariantList& values);
+    // `values` into `columns` of record `id`, when its change stamp (SURUM) is
+    // still `version`, the one the clerk was shown; the record gets a new
+    // stamp and its row in the list shows it. Returns false, writing nothing,
+    // when another desk changed the record first; its row then shows the
+    // record as that desk left it.
+    bool update(qint64 id, qint64 version, const QStringList& columns, const QVariantList& values);
+    // Adds one to AKTARILDI of record `id`.
+    void countTransfer(qint64 id);
     // The values of record `id` (its KIMLIKID); raises EException when the
     // record cannot be read or does not exist.
     RecordListModel::Row record(qint64 id);
-    // Sets the deleted flag of record `id`, then refreshes the list.
-    void setDeleted(qint64 id, bool deleted);
+    // Sets the deleted flag of record `id`, then refreshes the list. Returns
+    // the record's new change stamp.
+    qint64 setDeleted(qint64 id, bool deleted);
 
     // Storing failed with `error`: asks whether to close and reopen the list,
     // then raises EException with the error text.
@@ -65,6 +76,7 @@ public:
 
 private:
     void openList();
+    void checkForChanges();
     RecordListModel::Row
     readRecord(qint64 id,
                const QString& failure = QStringLiteral("Kaydedilen kimlik kaydı okunamadı: "));
@@ -74,6 +86,7 @@ private:
     Interaction& m_interaction;
     Clock m_now;
     RecordListModel m_list;
+    QTimer m_changeCheck;
 };
 
 } // namespace zenotra

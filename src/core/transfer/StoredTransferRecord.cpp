@@ -8,12 +8,6 @@
 
 namespace zenotra {
 
-namespace {
-
-const QString kCounter = QStringLiteral("AKTARILDI");
-
-} // namespace
-
 StoredTransferRecord::StoredTransferRecord(RecordTable& table, RecordBinding& binding,
                                            DocumentWorkspace& workspace)
     : m_table(table), m_binding(binding), m_workspace(workspace) {}
@@ -81,9 +75,7 @@ void StoredTransferRecord::countTransfer() {
         const qint64 id = m_binding.shownId();
         if (id < 0)
             return;
-        const RecordListModel::Row row = m_binding.shownRecord();
-        const qlonglong count = row.value(RecordSchema::indexOf(kCounter)).toLongLong();
-        m_table.update(id, {kCounter}, {count + 1});
+        m_table.countTransfer(id);
     });
 }
 
