@@ -7,6 +7,7 @@
 
 #include "BenchFigures.h"
 #include "LocalSocketChannel.h"
+#include "platform/UserAccount.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,8 +30,9 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTemporaryDir home;
     QTemporaryDir tmp;
-    // The lock and the socket of this run stay apart from a program the user runs.
-    qputenv("TMPDIR", tmp.path().toUtf8());
+    // The lock and the socket of this run stay apart from a program the user runs:
+    // both sides find them in this private folder.
+    qputenv("XDG_RUNTIME_DIR", tmp.path().toUtf8());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/xdg"));
     if (!env.contains(QStringLiteral("DISPLAY")))
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
     QProcess running;
     running.setProcessEnvironment(env);
     running.start(program, homeArgs);
-    LocalSocketChannel channel(QStringLiteral("TFKimlikTara3"));
+    LocalSocketChannel channel(QStringLiteral("TFKimlikTara3"),
+                               UserAccount::privateFolder(home.path() + QStringLiteral("/run")));
     const QString noFile = home.path() + QStringLiteral("/yok.png");
     // Ready once it answers a hand-off.
     QElapsedTimer wait;
