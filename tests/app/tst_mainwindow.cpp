@@ -6,6 +6,7 @@
 #include "window/WindowSession.h"
 #include "window/ZenotraRibbon.h"
 
+#include "acquire/ArchivePath.h"
 #include "printing/RegistrationCard.h"
 #include "reading/DefinitionSession.h"
 #include "reading/ReadRunner.h"
@@ -943,6 +944,12 @@ QString stored(Desk& desk, const QString& column, const QString& id) {
     return q.value(0).toString();
 }
 
+// The file a record's image column names (new records name it relative to the
+// archive folder).
+QString storedImage(Desk& desk, const QString& column, const QString& id) {
+    return ArchivePath::of(desk.app->dataModule().settings()).resolved(stored(desk, column, id));
+}
+
 // Double-clicks row `row` of the record list, as the clerk shows a record.
 void showRow(Desk& desk, int row) {
     auto* grid = desk.window->findChild<QTableView*>("DBGx");
@@ -971,9 +978,9 @@ void TestMainWindow::readWithTheBackPageOpenKeepsTheSavedPassport() {
     const QString card = desk.edit("EDIT_KIMLIKID")->text();
     QVERIFY(card != passport);
     QCOMPARE(stored(desk, "PASS_NO", passport), QStringLiteral("JE8419895"));
-    QCOMPARE(stored(desk, "ONYUZ", passport), passportImage);
+    QCOMPARE(storedImage(desk, "ONYUZ", passport), passportImage);
     QCOMPARE(stored(desk, "ARKAYUZ", passport), QString());
-    QVERIFY(stored(desk, "ONYUZ", card) != passportImage);
+    QVERIFY(storedImage(desk, "ONYUZ", card) != passportImage);
     if (!idNo.isEmpty())
         QVERIFY(stored(desk, "PASS_IDNO", card) != idNo);
     QCOMPARE(desk.window->findChild<QTabWidget*>("PC_Tarananlar")->currentIndex(), 0);
@@ -1025,7 +1032,7 @@ void TestMainWindow::theShownRecordIsPrintedSavedAndReReadWhereverTheListMoved()
     QCOMPARE(question, ReadingDriver::reReadQuestion());
     QCOMPARE(recordCount(desk), 2);
     QCOMPARE(desk.edit("EDIT_KIMLIKID")->text(), passport);
-    const QString after = stored(desk, "ONYUZ", passport);
+    const QString after = storedImage(desk, "ONYUZ", passport);
     QVERIFY(after != before && QFile::exists(after));
     QVERIFY(!QFile::exists(before));
     QCOMPARE(QDir(QFileInfo(after).path()).entryList(QDir::Files).size(), 2);

@@ -799,7 +799,7 @@ void RecordListModel::replaceRecord(const Row& values) {
         m_storedWhileFollowing.insert(values.at(0).toLongLong(), values);
     if (!m_open)
         return;
-    const QVariant id = values.at(0);
+    const QVariant& id = values.at(0);
     int row = -1;
     for (qsizetype i = 0; row < 0 && i < m_appended.size(); ++i) {
         if (m_appended.at(i).value(0) == id)

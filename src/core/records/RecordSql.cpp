@@ -291,7 +291,7 @@ QString pgPart(const QString& field, const QString& value, int width) {
 } // namespace
 
 QString shownText(RecordEngine engine, const QString& column, const QString& row) {
-    const QString value = row.isEmpty() ? column : row + u'.' + column;
+    QString value = row.isEmpty() ? column : row + u'.' + column;
     if (!isDate(column))
         return value;
     const bool dayOnly = column == QLatin1String("TARIH");

@@ -216,7 +216,9 @@ void TransferCheck::checkTargetWindows(Report& report) {
     const QList<DesktopWindow> windows = m_desktop->topLevelWindows();
     const std::pair<const QString*, const QString*> targets[] = {{&s.formAdi, &s.formClass},
                                                                  {&s.form2Adi, &s.form2Class}};
-    for (const auto& [caption, className] : targets) {
+    for (const auto& target : targets) {
+        const QString* caption = target.first;
+        const QString* className = target.second;
         if (className->isEmpty())
             continue;
         const auto open = std::find_if(windows.cbegin(), windows.cend(),
