@@ -64,7 +64,7 @@ QString X11Desktop::unavailableReason() {
                 .compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Wayland oturumunda başka programların pencerelerine aktarım "
                               "yapılamaz; bilgisayara X11 oturumuyla giriş yapınız.");
-    const QString noDesktop =
+    QString noDesktop =
         QStringLiteral("Masaüstüne bağlanılamadı; aktarım yapılamaz. Programı ön büro "
                        "programıyla aynı masaüstü oturumunda açınız.");
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -85,7 +85,7 @@ QString X11Desktop::unavailableReason() {
 }
 
 QString X11Desktop::controlsUnavailableReason() {
-    const QString reason = unavailableReason();
+    QString reason = unavailableReason();
     if (!reason.isEmpty())
         return reason;
     if (!m_busFound) {

@@ -379,12 +379,12 @@ void RecordGrid::fitColumns() {
     QList<int> widths;
     for (int i = 0; i < sections.size(); ++i) {
         if (total <= room)
-            widths << int(wanted.at(i) * room / total);
+            widths << int(qint64(wanted.at(i)) * room / total);
         else if (headings < room && total > headings)
             widths << heading.at(i) + int((wanted.at(i) - heading.at(i)) * (room - headings) /
                                           (total - headings));
         else
-            widths << int(heading.at(i) * room / std::max<qint64>(headings, 1));
+            widths << int(qint64(heading.at(i)) * room / std::max<qint64>(headings, 1));
     }
     // What rounding left over goes to the last column, so the grid is filled.
     widths.last() += room - int(sum(widths));

@@ -35,7 +35,7 @@ QString ArchivePath::stored(const QString& path) const {
         FileSystem::namesIgnoreCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
     if (!native.startsWith(m_root, cs) || native.size() == m_root.size())
         return path;
-    const QString rest = native.mid(m_root.size());
+    QString rest = native.mid(m_root.size());
     // "../" would climb out of the folder it is read against.
     if (rest.startsWith(u'/') || rest.split(u'/').contains(QStringLiteral("..")))
         return path;
