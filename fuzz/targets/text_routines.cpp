@@ -9,6 +9,8 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
+
 using namespace zenotra;
 
 namespace {
@@ -75,7 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Given names are trimmed as far as the blank (control characters too).
     if (!name.givenNames.isEmpty())
         FUZZ_CHECK(name.givenNames.front() > u' ' && name.givenNames.back() > u' ');
+    // A name holds no filler, no control character and no run of blanks.
+    for (const QString& part : {name.surname, name.givenNames}) {
+        FUZZ_CHECK(!part.contains(u'<') && part == part.simplified());
+        FUZZ_CHECK(std::none_of(part.cbegin(), part.cend(), [](QChar c) { return c < u' '; }));
+    }
     if (!text.contains(QStringLiteral("<<")))
-        FUZZ_CHECK(name.surname == text && name.givenNames.isEmpty());
+        FUZZ_CHECK(name.givenNames.isEmpty());
     return 0;
 }

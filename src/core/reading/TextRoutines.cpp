@@ -152,7 +152,15 @@ MrzName SplitMrzName(const QString& field) {
         first < 0 ? QRegularExpressionMatch() : fillerRun.match(names, first);
     if (run.hasMatch())
         names.truncate(run.capturedStart());
-    auto name = [](QString part) { return part.replace(u'<', u' ').simplified(); };
+    // Fillers and control characters are blanks; a name holds single blanks
+    // between its words and none at its ends.
+    auto name = [](QString part) {
+        for (QChar& c : part) {
+            if (c == u'<' || c.unicode() < u' ')
+                c = u' ';
+        }
+        return part.simplified();
+    };
     const qsizetype at = names.indexOf(QStringLiteral("<<"));
     if (at < 0)
         return {name(names), QString()};

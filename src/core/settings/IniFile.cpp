@@ -151,6 +151,16 @@ IniFile IniFile::fromBytes(const QByteArray& bytes) {
 
 bool IniFile::save(const QString& path, QString* error, QByteArray* written) const {
     const QString all = text();
+    // A file holding a NUL could not be read back (its encoding cannot be told).
+    for (const QString& line : m_lines) {
+        if (!line.contains(QChar(0)))
+            continue;
+        if (error)
+            *error = QStringLiteral("%1 kaydedilmedi: \"%2\" satırında boş (NUL) karakter var. "
+                                    "Bu karakteri değerden silin.")
+                         .arg(path, QString(line).replace(QChar(0), u' '));
+        return false;
+    }
     if (!Windows1254::missingCharacters(all).isEmpty()) {
         for (const QString& line : m_lines) {
             const QString missing = Windows1254::missingCharacters(line);
@@ -166,10 +176,11 @@ bool IniFile::save(const QString& path, QString* error, QByteArray* written) con
     }
     const QByteArray bytes = Windows1254::encode(all);
     // Windows-1254 bytes that happen to make valid UTF-8 ("Ã¼" is "ü") or
-    // start with its mark ("ï»¿") would be read back as other text; such a
-    // file is refused like a missing character, naming the first line that is
-    // not plain ASCII.
-    if (bytes.startsWith(kUtf8Mark) || asUtf8(bytes)) {
+    // start with its mark ("ï»¿") or UTF-16's ("ÿþ") would be read back as
+    // other text; such a file is refused like a missing character, naming the
+    // first line that is not plain ASCII.
+    if (bytes.startsWith(kUtf8Mark) || bytes.startsWith("\xFF\xFE") ||
+        bytes.startsWith("\xFE\xFF") || asUtf8(bytes)) {
         for (const QString& line : m_lines) {
             if (isAscii(Windows1254::encode(line)))
                 continue;
