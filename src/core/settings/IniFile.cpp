@@ -182,8 +182,12 @@ bool IniFile::save(const QString& path, QString* error, QByteArray* written) con
             return false;
         }
     }
+    // A link is written through: its target is replaced, the link stays. The
+    // replacement is the user's alone whatever mode the target had (it holds
+    // the sealed database password and the desk's set-up).
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         if (error)
             *error = file.errorString();
         return false;
