@@ -232,6 +232,15 @@ QByteArray encode(const QImage& image, const QString& extension) {
         RaiseUserError(
             QStringLiteral("Resim bu dosya türünde yazılamıyor: .%1 (JPEG, PNG, TIFF ya da BMP)")
                 .arg(extension));
+    // The JPEG encoder refuses a side longer than this and says only "Unknown
+    // error".
+    constexpr int kJpegLongestSide = 65500;
+    if (format == "jpeg" && (image.width() > kJpegLongestSide || image.height() > kJpegLongestSide))
+        RaiseUserError(QStringLiteral("Resim JPEG olarak kaydedilemiyor: %1 × %2 piksel; JPEG "
+                                      "bir kenarda en çok 65.500 piksel tutar. Resmi kırpın ya "
+                                      "da küçültün veya PNG ya da TIFF olarak kaydedin.")
+                           .arg(image.width())
+                           .arg(image.height()));
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
