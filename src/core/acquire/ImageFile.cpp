@@ -254,10 +254,15 @@ QByteArray encode(const QImage& image, const QString& extension) {
 void replace(const QImage& image, const QString& path, const QString& extension) {
     const QByteArray data =
         encode(image, extension.isEmpty() ? QFileInfo(path).suffix() : extension);
+    // Unbuffered: a write failing only at closing (a full disk) would go
+    // unnoticed by commit() and replace the image with a cut one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        RaiseUserError(QStringLiteral("Resim dosyası yazılamadı: %1 (%2)")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(data) != data.size() || !file.commit())
+        RaiseUserError(
+            QStringLiteral("Resim dosyası yazılamadı: %1 (%2)")
+                .arg(QDir::toNativeSeparators(path),
+                     FileSystem::writeFailure(QFileInfo(path).absolutePath(), file.errorString())));
 }
 
 QString writeUnique(const QByteArray& data, const QString& folder, const QString& baseName,
@@ -276,7 +281,8 @@ QString writeUnique(const QByteArray& data, const QString& folder, const QString
     QTemporaryFile temp(dir + QStringLiteral(".yaziliyor-XXXXXX"));
     if (!temp.open() || temp.write(data) != data.size() || !temp.flush())
         RaiseUserError(QStringLiteral("Resim arşive yazılamadı: %1 (%2)")
-                           .arg(QDir::toNativeSeparators(dir), temp.errorString()));
+                           .arg(QDir::toNativeSeparators(dir),
+                                FileSystem::writeFailure(dir, temp.errorString())));
     temp.close();
     // The record that names the file commits after this returns: a power loss
     // must not leave it naming an empty file.

@@ -27,9 +27,13 @@ namespace zenotra {
 namespace {
 
 // SQLite keeps its journal files beside the database: a folder this user
-// cannot write in keeps it from creating the file or changing it.
+// cannot write in, or a full disk, keeps it from creating the file or
+// changing it, and SQLite says only "unable to open database file" or "disk
+// I/O error".
 void raiseIfFolderUnwritable(const QString& databaseFile) {
     const QString folder = QFileInfo(databaseFile).absolutePath();
+    if (const QString full = FileSystem::writeFailure(folder, QString()); !full.isEmpty())
+        RaiseUserError(QStringLiteral("Kimlik veritabanına yazılamıyor: %1.").arg(full));
     if (FileSystem::isWritableFolder(folder))
         return;
     RaiseUserError(QStringLiteral("Kimlik veritabanına yazılamıyor: %1 klasörüne bu kullanıcı "
@@ -86,7 +90,7 @@ QString RecordDatabase::connect() {
         RaiseUserError(QStringLiteral("Kimlik veritabanı klasörü oluşturulamadı: ") +
                        QFileInfo(c.databaseName).absolutePath());
 
-    // Nor can SQLite say why it cannot make the file.
+    // SQLite cannot say why it cannot make the file.
     if (c.engine == RecordEngine::Sqlite && !QFileInfo::exists(c.databaseName))
         raiseIfFolderUnwritable(c.databaseName);
 
@@ -143,8 +147,6 @@ void RecordDatabase::ensureTable() {
     // missing afterwards is an error.
     if (!hasTable() && !q.exec(RecordSql::createTableStatement(m_engine)) && !hasTable()) {
         qCWarning(lcRecords) << "cannot create KIMLIK:" << q.lastError().text();
-        // SQLite says only "unable to open database file" when it cannot make
-        // its journal beside the file.
         if (m_engine == RecordEngine::Sqlite)
             raiseIfFolderUnwritable(db.databaseName());
         RaiseUserError(QStringLiteral("KIMLIK tablosu oluşturulamadı: ") +

@@ -126,9 +126,11 @@ bool SettingsStore::save(const QString& path, const IniFile& changed, QString* e
     if (!ini.save(path, &why, &written)) {
         m_cache.remove(path);
         if (error)
-            *error = why.startsWith(path)
-                         ? why
-                         : QStringLiteral("Ayar dosyasına yazılamadı: %1 (%2)").arg(path, why);
+            *error =
+                why.startsWith(path)
+                    ? why
+                    : QStringLiteral("Ayar dosyasına yazılamadı: %1 (%2)")
+                          .arg(path, FileSystem::writeFailure(QFileInfo(path).absolutePath(), why));
         return false;
     }
     remember(path, stampOf(path), ini, written);
