@@ -182,6 +182,9 @@ AppContext::~AppContext() {
 }
 
 bool AppContext::start() {
+    // A first start finds every key missing: the settings file is written once
+    // with all of them, not once per key.
+    const SettingsStore::DeferredDefaults oneWrite(m_store);
     const bool ok = m_dataModule.DataModuleCreate();
     m_dataModule.completeSettingsFile();
     m_transferDriver->reloadMapping(m_dataModule.settings().postInfoFile);

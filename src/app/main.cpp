@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #ifdef HAVE_ZENOTRA_TESSERACT
 #include "TesseractEngine.h"
@@ -44,6 +45,8 @@ namespace {
 // problem met on the way is listed once, and any problem fails the check.
 int runCheck(AppContext& app, ConsoleInteraction& console) {
     console.setCollecting(true);
+    // The transfer check reads settings of its own: one write with the start-up's.
+    std::optional<SettingsStore::DeferredDefaults> oneWrite(std::in_place, app.store());
     const bool started = app.start();
     const QString records = app.recordDatabaseSummary();
     const bool recordsOpen = app.recordDatabase().isConnected();
@@ -53,6 +56,7 @@ int runCheck(AppContext& app, ConsoleInteraction& console) {
         TransferCheck(app.store(), app.secrets(), app.dataModule().settings(),
                       app.workspace().panel(), &app.desktop(), app.pageScripting())
             .run();
+    oneWrite.reset(); // a failure to write is among the problems
     console.setCollecting(false);
 
     QStringList problems = console.collected();
@@ -207,9 +211,11 @@ int main(int argc, char** argv) {
     // Logging starts before anything else is built, so that start-up and closing
     // failures are in the log too. The level is read quietly: a settings file
     // that cannot be read is reported by the command or the window itself, once.
-    const QString level = SettingsStore(folder, nullptr)
-                              .text(Keys::LogLevel.sectionName(), Keys::LogLevel.keyName(),
-                                    Keys::LogLevel.defaultText());
+    // Nor is it written here: the start-up writes every missing key at once.
+    IniFile settings;
+    settings.load(SettingsStore(folder, nullptr).settingsFile());
+    const QString level = settings.value(Keys::LogLevel.sectionName(), Keys::LogLevel.keyName())
+                              .value_or(Keys::LogLevel.defaultText());
     const LogFile log(folder + QStringLiteral("Config/") + LogFile::fileName(),
                       LogFile::thresholdFromText(level));
     qCInfo(lcApp) << "start:" << line.command << "in" << folder;

@@ -118,6 +118,8 @@ private slots:
     void loadImageByContent();
     void loadBadImageFile_data();
     void loadBadImageFile();
+    void sideTooLongForJpeg_data();
+    void sideTooLongForJpeg();
     void prepareOcrImage();
     void prepareOcrImageFailureLeavesHolders();
     void eachReadHasItsOwnWorkFiles();
@@ -531,6 +533,36 @@ void TestImageAcquisition::loadBadImageFile() {
     }
     QCOMPARE(f.workspace.image(ImageHolder::Temp), before);
     QCOMPARE(changed.size(), 0);
+}
+
+// The encoder refused such an image with "Resim kodlanamadı: Unknown error".
+void TestImageAcquisition::sideTooLongForJpeg_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("too wide") << QSize(70000, 1) << true;
+    QTest::newRow("too tall") << QSize(2, 65501) << true;
+    QTest::newRow("longest side JPEG holds") << QSize(65500, 1) << false;
+}
+
+void TestImageAcquisition::sideTooLongForJpeg() {
+    QFETCH(QSize, size);
+    QFETCH(bool, refused);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    try {
+        QVERIFY(!ImageFile::encode(image, "jpg").isEmpty());
+        QVERIFY(!refused);
+    } catch (const EException& e) {
+        QVERIFY2(refused, qPrintable(e.message()));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Resim JPEG olarak kaydedilemiyor: %1 × %2 piksel; JPEG bir "
+                                "kenarda en çok 65.500 piksel tutar. Resmi kırpın ya da küçültün "
+                                "veya PNG ya da TIFF olarak kaydedin.")
+                     .arg(size.width())
+                     .arg(size.height()));
+    }
+    // Other formats take it.
+    QVERIFY(!ImageFile::encode(image, "png").isEmpty());
 }
 
 void TestImageAcquisition::prepareOcrImage() {

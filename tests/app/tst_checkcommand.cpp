@@ -1,4 +1,10 @@
+#include "AppContext.h"
 #include "CommandLine.h"
+#include "FakeInteraction.h"
+
+#include "settings/IniFile.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +21,7 @@ private slots:
     void parsing_data();
     void parsing();
     void firstStartCreatesEverythingSecondWritesNothing();
+    void firstStartWritesTheSettingsFileOnce();
     void startUpProblems_data();
     void startUpProblems();
     void transferProblems_data();
@@ -148,6 +155,22 @@ void TestCheckCommand::firstStartCreatesEverythingSecondWritesNothing() {
     QCOMPARE(QFileInfo(ini).lastModified(), stamp);
     QVERIFY(cfg.open(QIODevice::ReadOnly));
     QCOMPARE(cfg.readAll(), cfgBytes);
+}
+
+// Each missing key used to rewrite and flush the whole file: dozens of writes
+// at a first start.
+void TestCheckCommand::firstStartWritesTheSettingsFileOnce() {
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath("xdg").toUtf8());
+    FakeInteraction ui;
+    AppContext app(dir.path() + u'/', ui);
+    app.start();
+    const QString settings = app.store().settingsFile();
+    QCOMPARE(app.store().writeCount(settings), 1);
+    IniFile written;
+    QVERIFY(written.load(settings));
+    for (const SettingKey& key : allSettingKeys())
+        QVERIFY2(written.value(key.sectionName(), key.keyName()).has_value(), key.key);
 }
 
 void TestCheckCommand::startUpProblems_data() {

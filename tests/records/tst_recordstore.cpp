@@ -6,8 +6,11 @@
 #include "settings/DataModule.h"
 #include "workspace/EException.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace zenotra;
@@ -36,6 +39,8 @@ private slots:
     void storingFailureAsksAndReports();
     void savingFailureSaysWhatFailed_data();
     void savingFailureSaysWhatFailed();
+    void readOnlyFolderIsNamed_data();
+    void readOnlyFolderIsNamed();
     void listReadsInPagesOnly();
     void refreshReadsConnectionStringAnew();
     void changeByAnotherDeskIsNeverOverwritten_data();
@@ -549,6 +554,45 @@ void TestRecordStore::savingFailureSaysWhatFailed_data() {
     QTest::newRow("locked longer than the busy time-out")
         << "locked"
         << "başka bir istasyon tarafından kilitli";
+}
+
+// The start-up said only "... unable to open database file".
+void TestRecordStore::readOnlyFolderIsNamed_data() {
+    QTest::addColumn<bool>("emptyFile"); // else no database file yet
+    QTest::newRow("no database file") << false;
+    QTest::newRow("empty database file") << true;
+}
+
+void TestRecordStore::readOnlyFolderIsNamed() {
+    QFETCH_GLOBAL(QString, engine);
+    QFETCH(bool, emptyFile);
+    if (engine != QLatin1String("sqlite"))
+        QSKIP("a folder of this computer holds SQLite's file alone");
+    RecordTestEnv env;
+    const QString folder = env.folder() + QStringLiteral("db");
+    QVERIFY(QDir().mkpath(folder));
+    if (emptyFile) {
+        QFile file(folder + QStringLiteral("/MIRAVKIMLIK.sqlite"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const auto writable = QFile::permissions(folder);
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, writable); });
+    QFile probe(folder + QStringLiteral("/deneme"));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QSKIP("this user (root) writes in a read-only folder anyway");
+    }
+    try {
+        env.recordDatabase->connect();
+        QFAIL("connected");
+    } catch (const EException& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Kimlik veritabanına yazılamıyor: %1 klasörüne bu kullanıcı "
+                                "yazamıyor (salt okunur). Klasöre yazma izni verin ya da "
+                                "Zenotra'yı yazabildiği bir program klasöründe başlatın.")
+                     .arg(QDir::toNativeSeparators(folder)));
+    }
 }
 
 void TestRecordStore::savingFailureSaysWhatFailed() {

@@ -9,6 +9,12 @@
 
 #if __has_include(<iconv.h>)
 #include <iconv.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+
+#include <sys/resource.h>
+#endif
 #define ZENOTRA_HAVE_ICONV 1
 #endif
 
@@ -26,6 +32,7 @@ private slots:
     void savedFileReadsBackAsSaved_data();
     void savedFileReadsBackAsSaved();
     void languageFileKeepsPresentEntries();
+    void failedWriteKeepsTheOldFile();
 };
 
 void TestIniFile::lookup_data() {
@@ -219,4 +226,40 @@ void TestIniFile::languageFileKeepsPresentEntries() {
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
+// A write that failed only when the file was closed (a full disk) went
+// unnoticed and an empty or cut file replaced the old one.
+void TestIniFile::failedWriteKeepsTheOldFile() {
+#ifndef Q_OS_UNIX
+    QSKIP("the file size limit that stands in for a full disk is POSIX");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Zenotra.Ini");
+    const QByteArray old("[A]\r\nb=1\r\n");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    IniFile ini = IniFile::fromBytes(old);
+    ini.setValue("A", "c", QString(200, u'x'));
+    // Writes beyond 16 bytes fail as on a full disk (EFBIG instead of ENOSPC).
+    rlimit before{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 16;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    QString error;
+    const bool saved = ini.save(path, &error);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!saved);
+    QVERIFY(!error.isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Zenotra.Ini"});
+#endif
+}
+
 #include "tst_inifile.moc"

@@ -36,6 +36,9 @@ private slots:
     void datedArchiveFolder();
     void startupSequenceOrderAndGuards();
     void secondStartWritesNothing();
+    void startUpWritesTheSettingsFileOnce();
+    void linkedSettingsFileIsWrittenPrivately_data();
+    void linkedSettingsFileIsWrittenPrivately();
     void fileEncodings_data();
     void fileEncodings();
     void valueTheCodePageLacksIsRefused();
@@ -283,6 +286,96 @@ void TestSettingsStore::secondStartWritesNothing() {
     QCOMPARE(readBytes(store.settingsFile()), first);
     QCOMPARE(readBytes(again.settings().barkodluKimlikTanimFile), zones);
     QCOMPARE(QFileInfo(store.settingsFile()).lastModified(), stamp);
+}
+
+// A first start finds every key missing; each used to rewrite (and flush) the
+// whole file.
+void TestSettingsStore::startUpWritesTheSettingsFileOnce() {
+    // A hand-set value stays; a key holding the placeholder counts as missing.
+    writeBytes(home() + "Zenotra.Ini",
+               "[Sistem]\r\nEl Ayari=7\r\n"
+               "[Yedekleme]\r\nAc\xFDl\xFDsta Otomatik Yedekleme Aktif=xyz123\r\n");
+    SettingsStore store(home(), &m_ui);
+    DocumentWorkspace ws;
+    DataModule dm(store, ws, m_ui);
+    bool upgraded = false;
+    dm.steps().upgradeColumns = [&] { upgraded = true; };
+    {
+        const SettingsStore::DeferredDefaults oneWrite(store);
+        QVERIFY(dm.DataModuleCreate());
+        dm.completeSettingsFile();
+        QVERIFY(upgraded);
+        // Until the end the gathered values are seen as if written, and only
+        // they: the file is as it was.
+        QCOMPARE(store.text("Reserved", "Veritabani Guncellemeleri Yapildi 2", "0"),
+                 QStringLiteral("1"));
+        QVERIFY(store.readFile(store.settingsFile())
+                    .value("Yedekleme", "Acılısta Otomatik Yedekleme Aktif") ==
+                QStringLiteral("0"));
+        QCOMPARE(store.writeCount(store.settingsFile()), 0);
+    }
+    QCOMPARE(store.writeCount(store.settingsFile()), 1);
+    IniFile written;
+    QVERIFY(written.load(store.settingsFile()));
+    for (const SettingKey& key : allSettingKeys())
+        QVERIFY2(written.value(key.sectionName(), key.keyName()).has_value(), key.key);
+    QCOMPARE(written.value("Sistem", "El Ayari"), QStringLiteral("7"));
+    QCOMPARE(written.value("Yedekleme", "Acılısta Otomatik Yedekleme Aktif"), QStringLiteral("0"));
+    QCOMPARE(written.value("Reserved", "Veritabani Guncellemeleri Yapildi 2"), QStringLiteral("1"));
+    QVERIFY(m_ui.messages.isEmpty());
+
+    // Outside a start-up a missing key is written at once, as before.
+    QCOMPARE(store.text("Yeni", "Anahtar", "5"), QStringLiteral("5"));
+    QCOMPARE(store.writeCount(store.settingsFile()), 2);
+    QVERIFY(written.load(store.settingsFile()));
+    QCOMPARE(written.value("Yeni", "Anahtar"), QStringLiteral("5"));
+}
+
+void TestSettingsStore::linkedSettingsFileIsWrittenPrivately_data() {
+    QTest::addColumn<QStringList>("links"); // the settings file first, each a link to the next
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("absolute link") << QStringList{"Zenotra.Ini"} << false;
+    QTest::newRow("relative link") << QStringList{"Zenotra.Ini"} << true;
+    QTest::newRow("link to a link") << QStringList{"Zenotra.Ini", "ara/Zenotra.Ini"} << false;
+}
+
+// The target of a linked settings file used to be replaced with the open mode
+// it had.
+void TestSettingsStore::linkedSettingsFileIsWrittenPrivately() {
+#ifdef Q_OS_WIN
+    QSKIP("symbolic links need rights Windows does not give every user");
+#else
+    QFETCH(QStringList, links);
+    QFETCH(bool, relative);
+    QVERIFY(QDir().mkpath(home() + "ortak"));
+    QVERIFY(QDir().mkpath(home() + "program"));
+    QVERIFY(QDir().mkpath(home() + "ara"));
+    const QString target = home() + "ortak/Zenotra.Ini";
+    writeBytes(target, "[A]\r\nb=1\r\n");
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::WriteGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(target, open));
+    QString next = target;
+    for (qsizetype i = links.size() - 1; i >= 0; --i) {
+        const QString link = home() + (i == 0 ? "program/" : "") + links.at(i);
+        const QString to = relative ? QFileInfo(link).dir().relativeFilePath(next) : next;
+        QVERIFY(QFile::link(to, link));
+        next = link;
+    }
+    const QString settings = home() + "program/Zenotra.Ini";
+
+    SettingsStore store(home() + "program/", &m_ui);
+    store.write("A", "c", "2");
+    QCOMPARE(store.text("A", "d", "3"), QStringLiteral("3"));
+
+    QVERIFY(QFileInfo(settings).isSymLink());
+    QCOMPARE(readBytes(target), QByteArray("[A]\r\nb=1\r\nc=2\r\nd=3\r\n"));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(int(QFile::permissions(target) & others), 0);
+    QVERIFY(QFile::permissions(target) & QFileDevice::WriteOwner);
+    QVERIFY(m_ui.messages.isEmpty());
+#endif
 }
 
 void TestSettingsStore::fileEncodings_data() {

@@ -824,6 +824,8 @@ FieldPanelView* TFKimlikTara3::fieldView(int page) const {
 // ---- life
 
 void TFKimlikTara3::initialize() {
+    // The window's own settings read at its start join the start-up's one write.
+    const SettingsStore::DeferredDefaults oneWrite(m_app.store());
     m_app.start();
     DocumentWorkspace& ws = m_app.workspace();
     placeOnScreen();

@@ -232,6 +232,15 @@ QByteArray encode(const QImage& image, const QString& extension) {
         RaiseUserError(
             QStringLiteral("Resim bu dosya türünde yazılamıyor: .%1 (JPEG, PNG, TIFF ya da BMP)")
                 .arg(extension));
+    // The JPEG encoder refuses a side longer than this and says only "Unknown
+    // error".
+    constexpr int kJpegLongestSide = 65500;
+    if (format == "jpeg" && (image.width() > kJpegLongestSide || image.height() > kJpegLongestSide))
+        RaiseUserError(QStringLiteral("Resim JPEG olarak kaydedilemiyor: %1 × %2 piksel; JPEG "
+                                      "bir kenarda en çok 65.500 piksel tutar. Resmi kırpın ya "
+                                      "da küçültün veya PNG ya da TIFF olarak kaydedin.")
+                           .arg(image.width())
+                           .arg(image.height()));
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
@@ -245,10 +254,15 @@ QByteArray encode(const QImage& image, const QString& extension) {
 void replace(const QImage& image, const QString& path, const QString& extension) {
     const QByteArray data =
         encode(image, extension.isEmpty() ? QFileInfo(path).suffix() : extension);
+    // Unbuffered: a write failing only at closing (a full disk) would go
+    // unnoticed by commit() and replace the image with a cut one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        RaiseUserError(QStringLiteral("Resim dosyası yazılamadı: %1 (%2)")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(data) != data.size() || !file.commit())
+        RaiseUserError(
+            QStringLiteral("Resim dosyası yazılamadı: %1 (%2)")
+                .arg(QDir::toNativeSeparators(path),
+                     FileSystem::writeFailure(QFileInfo(path).absolutePath(), file.errorString())));
 }
 
 QString writeUnique(const QByteArray& data, const QString& folder, const QString& baseName,
@@ -267,7 +281,8 @@ QString writeUnique(const QByteArray& data, const QString& folder, const QString
     QTemporaryFile temp(dir + QStringLiteral(".yaziliyor-XXXXXX"));
     if (!temp.open() || temp.write(data) != data.size() || !temp.flush())
         RaiseUserError(QStringLiteral("Resim arşive yazılamadı: %1 (%2)")
-                           .arg(QDir::toNativeSeparators(dir), temp.errorString()));
+                           .arg(QDir::toNativeSeparators(dir),
+                                FileSystem::writeFailure(dir, temp.errorString())));
     temp.close();
     // The record that names the file commits after this returns: a power loss
     // must not leave it naming an empty file.

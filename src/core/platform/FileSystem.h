@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QStorageInfo>
 #include <QString>
 #include <QtGlobal>
 
@@ -39,6 +41,18 @@ void setSyncWatcher(std::function<void(const QString& path)> watcher);
 // Whether this user may create files in `folder` (Windows answers by trying:
 // the read-only flag says nothing about Program Files).
 bool isWritableFolder(const QString& folder);
+
+// Why a write into `folder` failed, in the words shown to the clerk: a disk
+// with (almost) no room left is named as full, with what to do, because the
+// system's own text is English or only "Unknown error"; else `systemText`.
+inline QString writeFailure(const QString& folder, const QString& systemText) {
+    const qint64 free = QStorageInfo(folder).bytesAvailable();
+    if (free >= 0 && free < 1024 * 1024)
+        return QStringLiteral("disk dolu: %1 klasörünün bulunduğu diskte yer kalmadı; yer "
+                              "açıp yeniden deneyin")
+            .arg(QDir::toNativeSeparators(folder));
+    return systemText;
+}
 
 // Whether the file system takes "A" and "a" for the same name (Windows).
 bool namesIgnoreCase();

@@ -1,6 +1,7 @@
 #include "records/RecordDatabase.h"
 
 #include "logging/LogCategories.h"
+#include "platform/FileSystem.h"
 
 #include "records/RecordErrors.h"
 #include "records/RecordSchema.h"
@@ -24,6 +25,22 @@
 namespace zenotra {
 
 namespace {
+
+// SQLite keeps its journal files beside the database: a folder this user
+// cannot write in, or a full disk, keeps it from creating the file or
+// changing it, and SQLite says only "unable to open database file" or "disk
+// I/O error".
+void raiseIfFolderUnwritable(const QString& databaseFile) {
+    const QString folder = QFileInfo(databaseFile).absolutePath();
+    if (const QString full = FileSystem::writeFailure(folder, QString()); !full.isEmpty())
+        RaiseUserError(QStringLiteral("Kimlik veritabanına yazılamıyor: %1.").arg(full));
+    if (FileSystem::isWritableFolder(folder))
+        return;
+    RaiseUserError(QStringLiteral("Kimlik veritabanına yazılamıyor: %1 klasörüne bu kullanıcı "
+                                  "yazamıyor (salt okunur). Klasöre yazma izni verin ya da "
+                                  "Zenotra'yı yazabildiği bir program klasöründe başlatın.")
+                       .arg(QDir::toNativeSeparators(folder)));
+}
 
 int s_connections = 0;
 
@@ -72,6 +89,10 @@ QString RecordDatabase::connect() {
         !QDir().mkpath(QFileInfo(c.databaseName).absolutePath()))
         RaiseUserError(QStringLiteral("Kimlik veritabanı klasörü oluşturulamadı: ") +
                        QFileInfo(c.databaseName).absolutePath());
+
+    // SQLite cannot say why it cannot make the file.
+    if (c.engine == RecordEngine::Sqlite && !QFileInfo::exists(c.databaseName))
+        raiseIfFolderUnwritable(c.databaseName);
 
     QString failure;
     {
@@ -126,6 +147,8 @@ void RecordDatabase::ensureTable() {
     // missing afterwards is an error.
     if (!hasTable() && !q.exec(RecordSql::createTableStatement(m_engine)) && !hasTable()) {
         qCWarning(lcRecords) << "cannot create KIMLIK:" << q.lastError().text();
+        if (m_engine == RecordEngine::Sqlite)
+            raiseIfFolderUnwritable(db.databaseName());
         RaiseUserError(QStringLiteral("KIMLIK tablosu oluşturulamadı: ") +
                        RecordErrors::explain(q.lastError()));
     }

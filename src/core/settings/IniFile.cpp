@@ -193,13 +193,25 @@ bool IniFile::save(const QString& path, QString* error, QByteArray* written) con
             return false;
         }
     }
+    // A link is written through: its target is replaced, the link stays. The
+    // replacement is the user's alone whatever mode the target had (it holds
+    // the sealed database password and the desk's set-up).
+    // Unbuffered: a buffered write that fails only when the file is closed (a
+    // full disk) goes unnoticed by commit(), which then puts an empty file in
+    // place of the old one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    file.write(bytes);
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         if (error)
             *error = file.errorString();

@@ -26,8 +26,9 @@ public:
     // file whose encoding cannot be told (encodingProblem) is unreadable.
     bool load(const QString& path, QString* error = nullptr);
     // Writes atomically as Windows-1254, so a failed write never leaves a
-    // half-written file. Text the code page cannot hold is refused (nothing is
-    // written and `error` names the line) rather than written as "?".
+    // half-written file. The file written is readable and writable by its
+    // owner alone; a symbolic link is kept and its target written so. Text the code page cannot
+    // hold is refused (nothing is written and `error` names the line) rather than written as "?".
     // `written`, when given, receives the bytes now in the file.
     bool save(const QString& path, QString* error = nullptr, QByteArray* written = nullptr) const;
     // The document of a file's bytes, decoded as load() decodes them.

@@ -48,6 +48,28 @@ void SettingsStore::remember(const QString& path, const Stamp& stamp, const IniF
 
 bool SettingsStore::load(const QString& path, IniFile& ini, QString* error) const {
     const QMutexLocker lock(&m_lock);
+    if (!loadLocked(path, ini, error))
+        return false;
+    addDeferred(path, ini);
+    return true;
+}
+
+bool SettingsStore::addDeferred(const QString& path, IniFile& ini) const {
+    const auto pending = m_deferred.constFind(path);
+    if (pending == m_deferred.constEnd())
+        return false;
+    bool added = false;
+    for (const Default& d : *pending) {
+        const QString now = ini.value(d.section, d.key).value_or(sentinel());
+        if (d.written ? now == d.value : now != sentinel())
+            continue;
+        ini.setValue(d.section, d.key, d.value);
+        added = true;
+    }
+    return added;
+}
+
+bool SettingsStore::loadLocked(const QString& path, IniFile& ini, QString* error) const {
     // Stamp before reading: a change made while reading shows as a new stamp next time.
     const Stamp stamp = stampOf(path);
     auto hit = m_cache.find(path);
@@ -104,13 +126,70 @@ bool SettingsStore::save(const QString& path, const IniFile& changed, QString* e
     if (!ini.save(path, &why, &written)) {
         m_cache.remove(path);
         if (error)
-            *error = why.startsWith(path)
-                         ? why
-                         : QStringLiteral("Ayar dosyasına yazılamadı: %1 (%2)").arg(path, why);
+            *error =
+                why.startsWith(path)
+                    ? why
+                    : QStringLiteral("Ayar dosyasına yazılamadı: %1 (%2)")
+                          .arg(path, FileSystem::writeFailure(QFileInfo(path).absolutePath(), why));
         return false;
     }
     remember(path, stampOf(path), ini, written);
+    // What was saved was loaded with the deferred defaults added.
+    m_deferred.remove(path);
+    ++m_writes[path];
     return true;
+}
+
+int SettingsStore::writeCount(const QString& file) const {
+    const QMutexLocker lock(&m_lock);
+    return m_writes.value(resolveFile(file));
+}
+
+SettingsStore::DeferredDefaults::DeferredDefaults(const SettingsStore& store) : m_store(store) {
+    m_store.beginDeferring();
+}
+
+SettingsStore::DeferredDefaults::~DeferredDefaults() {
+    m_store.writeDeferred();
+}
+
+void SettingsStore::beginDeferring() const {
+    const QMutexLocker lock(&m_lock);
+    ++m_deferring;
+}
+
+void SettingsStore::writeDeferred() const {
+    QStringList paths;
+    {
+        const QMutexLocker lock(&m_lock);
+        if (--m_deferring > 0)
+            return;
+        paths = m_deferred.keys();
+    }
+    paths.sort(); // the same order at every start
+    for (const QString& path : paths) {
+        IniFile ini;
+        QString error;
+        bool changed = false;
+        bool ok = false;
+        {
+            const QMutexLocker lock(&m_lock);
+            ok = loadLocked(path, ini, &error);
+            if (ok)
+                changed = addDeferred(path, ini);
+            m_deferred.remove(path);
+        }
+        if (!ok) {
+            report(path, error);
+            continue;
+        }
+        if (!changed)
+            continue;
+        if (save(path, ini, &error))
+            forgetFailure(path);
+        else
+            report(path, error);
+    }
 }
 
 void SettingsStore::forgetFailure(const QString& path) const {
@@ -142,6 +221,13 @@ QString SettingsStore::ReadSetting(const QString& file, const QString& section, 
     QString value = ini.value(section, key).value_or(sentinel());
     if (value != sentinel())
         return value;
+    {
+        const QMutexLocker lock(&m_lock);
+        if (m_deferring > 0) {
+            m_deferred[path].append(Default{section, key, defaultValue});
+            return defaultValue;
+        }
+    }
     ini.setValue(section, key, defaultValue);
     if (!save(path, ini, &error))
         report(path, error);
@@ -153,6 +239,13 @@ QString SettingsStore::ReadSetting(const QString& file, const QString& section, 
 void SettingsStore::WriteSetting(const QString& file, const QString& section, const QString& key,
                                  const QString& value) const {
     const QString path = resolveFile(file);
+    {
+        const QMutexLocker lock(&m_lock);
+        if (m_deferring > 0) {
+            m_deferred[path].append(Default{section, key, value, true});
+            return;
+        }
+    }
     IniFile ini;
     QString error;
     if (load(path, ini, &error)) {

@@ -5,6 +5,7 @@
 #include "settings/IniFile.h"
 
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QString>
 
@@ -16,6 +17,9 @@ class Interaction;
 
 // Reads and writes single values of the settings file and the definition files.
 // Every read names a default; an absent key is written back with that default.
+// While defaults are deferred (at start-up, where a first start finds every key
+// missing) the absent keys are gathered and each file is written once at the
+// end with all of them, instead of once per key.
 // A file is parsed once and parsed again only when it changed on disk (its size,
 // modification time or identity differ), so that a hand edit takes effect at the
 // next read while a large file is not read a hundred times at start-up.
@@ -38,7 +42,8 @@ public:
 
     QString ReadSetting(const QString& file, const QString& section, const QString& key,
                         const QString& defaultValue) const;
-    // Writes and flushes at once; errors are logged, not raised.
+    // Writes and flushes at once (at the end while deferred, see
+    // DeferredDefaults); errors are logged, not raised.
     void WriteSetting(const QString& file, const QString& section, const QString& key,
                       const QString& value) const;
 
@@ -60,6 +65,25 @@ public:
         if (m_sealer)
             m_sealer(settings);
     }
+
+    // Gathers the defaults of absent keys and the values of WriteSetting
+    // instead of writing each at once; every read and whole-file read in the
+    // meantime sees them as if written. When the last guard ends, each file
+    // they change is written once (atomically, as every write). An
+    // updateFile in the meantime writes at once and takes them along.
+    class DeferredDefaults {
+    public:
+        explicit DeferredDefaults(const SettingsStore& store);
+        ~DeferredDefaults();
+        DeferredDefaults(const DeferredDefaults&) = delete;
+        DeferredDefaults& operator=(const DeferredDefaults&) = delete;
+
+    private:
+        const SettingsStore& m_store;
+    };
+    // How many times this store has written `file` (for checking that a
+    // start-up writes a file once).
+    int writeCount(const QString& file) const;
 
     // Whole-file read for the callers that read whole sections; a missing or
     // unreadable file gives an empty document.
@@ -83,8 +107,14 @@ private:
     void remember(const QString& path, const Stamp& stamp, const IniFile& ini,
                   const QByteArray& bytes) const;
     static Stamp stampOf(const QString& path);
-    // The parsed file, from the cache when unchanged on disk.
+    // The parsed file, from the cache when unchanged on disk, with the
+    // deferred defaults of absent keys added.
     bool load(const QString& path, IniFile& ini, QString* error) const;
+    bool loadLocked(const QString& path, IniFile& ini, QString* error) const;
+    // Adds the deferred defaults `ini` lacks; true when it added some.
+    bool addDeferred(const QString& path, IniFile& ini) const;
+    void beginDeferring() const;
+    void writeDeferred() const;
     bool save(const QString& path, const IniFile& ini, QString* error) const;
     void report(const QString& path, const QString& error) const;
     void forgetFailure(const QString& path) const;
@@ -97,6 +127,15 @@ private:
     mutable QMutex m_lock;
     mutable QHash<QString, Cached> m_cache;
     mutable QHash<QString, QString> m_shownFailure; // path -> failure last shown
+    struct Default {
+        QString section;
+        QString key;
+        QString value;
+        bool written = false; // WriteSetting's value, not a default
+    };
+    mutable int m_deferring = 0;
+    mutable QHash<QString, QList<Default>> m_deferred; // path -> defaults not yet written
+    mutable QHash<QString, int> m_writes;              // path -> files written
 };
 
 } // namespace zenotra
