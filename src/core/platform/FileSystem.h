@@ -47,7 +47,7 @@ bool isWritableFolder(const QString& folder);
 // system's own text is English or only "Unknown error"; else `systemText`.
 inline QString writeFailure(const QString& folder, const QString& systemText) {
     const qint64 free = QStorageInfo(folder).bytesAvailable();
-    if (free >= 0 && free < 1024 * 1024)
+    if (free >= 0 && free < qint64(1024) * 1024)
         return QStringLiteral("disk dolu: %1 klasörünün bulunduğu diskte yer kalmadı; yer "
                               "açıp yeniden deneyin")
             .arg(QDir::toNativeSeparators(folder));
