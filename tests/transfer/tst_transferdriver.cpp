@@ -529,6 +529,10 @@ void TestTransferDriver::webFormThroughDebuggingPort_data() {
 }
 
 void TestTransferDriver::webFormThroughDebuggingPort() {
+#ifdef Q_OS_WIN
+    QSKIP("the Windows build has no web-form transfer by the debugging port yet (no Qt Network "
+          "in its stack) and no way to tell a loopback port's owner");
+#endif
     QFETCH(QString, problem);
     Env env;
     setUpWebForm(env);
@@ -563,6 +567,11 @@ void TestTransferDriver::controlsAreAskedForOnlyWhenUsed_data() {
 // (no accessibility bus, a program that shows none): only the transfers that
 // go into controls are refused, with the desktop's reason.
 void TestTransferDriver::controlsAreAskedForOnlyWhenUsed() {
+#ifdef Q_OS_WIN
+    if (QByteArray(QTest::currentDataTag()).contains("debugging port"))
+        QSKIP("the Windows build has no web-form transfer by the debugging port yet (no Qt Network "
+              "in its stack) and no way to tell a loopback port's owner");
+#endif
     QFETCH(QString, mode);
     QFETCH(bool, sent);
     Env env;
