@@ -14,6 +14,9 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include <memory>
+#include <optional>
+
 namespace zenotra {
 
 namespace {
@@ -103,6 +106,25 @@ QUrl loopbackUrl(const QString& scheme, quint16 port, const QString& path) {
     return url;
 }
 
+// The browser's answer to a GET of `path` on the loopback port, or nothing
+// when it gives none (or an error) within `timeoutMs`.
+std::optional<QByteArray> loopbackGet(quint16 port, const QString& path, int timeoutMs) {
+    QEventLoop loop;
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    QNetworkRequest request(loopbackUrl(QStringLiteral("http"), port, path));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!waitUntil(loop, timeoutMs, [&] { return reply->isFinished(); }) ||
+        reply->error() != QNetworkReply::NoError) {
+        qCDebug(lcTransfer) << "No answer to" << path << "on port" << port << reply->errorString();
+        return std::nullopt;
+    }
+    return reply->readAll();
+}
+
 // A page id goes into our own address; anything but its plain characters
 // could lead the connection elsewhere.
 bool isPlainId(const QString& id) {
@@ -148,21 +170,10 @@ qint64 DevToolsPages::startBrowser(const QString& commandLine, const QString& pr
 }
 
 bool DevToolsPages::answers(quint16 port) {
-    QEventLoop loop;
-    QNetworkAccessManager network;
-    network.setProxy(QNetworkProxy::NoProxy);
-    QNetworkRequest request(
-        loopbackUrl(QStringLiteral("http"), port, QStringLiteral("/json/version")));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!waitUntil(loop, m_timeoutMs, [&] { return reply->isFinished(); }) ||
-        reply->error() != QNetworkReply::NoError)
-        return false;
-    return QJsonDocument::fromJson(reply->readAll())
-        .object()
-        .contains(QStringLiteral("webSocketDebuggerUrl"));
+    const std::optional<QByteArray> version =
+        loopbackGet(port, QStringLiteral("/json/version"), m_timeoutMs);
+    return version && QJsonDocument::fromJson(*version).object().contains(
+                          QStringLiteral("webSocketDebuggerUrl"));
 }
 
 QString DevToolsPages::runScript(quint16 port, const Page& wanted, const QString& script,
@@ -170,20 +181,11 @@ QString DevToolsPages::runScript(quint16 port, const Page& wanted, const QString
     QEventLoop loop;
 
     // The page list.
-    QNetworkAccessManager network;
-    network.setProxy(QNetworkProxy::NoProxy);
-    QNetworkRequest request(
-        loopbackUrl(QStringLiteral("http"), port, QStringLiteral("/json/list")));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(network.get(request));
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!waitUntil(loop, m_timeoutMs, [&] { return reply->isFinished(); }) ||
-        reply->error() != QNetworkReply::NoError) {
-        qCDebug(lcTransfer) << "No page list on port" << port << reply->errorString();
+    const std::optional<QByteArray> list =
+        loopbackGet(port, QStringLiteral("/json/list"), m_timeoutMs);
+    if (!list)
         return noBrowserText(port);
-    }
-    const QJsonArray pages = QJsonDocument::fromJson(reply->readAll()).array();
+    const QJsonArray pages = QJsonDocument::fromJson(*list).array();
     const QString id = pageFor(pages, wanted);
     if (!isPlainId(id))
         return QStringLiteral("Aktarılamadı ; web tarayıcısında \"%1\" sayfası bulunamadı.")
