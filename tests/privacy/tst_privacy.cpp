@@ -282,6 +282,9 @@ void TestPrivacy::purgeSelects() {
             QCOMPARE(QFile::exists(imageOf(env, g.id, "arka")), !gone);
     }
     QCOMPARE(ids("ONYUZ = '' AND ARKAYUZ = ''", env), imagesGone);
+    // A new stamp, so a desk still showing the images cannot save them back
+    // unasked, and the other desks' lists see the change.
+    QCOMPARE(ids("COALESCE(SURUM, 0) > 0", env), imagesGone);
     QCOMPARE(env.count(), kGuests.size() - recordsGone.size());
     QVERIFY(!QFile::exists(env.folder() + "journal"));
 }

@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace zenotra {
@@ -156,8 +157,8 @@ void ImagePurge::commitBatch(const QList<Row>& clear, const QList<Row>& remove, 
     db.transaction();
     QSqlQuery q(db);
     if (!clearIds.isEmpty() &&
-        !q.exec(QStringLiteral("UPDATE KIMLIK SET ONYUZ = '', ARKAYUZ = '' WHERE KIMLIKID IN (") +
-                idList(clearIds) + u')')) {
+        !q.exec(RecordSql::clearImagesStatement(
+            idList(clearIds), db.record(QStringLiteral("KIMLIK")).contains("SURUM")))) {
         db.rollback();
         fail(q);
     }

@@ -172,6 +172,12 @@ QString setDeletedStatement() {
            QStringLiteral(" WHERE KIMLIKID = ?");
 }
 
+QString clearImagesStatement(const QString& ids, bool stamped) {
+    return QStringLiteral("UPDATE KIMLIK SET ONYUZ = '', ARKAYUZ = ''") +
+           (stamped ? QStringLiteral(", ") + newStamp() : QString()) +
+           QStringLiteral(" WHERE KIMLIKID IN (") + ids + u')';
+}
+
 QString countTransferStatement() {
     return QStringLiteral("UPDATE KIMLIK SET AKTARILDI = COALESCE(AKTARILDI, 0) + 1 WHERE "
                           "KIMLIKID = ?");

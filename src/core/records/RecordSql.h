@@ -52,6 +52,10 @@ QString selectByIdStatement();
 // Sets SILINDI (first bound value) of the row whose KIMLIKID is the second,
 // with a new change stamp.
 QString setDeletedStatement();
+// Empties ONYUZ and ARKAYUZ of the rows whose KIMLIKID is in `ids`; with
+// `stamped`, gives them a new change stamp (tables made before stamps have
+// no SURUM column).
+QString clearImagesStatement(const QString& ids, bool stamped);
 // Adds one to AKTARILDI of the row whose KIMLIKID is bound, in the database,
 // so that two desks counting at once both count.
 QString countTransferStatement();
