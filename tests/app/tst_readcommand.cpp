@@ -5,6 +5,7 @@
 #include "records/RecordTable.h"
 #include "settings/Windows1254.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QJsonArray>
@@ -28,12 +29,18 @@ struct Run {
 };
 
 // Runs the real program in `home`; every read of one test goes to the same folder.
-Run runZenotra(const QString& home, const QStringList& args) {
+// `wrapper` starts it: a shell line that runs "$@" after its own steps.
+Run runZenotra(const QString& home, const QStringList& args, const QString& wrapper = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", home + "/xdg");
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZENOTRA_BIN_DIR "/zenotra"), QStringList{"--home", home} + args);
+    const QStringList command =
+        QStringList{QStringLiteral(ZENOTRA_BIN_DIR "/zenotra"), "--home", home} + args;
+    if (wrapper.isEmpty())
+        p.start(command.first(), command.mid(1));
+    else
+        p.start("sh", QStringList{"-c", wrapper, "sh"} + command);
     Run run;
     if (!p.waitForFinished(120000))
         return run;
@@ -98,6 +105,7 @@ private slots:
     void saveOnlyThenReRead();
     void errorMidReadLeavesNoWordsAndNoRecord();
     void badArguments();
+    void fullArchiveDiskIsNamed();
     void failedAutomaticTransfer_data();
     void failedAutomaticTransfer();
     void humanOutputShowsFieldLabels();
@@ -280,6 +288,30 @@ void TestReadCommand::badArguments() {
     const Run broken = runZenotra(home.path(), {"read", home.filePath("bozuk.jpg")});
     QCOMPARE(broken.exitCode, 1);
     QVERIFY2(broken.err.contains("Hata:"), qPrintable(broken.err));
+}
+
+void TestReadCommand::fullArchiveDiskIsNamed() {
+#ifndef Q_OS_LINUX
+    QSKIP("fills a file system of its own through a Linux mount namespace");
+#endif
+    QTemporaryDir home;
+    const QString archive = home.filePath("Arsiv");
+    QVERIFY(QDir().mkpath(archive));
+    writeFile(home.filePath("Zenotra.Ini"), "[Common]\r\nArchivePath=" + archive + "/\r\n");
+    // The archive on a small file system of its own, filled to the last block,
+    // in a mount namespace of the test's own (no privileges needed).
+    const QString fill = QStringLiteral(
+        "unshare --user --map-root-user --mount true || exit 77; "
+        "unshare --user --map-root-user --mount sh -c 'mount -t tmpfs -o size=256k none \"%1\" "
+        "|| exit 77; dd if=/dev/zero of=\"%1/dolu\" bs=4k 2>/dev/null; exec \"$@\"' sh \"$@\"");
+    const Run run = runZenotra(home.path(), {"read", kData + "passport-1.png"}, fill.arg(archive));
+    if (run.exitCode == 77)
+        QSKIP("this system allows no mount namespace without privileges");
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("disk dolu: " + archive) &&
+                 run.err.contains("yer açıp yeniden deneyin"),
+             qPrintable(run.err));
+    QVERIFY2(!run.err.contains("Unknown error"), qPrintable(run.err));
 }
 
 void TestReadCommand::failedAutomaticTransfer_data() {
