@@ -210,16 +210,21 @@ void TestPrivacyCommand::purgeImagesAndReport() {
     QVERIFY(!QFile::exists(home + "/Archive/b.jpg"));
     QVERIFY(QFile::exists(home + "/Archive/c.jpg"));
     QCOMPARE(firstRow(home, "SELECT COUNT(*) FROM KIMLIK WHERE ONYUZ <> ''").value(0).toInt(), 1);
+    // The start-up's sweep of the unnamed image and the purge each leave a
+    // record of their own, even within one second.
     const QStringList pdfs = QDir(home + "/Config").entryList({"ImhaTutanagi-*.pdf"});
-    QCOMPARE(pdfs.size(), 1);
+    QCOMPARE(pdfs.size(), 2);
 
     const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
     if (pdftotext.isEmpty())
         QSKIP("pdftotext is not installed (poppler-utils)");
-    QProcess p;
-    p.start(pdftotext, {"-enc", "UTF-8", home + "/Config/" + pdfs.first(), "-"});
-    QVERIFY(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+    QString text;
+    for (const QString& pdf : pdfs) {
+        QProcess p;
+        p.start(pdftotext, {"-enc", "UTF-8", home + "/Config/" + pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        text += QString::fromUtf8(p.readAllStandardOutput()).simplified() + u'\n';
+    }
     for (const QString& wanted :
          {QStringLiteral("İmha Tutanağı"),
           QStringLiteral("belge türleri NÜFUS CUZDANI, KİMLİK KARTI (T.C.)"),

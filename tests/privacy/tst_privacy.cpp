@@ -767,6 +767,15 @@ void TestPrivacy::destructionRecordNamesTheSystemAccount() {
     QVERIFY2(plain.contains(QStringLiteral("İşlemi yapan: ") + UserAccount::name() + u'\n'),
              qPrintable(plain));
     QVERIFY(!plain.contains(QStringLiteral("bilinmiyor")));
+
+    // Another destruction in the same second leaves this record as it is.
+    DestructionRecord again;
+    again.when = QDateTime(kToday, QTime(9, 5, 7));
+    const QString second = again.write(env.folder() + "Config/");
+    QCOMPARE(second, env.folder() + "Config/ImhaTutanagi-20261216-090507-2.txt");
+    txt.close();
+    QVERIFY(txt.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(txt.readAll()), plain);
 }
 
 void TestPrivacy::logLinesPastRetentionAreDropped() {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -68,8 +69,13 @@ QString DestructionRecord::write(const QString& folder) const {
     if (!QDir().mkpath(folder))
         RaiseUserError(QStringLiteral("İmha tutanağı klasörü oluşturulamadı: ") +
                        QDir::toNativeSeparators(folder));
-    const QString base = QDir(folder).filePath(QStringLiteral("ImhaTutanagi-") +
-                                               when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    // Two destructions within one second (the start-up's sweep, then a
+    // purge) each keep their record.
+    const QString stamp = QDir(folder).filePath(QStringLiteral("ImhaTutanagi-") +
+                                                when.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString base = stamp;
+    for (int n = 2; QFileInfo::exists(base + QStringLiteral(".txt")); ++n)
+        base = stamp + QStringLiteral("-%1").arg(n);
     QSaveFile text(base + QStringLiteral(".txt"));
     if (!text.open(QIODevice::WriteOnly))
         RaiseUserError(QStringLiteral("İmha tutanağı yazılamadı: ") + text.errorString());

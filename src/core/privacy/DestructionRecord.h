@@ -31,7 +31,8 @@ public:
 
     // The record's lines, title first.
     QStringList lines() const;
-    // Writes "ImhaTutanagi-yyyyMMdd-HHmmss.txt" and ".pdf" into `folder` and
+    // Writes "ImhaTutanagi-yyyyMMdd-HHmmss.txt" and ".pdf" into `folder` ("-2",
+    // "-3", ... added where a record of that second is there already) and
     // returns the text file's path. The PDF needs the GUI application (fonts);
     // without one only the text is written. Raises EException.
     QString write(const QString& folder) const;
