@@ -43,6 +43,8 @@ private slots:
     void zoneKinds_data();
     void zoneKinds();
     void zoneRowsAmongOtherMarks();
+    void documentCode_data();
+    void documentCode();
     void layoutsOfTheShape_data();
     void layoutsOfTheShape();
     void photographedZones_data();
@@ -94,6 +96,30 @@ void TestZoneLineReader::zoneRowsAmongOtherMarks() {
                                    QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567")};
     const QImage grid = SyntheticPage::render(140, 88, 300, {}, noFillers, x, y);
     QVERIFY(m_reader.read(grid.convertToFormat(QImage::Format_Grayscale8)).isEmpty());
+}
+
+// The document code's second character may be a digit, never a zero: a zero
+// seen there is a letter misread.
+void TestZoneLineReader::documentCode_data() {
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("zero of a German card") << "I0D<<"
+                                           << "IDD<<";
+    QTest::newRow("digit of an old American card") << "C1D<<"
+                                                   << "C1D<<";
+    QTest::newRow("German card") << "IDD<<"
+                                 << "IDD<<";
+}
+
+void TestZoneLineReader::documentCode() {
+    QFETCH(QString, printed);
+    QFETCH(QString, expected);
+    const QString rest = QStringLiteral("T220001293<<<<<<<<<<<<<<<");
+    const QStringList zone = {printed + rest, QStringLiteral("6408125<2010315D<<<<<<<<<<<<<4"),
+                              QStringLiteral("MUSTERMANN<<ERIKA<<<<<<<<<<<<<")};
+    const QImage page = SyntheticPage::render(110, 70, 300, {}, zone, 8, 40);
+    const QStringList read = texts(m_reader.read(page.convertToFormat(QImage::Format_Grayscale8)));
+    QCOMPARE(read, QStringList({expected + rest, zone[1], zone[2]}));
 }
 
 // A 2x36 zone is not always TD2: the French card carries given names where

@@ -1177,17 +1177,28 @@ void keepToClass(QString& line, const std::vector<CellScores>& scores, ZoneCheck
 
 // A zone's first character is one of the few document codes its shape allows
 // ("P" or "V" on 2x44); any other reading gives way to the best-matching of them.
+// The second may be a digit ("C1" of an old American card) but never a zero,
+// which no issuer prints there: a zero read there is a round letter, "D" on an
+// identity card ("ID" is the code of nearly every national card, no card's is
+// "IO" or "IQ": "I0D<<" of a German card is "IDD<<"), else the best-matching of
+// the look-alikes.
 void keepToDocumentCode(QString& line, const std::vector<CellScores>& scores,
                         ZoneCheck::Format shape) {
+    auto bestOf = [&](const QString& allowed, size_t cell) {
+        const GlyphScores& score = scores[cell].glyphs;
+        QChar best = allowed.front();
+        for (QChar c : allowed)
+            if (score[glyphIndex(c)] > score[glyphIndex(best)])
+                best = c;
+        return best;
+    };
     const QString allowed = ZoneCheck::documentCodeLetters(shape);
-    if (line.isEmpty() || scores.empty() || allowed.isEmpty() || allowed.contains(line[0]))
-        return;
-    const GlyphScores& score = scores.front().glyphs;
-    QChar best = allowed.front();
-    for (QChar c : allowed)
-        if (score[glyphIndex(c)] > score[glyphIndex(best)])
-            best = c;
-    line[0] = best;
+    if (!line.isEmpty() && !scores.empty() && !allowed.isEmpty() && !allowed.contains(line[0]))
+        line[0] = bestOf(allowed, 0);
+    if (line.size() > 1 && scores.size() > 1 && line[1] == QLatin1Char('0'))
+        line[1] = line[0] == QLatin1Char('I')
+                      ? QLatin1Char('D')
+                      : bestOf(ZoneCheck::lookAlikesOf(QLatin1Char('0')), 1);
 }
 
 // A cell the face could not tell from another character takes that one where
