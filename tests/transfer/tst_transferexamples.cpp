@@ -1,3 +1,4 @@
+#include "records/RecordConnection.h"
 #include "records/RecordSchema.h"
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
@@ -8,6 +9,7 @@
 #include "transfer/TransferValues.h"
 #include "transfer/WebFormScript.h"
 #include "workspace/DocumentWorkspace.h"
+#include "workspace/EException.h"
 
 #include "FakeInteraction.h"
 
@@ -29,6 +31,7 @@ private slots:
     void keyTemplates_data();
     void keyTemplates();
     void guideNamesRealSettings();
+    void guideConnectionStringsReachServers();
 };
 
 namespace {
@@ -170,6 +173,27 @@ void TestTransferExamples::guideNamesRealSettings() {
     }
     QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(u'\n')));
     QVERIFY(guide.count(QStringLiteral("`\"")) > 40);
+}
+
+void TestTransferExamples::guideConnectionStringsReachServers() {
+    QFile file(QStringLiteral(ZENOTRA_GUIDE));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString guide = QString::fromUtf8(file.readAll());
+    static const QRegularExpression string(QStringLiteral("`((?:Driver|Provider)=[^`]+)`"));
+    QList<RecordEngine> engines;
+    for (auto it = string.globalMatch(guide); it.hasNext();) {
+        const QString text = it.next().captured(1);
+        try {
+            const RecordConnection c = RecordConnection::parse(text, QString());
+            QVERIFY2(!c.hostName.isEmpty() || c.databaseName.contains(u"SERVER=otelsunucu"),
+                     qPrintable(text));
+            engines << c.engine;
+        } catch (const EException& e) {
+            QFAIL(qPrintable(text + u' ' + e.message()));
+        }
+    }
+    QCOMPARE(engines, (QList<RecordEngine>{RecordEngine::PostgreSql, RecordEngine::SqlServer,
+                                           RecordEngine::SqlServer}));
 }
 
 QTEST_GUILESS_MAIN(TestTransferExamples)
