@@ -1,6 +1,7 @@
-; The Windows installer: the program, the engine's data (Turkish, English, orientation) and
-; the zone-line face under Program Files, a Start-menu entry and an uninstaller. Built by
-; scripts/windows-installer with STAGE (the files) and OUTFILE defined.
+; The Windows installer: the program, the engine's data (Turkish, English, orientation),
+; the zone-line face and the set-up guide with its examples under Program Files, a
+; Start-menu entry and an uninstaller. Built by scripts/windows-installer with STAGE (the
+; files) and OUTFILE defined.
 ; A 64-bit installer: the program is 64-bit, and Wine on a 64-bit-only system runs no 32-bit code.
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -26,7 +27,14 @@ Section "Zenotra"
     File "${STAGE}/tessdata/osd.traineddata"
     SetOutPath "$INSTDIR\fonts"
     File "${STAGE}/fonts/OCRB.otf"
+    SetOutPath "$INSTDIR\ornekler"
+    File "${STAGE}/ornekler/ornek-form.html"
+    File "${STAGE}/ornekler/WebAktarim.cfg"
+    File "${STAGE}/ornekler/TusDizinleri.ini"
+    File "${STAGE}/ornekler/otel-postgresql.sql"
+    File "${STAGE}/ornekler/otel-sqlserver.sql"
     SetOutPath "$INSTDIR"
+    File "${STAGE}/kurulum.md"
     WriteUninstaller "$INSTDIR\Uninstall.exe"
     CreateDirectory "$SMPROGRAMS\Zenotra"
     CreateShortcut "$SMPROGRAMS\Zenotra\Zenotra.lnk" "$INSTDIR\zenotra.exe"
@@ -51,6 +59,13 @@ Section "Uninstall"
     RMDir "$INSTDIR\tessdata"
     Delete "$INSTDIR\fonts\OCRB.otf"
     RMDir "$INSTDIR\fonts"
+    Delete "$INSTDIR\kurulum.md"
+    Delete "$INSTDIR\ornekler\ornek-form.html"
+    Delete "$INSTDIR\ornekler\WebAktarim.cfg"
+    Delete "$INSTDIR\ornekler\TusDizinleri.ini"
+    Delete "$INSTDIR\ornekler\otel-postgresql.sql"
+    Delete "$INSTDIR\ornekler\otel-sqlserver.sql"
+    RMDir "$INSTDIR\ornekler"
     Delete "$SMPROGRAMS\Zenotra\Zenotra.lnk"
     Delete "$SMPROGRAMS\Zenotra\Zenotra Kaldır.lnk"
     RMDir "$SMPROGRAMS\Zenotra"

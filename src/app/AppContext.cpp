@@ -80,6 +80,15 @@ public:
 
 } // namespace
 
+void AppContext::setUrlOpener(std::unique_ptr<UrlOpener> opener) {
+    m_urlOpener = std::move(opener);
+}
+
+QString AppContext::executableFolder() const {
+    return m_executableFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                        : m_executableFolder;
+}
+
 AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     : m_interaction(interaction, &m_workspace), m_store(programFolder, &m_interaction),
       m_dataModule(m_store, m_workspace, m_interaction) {

@@ -93,6 +93,11 @@ public:
     Scanner* scanner() { return m_scanner.get(); }
     // Opens the help pages and the e-mail links on the desktop.
     UrlOpener& urlOpener() { return *m_urlOpener; }
+    void setUrlOpener(std::unique_ptr<UrlOpener> opener);
+    // The folder the running executable lies in, where the installer puts the
+    // set-up guide (QCoreApplication::applicationDirPath() unless set).
+    QString executableFolder() const;
+    void setExecutableFolder(const QString& folder) { m_executableFolder = folder; }
     // Scanning, image files, the image steps of a read and the archive.
     ImageAcquisition& acquisition() { return *m_acquisition; }
     ReadingDriver& readingDriver() { return *m_readingDriver; }
@@ -158,6 +163,7 @@ private:
     std::unique_ptr<PrivacyGuard> m_privacy;
     std::unique_ptr<RetentionScheduler> m_retention;
     bool m_purgeInBackground = false;
+    QString m_executableFolder; // empty: the running executable's
     QMutex m_autoTransferLock;
     QString m_autoTransferProblem;
     QStringList m_pendingNotes; // start-up privacy texts the window shows later

@@ -11,6 +11,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsEditor.h"
 #include "settings/SettingsStore.h"
+#include "support/InstallationGuide.h"
 #include "support/SupportLinks.h"
 #include "workspace/DocumentWorkspace.h"
 
@@ -18,7 +19,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -82,6 +85,7 @@ private slots:
     void editorRefusesUnwritableTextAndStaysOpen();
     void supportDialogLinksAndEsc();
     void windowOpensEditorAndHelpLinks();
+    void installationGuideFromHelpTab();
 };
 
 void TestSettingsDialogs::editorShowsPagesAndListsScanners() {
@@ -243,6 +247,45 @@ void TestSettingsDialogs::windowOpensEditorAndHelpLinks() {
     window.action("bbDestek")->trigger();
     QVERIFY(!QApplication::activeModalWidget());
     window.hide();
+}
+
+void TestSettingsDialogs::installationGuideFromHelpTab() {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8());
+    WindowSession session(home.path() + u'/');
+    session.show(QSize(1366, 768));
+    auto fake = std::make_unique<FakeUrlOpener>();
+    FakeUrlOpener& opener = *fake;
+    session.app().setUrlOpener(std::move(fake));
+    QAction* button = session.window().action("btnKurulumKilavuzu");
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("Kurulum Kılavuzu"));
+
+    const auto write = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("# Kurulum\n") > 0;
+    };
+    // Beside the installed program; from a build in a source tree, its docs/.
+    const QString installed = home.filePath("Program/kurulum.md");
+    const QString tree = home.filePath("kaynak/docs/kurulum.md");
+    QVERIFY(write(installed) && write(tree) && QDir().mkpath(home.filePath("kaynak/build/bin")));
+    session.app().setExecutableFolder(home.filePath("Program"));
+    button->trigger();
+    session.app().setExecutableFolder(home.filePath("kaynak/build/bin"));
+    button->trigger();
+    QCOMPARE(opener.opened,
+             (QList<QUrl>{QUrl::fromLocalFile(QFileInfo(installed).canonicalFilePath()),
+                          QUrl::fromLocalFile(QFileInfo(tree).canonicalFilePath())}));
+
+    // No guide: said on the status line, nothing handed to the desktop.
+    const QString bare = home.filePath("Bos");
+    QVERIFY(QDir().mkpath(bare));
+    session.app().setExecutableFolder(bare);
+    button->trigger();
+    QCOMPARE(session.app().workspace().status(), InstallationGuide::missingText(bare));
+    QCOMPARE(opener.opened.size(), 2);
+    session.window().hide();
 }
 
 QTEST_MAIN(TestSettingsDialogs)

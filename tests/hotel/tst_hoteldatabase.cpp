@@ -12,6 +12,7 @@
 #include "transfer/TransferRecord.h"
 #include "workspace/EException.h"
 
+#include <QFile>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -77,6 +78,7 @@ private slots:
     void connectFailures_data();
     void connectFailures();
     void guestListCommands();
+    void exampleSchemaServesTransferAndCheckIn();
 
 private:
     QSqlDatabase fixture() const { return QSqlDatabase::database(QStringLiteral("fixture")); }
@@ -598,6 +600,54 @@ void TestHotelDatabase::guestListCommands() {
     list.checkIn();
     QVERIFY(finished.wait(15000));
     QCOMPARE(clerk.errors, QStringList{"Rezervasyon Durumu R Olmadan CheckIn Yapılamaz  !"});
+}
+
+void TestHotelDatabase::exampleSchemaServesTransferAndCheckIn() {
+    // The schema an installer is given, on a database without the fixture's
+    // tables: its statements end a line with ";", comments start with "--".
+    HotelSchema::run(fixture(), "DROP TABLE IF EXISTS RES, REZKISI, MISAFIR, SAYACLAR, PTARIH");
+    QFile file(ZENOTRA_EXAMPLES_DIR "/otel-postgresql.sql");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString statement;
+    int statements = 0;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString code = line.section(QStringLiteral("--"), 0, 0).trimmed();
+        if (code.isEmpty())
+            continue;
+        statement += code + u' ';
+        if (code.endsWith(u';')) {
+            QString error;
+            HotelSchema::run(fixture(), statement, {}, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(statement + error));
+            statement.clear();
+            ++statements;
+        }
+    }
+    QVERIFY(statement.isEmpty());
+    QVERIFY(statements >= 9);
+
+    HotelDatabase db;
+    db.open(connection());
+    QCOMPARE(db.schemaProblems(ProfileTransfer::usedColumns(ProfileTransfer::Options())),
+             QStringList{});
+    const QDateTime day = db.programDate();
+    QCOMPARE(day.time(), QTime(0, 0));
+    HotelSchema::addReservation(fixture(), 1, "301", "R", day, {{"AYŞE", "O'NEİL"}});
+    GuestListFilter filter;
+    filter.arrival = day.date();
+    const QList<GuestRow> rows = db.list(filter);
+    QCOMPARE(rows.size(), 1);
+    FakeInteraction clerk;
+    clerk.answers = {true};
+    QCOMPARE(ProfileTransfer(db, clerk).run(rows.first(), identityCard(), {}), 1);
+    // The creation question only: the image columns are wide enough.
+    QCOMPARE(clerk.questions.size(), 1);
+    QCOMPARE(sql("SELECT AD || ' ' || KIMLIKNO || ' ' || KIMLIKON FROM MISAFIR WHERE MID = 1")
+                 .toString(),
+             "AYŞE A12B34567 /arsiv/1_on.jpg");
+    QCOMPARE(sql("SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'MISAFIR'").toInt(), 2);
+    QCOMPARE(sql("SELECT MADI1 FROM RES WHERE KNO = 1").toString(), "O'NEİL AYŞE");
+    QCOMPARE(GuestCheckIn::run(db, db.list(filter).first()), QString("Oda CheckIn Yapıldı"));
 }
 
 QTEST_GUILESS_MAIN(TestHotelDatabase)

@@ -2,6 +2,10 @@
 #include "hotel/HotelSql.h"
 #include "hotel/ProfileTransfer.h"
 
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 using namespace zenotra;
@@ -18,7 +22,35 @@ private slots:
     void profileColumns();
     void namesText_data();
     void namesText();
+    void exampleSchemasNameTheUsedColumns();
 };
+
+namespace {
+
+// The tables of a schema file and their columns (names in capitals), as its
+// CREATE TABLE statements declare them.
+QMap<QString, QSet<QString>> declaredTables(const QString& sql) {
+    static const QRegularExpression create(QStringLiteral("CREATE TABLE (\\w+) \\((.*?)\\n\\);"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    QMap<QString, QSet<QString>> tables;
+    for (auto it = create.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QSet<QString>& columns = tables[m.captured(1).toUpper()];
+        for (const QString& line : m.captured(2).split(u'\n', Qt::SkipEmptyParts)) {
+            const QString column = line.trimmed().section(u' ', 0, 0);
+            if (!column.isEmpty())
+                columns << column.toUpper();
+        }
+    }
+    return tables;
+}
+
+QString exampleFile(const char* name) {
+    QFile file(QStringLiteral(ZENOTRA_EXAMPLES_DIR "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
 
 void TestHotelSql::likePrefix_data() {
     QTest::addColumn<QString>("text");
@@ -174,6 +206,25 @@ void TestHotelSql::namesText() {
     QCOMPARE(HotelDatabase::namesText({{"AYŞE", "YILMAZ"}, {"ALİ", "YILMAZ"}}, surnameFirst),
              expected);
     QCOMPARE(HotelDatabase::namesText({}, surnameFirst), QString());
+}
+
+void TestHotelSql::exampleSchemasNameTheUsedColumns() {
+    // No SQL Server here: its schema is held to the PostgreSQL one, which
+    // tst_hoteldatabase loads and transfers into.
+    const QString postgres = exampleFile("otel-postgresql.sql");
+    const QString sqlServer = exampleFile("otel-sqlserver.sql");
+    const QMap<QString, QSet<QString>> tables = declaredTables(postgres);
+    QCOMPARE(declaredTables(sqlServer), tables);
+    for (const auto& [table, columns] : ProfileTransfer::usedColumns(ProfileTransfer::Options())) {
+        QVERIFY2(tables.contains(table), qPrintable(table));
+        for (const QString& column : columns)
+            QVERIFY2(tables.value(table).contains(column), qPrintable(table + u'.' + column));
+    }
+    // The counter row of new profiles and the business date.
+    for (const QString& sql : {postgres, sqlServer}) {
+        QVERIFY(sql.contains("INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('MISAFIR', 1);"));
+        QVERIFY(sql.contains("INSERT INTO PTARIH (TARIH) VALUES ("));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHotelSql)

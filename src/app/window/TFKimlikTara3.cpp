@@ -42,6 +42,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/Themes.h"
 #include "settings/WindowPlacement.h"
+#include "support/InstallationGuide.h"
 #include "support/SupportLinks.h"
 #include "support/UrlOpener.h"
 #include "transfer/MappingEditor.h"
@@ -326,6 +327,7 @@ void TFKimlikTara3::buildRibbon() {
     RibbonGroup* help = m_ribbon->addGroup(yardim, QStringLiteral("Yardım"));
     const QList<QPair<QString, QString>> helpItems = {
         {QStringLiteral("bbKlavuz"), QStringLiteral("Kullanma Klavuzu")},
+        {QStringLiteral("btnKurulumKilavuzu"), QStringLiteral("Kurulum Kılavuzu")},
         {QStringLiteral("bbEgitimFilmi"), QStringLiteral("Eğitim Filmi")},
         {QStringLiteral("bbSonGuncelleme"), QStringLiteral("Son Güncellemeler")},
         {QStringLiteral("bbDestek"), QStringLiteral("Destek Telefonları")},
@@ -335,6 +337,7 @@ void TFKimlikTara3::buildRibbon() {
     const QHash<QString, std::function<void()>> helpCommands = {
         {QStringLiteral("bbKlavuz"),
          [this] { m_app.urlOpener().open(SupportLinks(m_app.store()).manualPage()); }},
+        {QStringLiteral("btnKurulumKilavuzu"), [this] { openInstallationGuide(); }},
         {QStringLiteral("bbEgitimFilmi"),
          [this] { m_app.urlOpener().open(SupportLinks(m_app.store()).trainingVideoPage()); }},
         {QStringLiteral("bbSonGuncelleme"),
@@ -801,6 +804,15 @@ void TFKimlikTara3::OpenSettingsEditor() {
 void TFKimlikTara3::showSupportDialog() {
     TFDestek dialog(SupportLinks(m_app.store()).contacts(), m_app.urlOpener(), this);
     dialog.exec();
+}
+
+void TFKimlikTara3::openInstallationGuide() {
+    const QString folder = m_app.executableFolder();
+    const QString guide = InstallationGuide::find(folder);
+    if (guide.isEmpty())
+        m_app.workspace().ShowStatus(InstallationGuide::missingText(folder));
+    else if (!m_app.urlOpener().open(QUrl::fromLocalFile(guide)))
+        m_app.workspace().ShowStatus(InstallationGuide::notOpenedText(guide));
 }
 
 void TFKimlikTara3::readFinished() {

@@ -132,6 +132,9 @@ private:
     void OpenSettingsEditor();
     // "Destek Telefonları".
     void showSupportDialog();
+    // "Kurulum Kılavuzu": the set-up guide beside the program, opened by the
+    // desktop; a missing or unopened guide is said on the status line.
+    void openInstallationGuide();
     // "Resim İmhası": the destruction of archived images, refused while a read runs.
     void openImagePurge();
     void showSelectedRecord();

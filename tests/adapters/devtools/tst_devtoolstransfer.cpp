@@ -65,6 +65,7 @@ private slots:
     void unknownPageIsAnError();
     void failingScriptIsAnError();
     void pageChosenByItsAddress();
+    void shippedExampleFillsSamplePage();
 
 private:
     // The form's values, the events it saw and the alerts tried.
@@ -290,6 +291,72 @@ void TestDevToolsTransfer::pageChosenByItsAddress() {
     QCOMPARE(value, "Ayşe");
     QCOMPARE(m_pages.runScript(m_browser.port(), newerPage, firstName, &value), QString());
     QCOMPARE(value, "");
+}
+
+void TestDevToolsTransfer::shippedExampleFillsSamplePage() {
+    // The sample page and its WebAktarim.cfg as an installer finds them, the
+    // page opened where it is kept.
+    const QString examples = QStringLiteral(ZENOTRA_EXAMPLES_DIR "/");
+    const QString front = QUrl::fromLocalFile(m_browser.folder() + "/konuk-formu.html").toString();
+    const PageScripting::Page sample{QUrl::fromLocalFile(examples + "ornek-form.html").toString(),
+                                     QString()};
+    QCOMPARE(m_pages.runScript(m_browser.port(), {front, QString()},
+                               "window.open(\"" + sample.address + "\");"),
+             QString());
+    QString ready;
+    QDeadlineTimer deadline(20000);
+    while (!m_pages.runScript(m_browser.port(), sample, "document.readyState", &ready).isEmpty() ||
+           ready != u"complete") {
+        QVERIFY2(!deadline.hasExpired(), "the sample page did not open");
+        QTest::qWait(100);
+    }
+    const auto close =
+        qScopeGuard([&] { m_pages.runScript(m_browser.port(), sample, "window.close()"); });
+
+    QTemporaryDir dir;
+    FakeInteraction clerk;
+    SettingsStore store(dir.path() + u'/', &clerk);
+    Settings settings;
+    settings.configFolder = dir.filePath("Config/");
+    QDir().mkpath(settings.configFolder);
+    settings.postInfoFile = settings.configFolder + "PostInfo2.cfg";
+    settings.webAktarimFile = settings.configFolder + "WebAktarim.cfg";
+    settings.formClass = "chromium";
+    settings.webSayfasinaAktarim = true;
+    // The transfer completes the file it reads: it gets a copy.
+    QVERIFY(QFile::copy(examples + "WebAktarim.cfg", settings.webAktarimFile));
+    IniFile pairs;
+    QVERIFY(pairs.load(settings.webAktarimFile));
+    store.write("Aktarim", "Web Tarayici Hata Ayiklama Portu", QString::number(m_browser.port()));
+    store.write("Aktarim", "Web Tarayici Acilis Adresi", sample.address);
+    DocumentWorkspace workspace;
+    QStringList expected;
+    for (const QString& box : pairs.keys(WebFormScript::namesSection())) {
+        const QString value = QStringLiteral("Çağ \"") + box + u'"';
+        workspace.panel().setText(box, value);
+        expected << pairs.value(WebFormScript::namesSection(), box).value_or(QString()) + u'=' +
+                        value;
+    }
+    FakeDesktop desktop;
+    desktop.addWindow(kBrowser, kCaption, "Chromium");
+    CountingRecord record;
+    TransferDriver driver(workspace, store, settings, desktop, record, clerk);
+    driver.setPageScripting(&m_pages);
+    QVERIFY2(driver.transfer(), qPrintable(clerk.errors.join(u'\n')));
+
+    QString filled;
+    QCOMPARE(m_pages.runScript(m_browser.port(), sample,
+                               "JSON.stringify(Array.from(document.querySelectorAll(\"input\"),"
+                               " i => i.name + \"=\" + i.value))",
+                               &filled),
+             QString());
+    QStringList values;
+    for (const QJsonValue& v : QJsonDocument::fromJson(filled.toUtf8()).array())
+        values << v.toString();
+    values.sort();
+    expected.sort();
+    QCOMPARE(values.size(), 16);
+    QCOMPARE(values, expected);
 }
 
 QTEST_GUILESS_MAIN(TestDevToolsTransfer)
