@@ -37,8 +37,6 @@ public:
     }
     QString start(bool accessible) {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-        if (program.isEmpty())
-            return QStringLiteral("chromium is not installed");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         QStringList arguments = {QStringLiteral("--no-sandbox"),
                                  QStringLiteral("--disable-gpu"),
@@ -96,6 +94,8 @@ void TestX11BrowserDrop::dropFromInsideTheEventLoop_data() {
 
 void TestX11BrowserDrop::dropFromInsideTheEventLoop() {
     QFETCH(bool, accessible);
+    if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())
+        QSKIP("chromium is not installed");
     WindowedBrowser browser;
     const QString problem = browser.start(accessible);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
