@@ -1,6 +1,8 @@
 #include "AccessibleTree.h"
 
 #include <atspi/atspi.h>
+// After atspi.h, which declares the D-Bus types it uses.
+#include <atspi/atspi-gmain.h>
 #include <dbus/dbus.h>
 
 #include <memory>
@@ -32,23 +34,24 @@ private:
     GError* m_error = nullptr;
 };
 
+// What the library keeps of each control: its states only. While it handles
+// the controls a program announces on a connection of its own (browsers open
+// one), it looks at their states; were they not kept, it would ask the
+// program from inside that handling and wait on the same connection for good.
+// Everything else goes to the program every time, so a changed layout is seen
+// at once; a state is read afresh too (see freshStates).
+constexpr AtspiCache keptProperties = ATSPI_CACHE_STATES;
+
+// The control's states as the program says them now.
+AtspiStateSet* freshStates(AtspiAccessible* accessible) {
+    atspi_accessible_clear_cache(accessible);
+    return atspi_accessible_get_state_set(accessible);
+}
+
 QString takeText(gchar* text) {
     QString result = QString::fromUtf8(text);
     g_free(text);
     return result;
-}
-
-void ensureInitialised() {
-    static const bool initialised = [] {
-        atspi_init();
-        // Questions go to the programs every time: a cache kept up to date by
-        // events would need our thread to run a GLib loop.
-        AtspiAccessible* desktop = atspi_get_desktop(0);
-        atspi_accessible_set_cache_mask(desktop, ATSPI_CACHE_NONE);
-        g_object_unref(desktop);
-        return true;
-    }();
-    Q_UNUSED(initialised);
 }
 
 QRect extentsOf(AtspiAccessible* accessible) {
@@ -63,7 +66,7 @@ QRect extentsOf(AtspiAccessible* accessible) {
 }
 
 bool hasState(AtspiAccessible* accessible, AtspiStateType state) {
-    AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+    AtspiStateSet* states = freshStates(accessible);
     if (!states)
         return false;
     const bool result = atspi_state_set_contains(states, state);
@@ -169,7 +172,39 @@ bool connects(const QString& address) {
 
 } // namespace
 
-AccessibleTree::AccessibleTree() = default;
+AccessibleTree::AccessibleTree(_GMainContext* context) : m_context(context) {}
+
+void AccessibleTree::initialise() {
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    atspi_init();
+    // The library starts on GLib's default context; its messages are to be
+    // handled here, not by the window's event loop.
+    atspi_set_main_context(m_context);
+    if (DBusConnection* bus = atspi_get_a11y_bus())
+        atspi_dbus_connection_setup_with_g_main(bus, m_context);
+    // Programs found later take the desktop's mask.
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    atspi_accessible_set_cache_mask(desktop, keptProperties);
+    g_object_unref(desktop);
+}
+
+void AccessibleTree::keepConnectionsHere() {
+    if (!m_initialised)
+        return;
+    // The programs the library knows, read from its own records: asking the
+    // bus here would let more messages in.
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    for (guint i = 0; desktop && desktop->children && i < desktop->children->len; ++i) {
+        auto* program = static_cast<AtspiAccessible*>(g_ptr_array_index(desktop->children, i));
+        AtspiApplication* application = program ? program->parent.app : nullptr;
+        if (application && application->bus)
+            atspi_dbus_connection_setup_with_g_main(application->bus, m_context);
+    }
+    if (desktop)
+        g_object_unref(desktop);
+}
 
 AccessibleTree::~AccessibleTree() {
     for (AtspiAccessible* frame : std::as_const(m_frames))
@@ -192,11 +227,11 @@ void AccessibleTree::forget(WindowId id) {
 }
 
 AtspiAccessible* AccessibleTree::frameOf(WindowId id, const AccessibleWindow& window) {
-    // Our own windows would have to answer this thread's questions while it
-    // waits for the answers; they count as windows without controls.
+    // Our own windows would have to answer while the window's thread waits
+    // for the answer; they count as windows without controls.
     if (window.pid != 0 && window.pid == quint32(::getpid()))
         return nullptr;
-    ensureInitialised();
+    initialise();
     if (AtspiAccessible* cached = m_frames.value(id)) {
         // A program that ended leaves a frame that no longer answers.
         Error error;
@@ -223,7 +258,8 @@ AtspiAccessible* AccessibleTree::findFrame(const AccessibleWindow& window) {
             continue;
         if (window.pid && atspi_accessible_get_process_id(program.get(), error.out()) != window.pid)
             continue;
-        atspi_accessible_set_cache_mask(program.get(), ATSPI_CACHE_NONE);
+        atspi_accessible_set_cache_mask(program.get(), keptProperties);
+        keepConnectionsHere();
         const int frames = atspi_accessible_get_child_count(program.get(), error.out());
         for (int j = 0; j < frames; ++j) {
             Accessible frame(atspi_accessible_get_child_at_index(program.get(), j, error.out()));
@@ -313,7 +349,7 @@ AccessibleTree::FocusState AccessibleTree::focusState(WindowId id, const Accessi
     const Accessible target = frame ? follow(frame, path) : nullptr;
     if (!target)
         return state;
-    AtspiStateSet* states = atspi_accessible_get_state_set(target.get());
+    AtspiStateSet* states = freshStates(target.get());
     if (!states)
         return state;
     state.focused = atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);

@@ -12,6 +12,8 @@
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the accessibility library names its type so
 struct _AtspiAccessible;
+// NOLINTNEXTLINE(bugprone-reserved-identifier): GLib names its type so
+struct _GMainContext;
 
 namespace zenotra {
 
@@ -30,9 +32,12 @@ struct AccessibleWindow {
 //
 // Nothing is cached on our side of the bus but each window's frame: every
 // question goes to the program, so a changed layout is seen at once.
+//
+// Lives on AccessibleThread and is used there only: the library's bus
+// connections are kept on that thread's main context, which it iterates.
 class AccessibleTree {
 public:
-    AccessibleTree();
+    explicit AccessibleTree(_GMainContext* context);
     ~AccessibleTree();
     AccessibleTree(const AccessibleTree&) = delete;
     AccessibleTree& operator=(const AccessibleTree&) = delete;
@@ -68,10 +73,18 @@ public:
     pick(WindowId id, const AccessibleWindow& window, QPoint point);
     void forget(WindowId id);
 
+    // Moves the connections the library opened to programs of their own
+    // (it opens them on GLib's default context, the window's) onto this
+    // tree's context, so that no other thread handles their messages.
+    void keepConnectionsHere();
+
 private:
+    void initialise();
     _AtspiAccessible* frameOf(WindowId id, const AccessibleWindow& window);
     _AtspiAccessible* findFrame(const AccessibleWindow& window);
 
+    _GMainContext* m_context;
+    bool m_initialised = false;
     QHash<WindowId, _AtspiAccessible*> m_frames;
 };
 

@@ -1,5 +1,6 @@
 #include "X11Desktop.h"
 
+#include "AccessibleThread.h"
 #include "AccessibleTree.h"
 #include "FrameOverlay.h"
 #include "X11Display.h"
@@ -33,9 +34,15 @@ DesktopWindow toDesktopWindow(const ClientWindow& client) {
     return window;
 }
 
+// Asks the accessibility thread; `otherwise` when it gives no answer in time.
+template <typename Result>
+Result ask(std::function<Result(AccessibleTree&)> question, Result otherwise) {
+    return AccessibleThread::instance().ask(std::move(question)).value_or(std::move(otherwise));
+}
+
 } // namespace
 
-X11Desktop::X11Desktop() : m_tree(std::make_unique<AccessibleTree>()) {}
+X11Desktop::X11Desktop() = default;
 
 X11Desktop::~X11Desktop() {
     // The frame goes before the connection it was drawn through.
@@ -121,7 +128,7 @@ X11Desktop::Client X11Desktop::client(WindowId window) {
     if (!open() || window == 0 || window > 0xffffffffu || window == m_overlay->window())
         return found;
     if (!m_display->clientWindows().contains(xcb_window_t(window))) {
-        m_tree->forget(window);
+        AccessibleThread::instance().post([window](AccessibleTree& tree) { tree.forget(window); });
         return found;
     }
     found.window = m_display->describe(xcb_window_t(window));
@@ -142,26 +149,39 @@ WindowId X11Desktop::activeWindow() {
 
 bool X11Desktop::hasControls(WindowId window) {
     const Client found = client(window);
-    return found.window.id && m_tree->hasControls(window, found.accessible());
+    if (!found.window.id)
+        return false;
+    const AccessibleWindow accessible = found.accessible();
+    return ask<bool>([=](AccessibleTree& tree) { return tree.hasControls(window, accessible); },
+                     false);
 }
 
 std::optional<DesktopControl> X11Desktop::control(WindowId window, const ControlPath& path) {
     const Client found = client(window);
     if (!found.window.id)
         return std::nullopt;
-    return m_tree->control(window, found.accessible(), path);
+    const AccessibleWindow accessible = found.accessible();
+    return ask<std::optional<DesktopControl>>(
+        [=](AccessibleTree& tree) { return tree.control(window, accessible, path); }, std::nullopt);
 }
 
 bool X11Desktop::setText(WindowId window, const ControlPath& path, const QString& text) {
     const Client found = client(window);
-    return found.window.id && m_tree->setText(window, found.accessible(), path, text);
+    if (!found.window.id)
+        return false;
+    const AccessibleWindow accessible = found.accessible();
+    return ask<bool>(
+        [=](AccessibleTree& tree) { return tree.setText(window, accessible, path, text); }, false);
 }
 
 bool X11Desktop::focus(WindowId window, const ControlPath& path) {
     const Client found = client(window);
     if (!found.window.id)
         return false;
-    const AccessibleTree::FocusResult focus = m_tree->focus(window, found.accessible(), path);
+    const AccessibleWindow accessible = found.accessible();
+    const AccessibleTree::FocusResult focus = ask<AccessibleTree::FocusResult>(
+        [=](AccessibleTree& tree) { return tree.focus(window, accessible, path); },
+        {AccessibleTree::Focus::Missing, QRect(), QString()});
     if (focus.result == AccessibleTree::Focus::Taken)
         return true;
     if (focus.result == AccessibleTree::Focus::Missing || !focus.frame.isValid())
@@ -170,16 +190,19 @@ bool X11Desktop::focus(WindowId window, const ControlPath& path) {
     // focus as a clerk gives it: by a click. A click may open a combo box's
     // list; Escape closes it again and leaves the focus on the box.
     click(focus.frame.center());
+    const auto focusState = [&] {
+        return ask<AccessibleTree::FocusState>(
+            [=](AccessibleTree& tree) { return tree.focusState(window, accessible, path); }, {});
+    };
     const auto settled = [&](auto condition) {
         QDeadlineTimer deadline(3000); // a loaded machine settles slowly
         while (!deadline.hasExpired()) {
-            const AccessibleTree::FocusState state =
-                m_tree->focusState(window, found.accessible(), path);
+            const AccessibleTree::FocusState state = focusState();
             if (condition(state))
                 return state;
             QThread::msleep(5);
         }
-        return m_tree->focusState(window, found.accessible(), path);
+        return focusState();
     };
     AccessibleTree::FocusState state =
         settled([](AccessibleTree::FocusState s) { return s.focused || s.expanded; });
@@ -232,7 +255,16 @@ std::optional<PickedControl> X11Desktop::pick(QPoint screenPoint) {
         picked.control.frame = it->frame;
         const Client found = client(it->id);
         if (found.window.id && found.window.client.contains(screenPoint)) {
-            if (auto inside = m_tree->pick(it->id, found.accessible(), screenPoint)) {
+            // No answer in time: the window alone, as for a program that
+            // shows no controls.
+            const WindowId window = it->id;
+            const AccessibleWindow accessible = found.accessible();
+            using Inside = std::optional<std::pair<ControlPath, DesktopControl>>;
+            if (auto inside = ask<Inside>(
+                    [=](AccessibleTree& tree) {
+                        return tree.pick(window, accessible, screenPoint);
+                    },
+                    std::nullopt)) {
                 picked.path = inside->first;
                 picked.control = inside->second;
             }

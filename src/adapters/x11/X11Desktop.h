@@ -6,14 +6,15 @@
 
 namespace zenotra {
 
-class AccessibleTree;
 class FrameOverlay;
 class X11Display;
 class XTestKeyboard;
 
 // The desktop of an X11 session: windows through the X server and the
 // window manager, controls through the accessibility bus, keys through
-// XTest. Only the controls need the bus: windows and keys work without it. A window's class is
+// XTest. Only the controls need the bus: windows and keys work without it. The bus is asked on
+// AccessibleThread; a program that does not answer in time counts as showing no controls, so the
+// calling thread never hangs on it. A window's class is
 // WM_CLASS's class part; its instance part is DesktopWindow::instanceName, and
 // DesktopWindow::hasClass accepts either. The connection opens at first use, so building one where
 // no X server runs costs nothing and unavailableReason() says why.
@@ -44,7 +45,6 @@ private:
     void click(QPoint point);
 
     std::unique_ptr<X11Display> m_display;
-    std::unique_ptr<AccessibleTree> m_tree;
     std::unique_ptr<XTestKeyboard> m_keyboard;
     std::unique_ptr<FrameOverlay> m_overlay;
     bool m_busFound = false;

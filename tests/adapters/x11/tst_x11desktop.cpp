@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
+
 using namespace zenotra;
 
 namespace {
@@ -60,6 +62,7 @@ private slots:
     void highlightIsNeitherWindowNorPicked();
     void changedLayoutShowsInKinds();
     void vanishedWindowTakesNothing();
+    void programThatDoesNotAnswerShowsNoControls();
     void namesWhyTheDesktopCannotBeDriven_data();
     void namesWhyTheDesktopCannotBeDriven();
 
@@ -339,6 +342,26 @@ void TestX11Desktop::vanishedWindowTakesNothing() {
     QVERIFY(!m_desktop->focus(window, ControlPath::parse(namePath)));
     QVERIFY(!m_desktop->hasControls(window));
     QVERIFY(!m_desktop->activate(window));
+}
+
+void TestX11Desktop::programThatDoesNotAnswerShowsNoControls() {
+    const WindowId window = standInWindow();
+    const auto control = m_desktop->control(window, ControlPath::parse(namePath));
+    QVERIFY(control);
+    // The window stays on the X server; its program answers nothing.
+    const pid_t standIn = pid_t(m_session.standInPid());
+    QVERIFY(::kill(standIn, SIGSTOP) == 0);
+    // Whether the library's own time limit or ours ends the wait, the answer
+    // is the same.
+    const auto picked = m_desktop->pick(control->frame.center());
+    const auto asked = m_desktop->control(window, ControlPath::parse(namePath));
+    ::kill(standIn, SIGCONT);
+    // The window alone, as a drop on a program without controls finds it.
+    QVERIFY(picked);
+    QCOMPARE(picked->window.id, window);
+    QVERIFY(picked->path.steps.isEmpty());
+    QVERIFY(!asked);
+    m_session.stopStandIn();
 }
 
 void TestX11Desktop::namesWhyTheDesktopCannotBeDriven_data() {
