@@ -305,6 +305,16 @@ QString AppContext::engineSummary() const {
     return m_engineLoader->summary();
 }
 
+SampleTransfer::Outcome AppContext::sampleTransfer() {
+    const SampleTransfer sample{m_store,
+                                *m_desktop,
+                                m_interaction,
+                                m_clipboard.get(),
+                                m_pageScripting.get(),
+                                m_browserSession.get()};
+    return sample.run();
+}
+
 void AppContext::startWebBrowser() {
     if (!m_browserSession)
         return;
