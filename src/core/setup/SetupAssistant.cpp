@@ -246,12 +246,26 @@ SetupAssistant::HotelFindings SetupAssistant::examineHotel(const QString& connec
         db.open(connectionString);
         found.connected = true;
         found.result = HotelConnectionForm::testSucceededText();
+        QStringList missing;
         for (const QString& table : hotelTables()) {
-            if (!db.columns(table).isEmpty())
+            bool present = false;
+            try {
+                present = !db.columns(table).isEmpty();
+            } catch (const EException&) {
+            }
+            if (present)
                 found.tables << table;
+            else
+                missing << QStringLiteral("Otel veritabanında %1 tablosu yok.").arg(table);
         }
         found.problems =
             db.schemaProblems(ProfileTransfer::usedColumns(ProfileTransfer::readOptions(m_store)));
+        // Every table the guest list and check-in use, those the transfer
+        // itself does not ask for included.
+        for (const QString& problem : std::as_const(missing)) {
+            if (!found.problems.contains(problem))
+                found.problems << problem;
+        }
     } catch (const EException& e) {
         found.result = e.message();
     }
