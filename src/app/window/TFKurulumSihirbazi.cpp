@@ -250,6 +250,8 @@ QWizardPage* TFKurulumSihirbazi::buildModePage() {
     m_template->setToolTip(QStringLiteral("[ADI] gibi alan adları ve {TAB}, ~ (Enter) gibi "
                                           "tuşlar"));
     layout->addWidget(m_template, 1);
+    // Takes the room the template leaves when it is hidden.
+    layout->addStretch(0);
     auto showMode = [this] {
         const FrontOfficeMode mode = SetupAssistant::modes().value(qMax(0, m_modes->checkedId()));
         m_modeHint->setText(SetupAssistant::modeHint(mode));
@@ -388,6 +390,7 @@ QWizardPage* TFKurulumSihirbazi::buildWebPage() {
     }
     layout->addWidget(m_fields, 1);
     connect(m_listFields, &QPushButton::clicked, this, &TFKurulumSihirbazi::listPageFields);
+    connect(&m_assistant, &SetupAssistant::changed, this, &TFKurulumSihirbazi::showPageFields);
     return page;
 }
 
@@ -422,11 +425,10 @@ void TFKurulumSihirbazi::listPageFields() {
                 resultLabel(WebFormu)->setText(*problem);
                 return;
             }
-            m_assistant.setPageFields(*fields);
             resultLabel(WebFormu)->setText(
                 fields->isEmpty() ? QStringLiteral("Sayfada doldurulacak alan bulunamadı.")
                                   : QStringLiteral("Sayfada %1 alan bulundu.").arg(fields->size()));
-            showPageFields();
+            m_assistant.setPageFields(*fields);
         });
 }
 
@@ -505,6 +507,9 @@ void TFKurulumSihirbazi::examineHotel() {
                                                     : found->tables.join(QStringLiteral(", ")));
                    for (const QString& problem : std::as_const(found->problems))
                        text += u'\n' + problem;
+                   if (found->problems.isEmpty())
+                       text += u'\n' + QStringLiteral("Misafir listesi, profil aktarımı ve "
+                                                      "CheckIn için gereken her şey var.");
                }
                resultLabel(OtelVeritabani)->setText(text);
            });
