@@ -38,6 +38,7 @@
 
 #include <QGuiApplication>
 #include <QMutexLocker>
+#include <QSemaphore>
 #include <QSqlDatabase>
 
 #include <utility>
@@ -312,7 +313,23 @@ SampleTransfer::Outcome AppContext::sampleTransfer() {
                                 m_clipboard.get(),
                                 m_pageScripting.get(),
                                 m_browserSession.get()};
-    return sample.run();
+    // On the reading thread like every transfer, so that no read or transfer
+    // drives the desktop meanwhile; the runner is asked in its own thread.
+    SampleTransfer::Outcome outcome;
+    QSemaphore ended;
+    bool started = false;
+    QMetaObject::invokeMethod(
+        &m_workspace,
+        [&] {
+            started = m_reader->run([&] { outcome = sample.run(); }, [&] { ended.release(); });
+            if (!started)
+                outcome.text = m_workspace.status(); // why the runner refused
+        },
+        Qt::BlockingQueuedConnection);
+    if (!started)
+        return outcome;
+    ended.acquire();
+    return outcome;
 }
 
 void AppContext::startWebBrowser() {

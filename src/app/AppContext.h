@@ -122,6 +122,7 @@ public:
     void startWebBrowser();
     // The set-up assistant's test transfer: a made-up guest sent the way
     // "Aktar" sends, with the settings as they are now; nothing is stored.
+    // It runs on the reading thread, refused while a read or transfer runs.
     // Blocks: call it off the window's thread.
     SampleTransfer::Outcome sampleTransfer();
     // Private files, temp/, retention, destruction records.

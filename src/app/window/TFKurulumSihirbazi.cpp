@@ -95,20 +95,16 @@ QLabel* TFKurulumSihirbazi::resultLabel(int page) const {
 }
 
 bool TFKurulumSihirbazi::isWorking() const {
-    if (m_services.listing.isRunning())
-        return true;
-    for (const QPointer<QThread>& thread : m_threads) {
-        if (thread && !thread->isFinished())
-            return true;
-    }
-    return false;
+    return m_services.listing.isRunning() || m_pending > 0;
 }
 
 void TFKurulumSihirbazi::runOff(std::function<void()> work, std::function<void()> done) {
     QThread* thread = QThread::create(std::move(work));
     m_threads.removeAll(nullptr);
     m_threads << thread;
-    connect(thread, &QThread::finished, this, [thread, done = std::move(done)] {
+    ++m_pending;
+    connect(thread, &QThread::finished, this, [this, thread, done = std::move(done)] {
+        --m_pending;
         done();
         thread->deleteLater();
     });

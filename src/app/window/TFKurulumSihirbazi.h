@@ -87,6 +87,7 @@ private:
     SetupAssistant& m_assistant;
     Services m_services;
     QList<QPointer<QThread>> m_threads;
+    int m_pending = 0; // work whose result is not shown yet
     QHash<int, QLabel*> m_results;
     // Scanner page
     QComboBox* m_scanners = nullptr;
