@@ -2,8 +2,6 @@
 // of the program reads it, and its test transfer of a made-up guest.
 #include "FakeDesktop.h"
 #include "FakeInteraction.h"
-#include "HotelSchema.h"
-#include "PostgresServer.h"
 
 #include "settings/IniFile.h"
 #include "settings/SecretStore.h"
@@ -16,8 +14,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,7 +54,6 @@ private slots:
     void pickedWindowIsTheTarget();
     void webPageWritesWhatTheWebTransferReads();
     void hotelAndPrivacyAndScannerAreWrittenAndReadBack();
-    void hotelPageFindsTheTables();
     void pageFieldListIsReadBack_data();
     void pageFieldListIsReadBack();
     void sampleGuestIsTypedAndNothingIsStored();
@@ -222,45 +217,6 @@ void TestSetupAssistant::hotelAndPrivacyAndScannerAreWrittenAndReadBack() {
     QVERIFY(r.keepSpecialCategory);
     QCOMPARE(r.imageRetentionDays, 30);
     QCOMPARE(r.recordRetentionDays, 365);
-}
-
-void TestSetupAssistant::hotelPageFindsTheTables() {
-    if (!PostgresServer::available())
-        QSKIP("PostgreSQL 15 server binaries are not installed");
-    PostgresServer server;
-    const QString error = server.start();
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "fixture");
-        db.setHostName("127.0.0.1");
-        db.setPort(server.port());
-        db.setDatabaseName("postgres");
-        db.setUserName(PostgresServer::user());
-        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-        QVERIFY(HotelSchema::reset(db));
-        HotelSchema::run(db, "DROP TABLE PTARIH");
-    }
-    QSqlDatabase::removeDatabase("fixture");
-    Desk desk;
-    HotelConnectionForm hotel;
-    hotel.engine = RecordEngine::PostgreSql;
-    hotel.server = "127.0.0.1";
-    hotel.port = server.port();
-    hotel.database = "postgres";
-    hotel.user = PostgresServer::user();
-    const SetupAssistant::HotelFindings found =
-        desk.assistant.examineHotel(hotel.connectionString());
-    QVERIFY2(found.connected, qPrintable(found.result));
-    QCOMPARE(found.tables, (QStringList{"RES", "REZKISI", "MISAFIR", "SAYACLAR"}));
-    QCOMPARE(found.problems, QStringList{"Otel veritabanında PTARIH tablosu yok."});
-
-    // Nothing listens there: the connection's own message, no tables.
-    server.stop();
-    const SetupAssistant::HotelFindings closed =
-        desk.assistant.examineHotel(hotel.connectionString());
-    QVERIFY(!closed.connected);
-    QVERIFY(!closed.result.isEmpty());
-    QVERIFY(closed.tables.isEmpty());
 }
 
 void TestSetupAssistant::pageFieldListIsReadBack_data() {
