@@ -2,6 +2,7 @@
 // of the program reads it, and its test transfer of a made-up guest.
 #include "FakeDesktop.h"
 #include "FakeInteraction.h"
+#include "FakeScanner.h"
 
 #include "settings/IniFile.h"
 #include "settings/SecretStore.h"
@@ -54,6 +55,8 @@ private slots:
     void pickedWindowIsTheTarget();
     void webPageWritesWhatTheWebTransferReads();
     void hotelAndPrivacyAndScannerAreWrittenAndReadBack();
+    void testScanSaysWhatCame_data();
+    void testScanSaysWhatCame();
     void pageFieldListIsReadBack_data();
     void pageFieldListIsReadBack();
     void sampleGuestIsTypedAndNothingIsStored();
@@ -217,6 +220,39 @@ void TestSetupAssistant::hotelAndPrivacyAndScannerAreWrittenAndReadBack() {
     QVERIFY(r.keepSpecialCategory);
     QCOMPARE(r.imageRetentionDays, 30);
     QCOMPARE(r.recordRetentionDays, 365);
+}
+
+void TestSetupAssistant::testScanSaysWhatCame_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("a page") << "fujitsu:1" << int(ScanResult::Outcome::Acquired) << "";
+    QTest::newRow("not installed") << "hp:2" << int(ScanResult::Outcome::Acquired)
+                                   << "hp:2 Adlı Tarayıcı Yüklü Değil ! Lütfen Önce Yükleyiniz.";
+    QTest::newRow("cancelled") << "fujitsu:1" << int(ScanResult::Outcome::Cancelled)
+                               << "Tarama iptal edildi.";
+    QTest::newRow("failed") << "fujitsu:1" << int(ScanResult::Outcome::Failed)
+                            << "Tarayıcıdan resim alınamadı; kâğıdı ve kabloyu denetleyip "
+                               "yeniden deneyiniz.";
+}
+
+void TestSetupAssistant::testScanSaysWhatCame() {
+    QFETCH(QString, name);
+    QFETCH(int, outcome);
+    QFETCH(QString, problem);
+    FakeScanner scanner;
+    scanner.sourceList = {{"test:0", "Test"}, {"fujitsu:1", "FUJITSU"}};
+    scanner.nextResult.outcome = ScanResult::Outcome(outcome);
+    if (scanner.nextResult.outcome == ScanResult::Outcome::Acquired) {
+        scanner.nextResult.image = QImage(40, 30, QImage::Format_RGB32);
+        scanner.nextResult.image.fill(Qt::white);
+    }
+    QString said;
+    const QImage image = SetupAssistant::testScan(scanner, name, &said);
+    QCOMPARE(said, problem);
+    QCOMPARE(image.isNull(), !problem.isEmpty());
+    if (problem.isEmpty())
+        QCOMPARE(scanner.calls, (QStringList{"select:1", "reset", "acquire"}));
 }
 
 void TestSetupAssistant::pageFieldListIsReadBack_data() {
