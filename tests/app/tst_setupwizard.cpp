@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +117,7 @@ private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
     void keyTemplateIntoTheStandIn();
     void webFormIntoTheTestPage();
+    void closingWaitsForTheTestTransfer();
 };
 
 void TestSetupWizard::keyTemplateIntoTheStandIn() {
@@ -231,6 +233,35 @@ void TestSetupWizard::webFormIntoTheTestPage() {
     QCOMPARE(station.setting("Aktarim", "Web Sayfasina Aktarim Yapilacak"), "1");
     QCOMPARE(station.setting("Aktarim", "Web Tarayici Hata Ayiklama Portu"),
              QString::number(browser.port()));
+}
+
+void TestSetupWizard::closingWaitsForTheTestTransfer() {
+    QTemporaryDir dir;
+    FakeInteraction clerk;
+    SettingsStore store(dir.path() + u'/', &clerk);
+    SecretStore secrets(dir.filePath("keys"));
+    FakeDesktop desktop;
+    FakeScanner scanner;
+    ScannerListing listing(&scanner);
+    SetupAssistant assistant(store, secrets, desktop);
+    QSemaphore sending;
+    Wizard::Services services{listing, &scanner, nullptr, [&sending] {
+                                  sending.acquire();
+                                  return SampleTransfer::Outcome{true, "gönderildi"};
+                              }};
+    Wizard wizard(assistant, std::move(services));
+    wizard.setStartId(Wizard::Deneme);
+    wizard.show();
+    wizard.restart();
+    wizard.findChild<QPushButton*>("BBDeneme")->click();
+    // The app's transfer waits for the window's thread: İptal must not wait for it.
+    wizard.reject();
+    QVERIFY(wizard.isVisible());
+    sending.release();
+    QVERIFY(QTest::qWaitFor([&] { return !wizard.isWorking(); }, 10000));
+    QCOMPARE(wizard.resultLabel(Wizard::Deneme)->text(), "Deneme aktarımı başarılı: gönderildi");
+    wizard.reject();
+    QVERIFY(!wizard.isVisible());
 }
 
 QTEST_MAIN(TestSetupWizard)

@@ -634,6 +634,12 @@ void TFKurulumSihirbazi::takeChoices(int page) {
     }
 }
 
+void TFKurulumSihirbazi::done(int result) {
+    if (m_pending > 0)
+        return;
+    QWizard::done(result);
+}
+
 int TFKurulumSihirbazi::nextId() const {
     switch (currentId()) {
     case OnBuro:

@@ -50,6 +50,9 @@ public:
     ~TFKurulumSihirbazi() override;
 
     int nextId() const override;
+    // Refused while work of a page runs: a test transfer waits for the
+    // window's thread, which must not wait for it in turn.
+    void done(int result) override;
     bool validateCurrentPage() override;
 
     // Whether work of the page runs (tests wait for it).
