@@ -38,6 +38,7 @@
 
 #include <QGuiApplication>
 #include <QMutexLocker>
+#include <QSemaphore>
 #include <QSqlDatabase>
 
 #include <utility>
@@ -312,6 +313,32 @@ QString AppContext::recordDatabaseSummary() const {
 
 QString AppContext::engineSummary() const {
     return m_engineLoader->summary();
+}
+
+SampleTransfer::Outcome AppContext::sampleTransfer() {
+    const SampleTransfer sample{m_store,
+                                *m_desktop,
+                                m_interaction,
+                                m_clipboard.get(),
+                                m_pageScripting.get(),
+                                m_browserSession.get()};
+    // On the reading thread like every transfer, so that no read or transfer
+    // drives the desktop meanwhile; the runner is asked in its own thread.
+    SampleTransfer::Outcome outcome;
+    QSemaphore ended;
+    bool started = false;
+    QMetaObject::invokeMethod(
+        &m_workspace,
+        [&] {
+            started = m_reader->run([&] { outcome = sample.run(); }, [&] { ended.release(); });
+            if (!started)
+                outcome.text = m_workspace.status(); // why the runner refused
+        },
+        Qt::BlockingQueuedConnection);
+    if (!started)
+        return outcome;
+    ended.acquire();
+    return outcome;
 }
 
 void AppContext::startWebBrowser() {

@@ -4,6 +4,7 @@
 #include "settings/DataModule.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingsStore.h"
+#include "setup/SampleTransfer.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/InteractionOnThread.h"
 
@@ -124,6 +125,11 @@ public:
     // that answers on that port, or starts "Web Tarayici Programi" on a port
     // of its own, off this thread; a failed start goes to the status line.
     void startWebBrowser();
+    // The set-up assistant's test transfer: a made-up guest sent the way
+    // "Aktar" sends, with the settings as they are now; nothing is stored.
+    // It runs on the reading thread, refused while a read or transfer runs.
+    // Blocks: call it off the window's thread.
+    SampleTransfer::Outcome sampleTransfer();
     // Private files, temp/, retention, destruction records.
     PrivacyGuard& privacy() { return *m_privacy; }
 

@@ -21,6 +21,12 @@ int runWindow(const QString& programFolder, const CommandLine& line) {
     // The date separator is read before anything else, by every start; its
     // default is written back when the key is missing.
     const SettingsStore store(programFolder, nullptr);
+    // A start that finds no settings file is the desk's first: the set-up
+    // assistant is offered once the window shows (never to a command-line
+    // run, which does not come here, nor where ZENOTRA_NO_SETUP_ASSISTANT is
+    // set, as tests and the screenshot tools do).
+    const bool firstStart = !QFileInfo::exists(store.settingsFile()) &&
+                            qEnvironmentVariableIsEmpty("ZENOTRA_NO_SETUP_ASSISTANT");
     const QString separator =
         store.ReadSetting(store.settingsFile(), Keys::TarihAyiraci.sectionName(),
                           Keys::TarihAyiraci.keyName(), Keys::TarihAyiraci.defaultText());
@@ -47,11 +53,14 @@ int runWindow(const QString& programFolder, const CommandLine& line) {
     WindowSession session(programFolder);
     // Shown from the event loop, so that a read of the given image starts with
     // the window already on the screen; hand-offs are taken from then on.
-    QTimer::singleShot(0, &session.window(), [&session, &channel, path] {
+    QTimer::singleShot(0, &session.window(), [&session, &channel, path, firstStart] {
         session.show(QSize(), path);
         if (channel)
             session.listen(*channel);
         session.app().startWebBrowser();
+        if (firstStart)
+            QTimer::singleShot(0, &session.window(),
+                               [&session] { session.window().offerSetupAssistant(); });
     });
     const int code = QApplication::exec();
     if (channel)

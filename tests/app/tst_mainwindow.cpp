@@ -3,6 +3,7 @@
 #include "window/FieldPanelView.h"
 #include "window/ImagePurgeDialog.h"
 #include "window/ImageView.h"
+#include "window/TFKurulumSihirbazi.h"
 #include "window/WindowSession.h"
 #include "window/ZenotraRibbon.h"
 
@@ -17,6 +18,7 @@
 #include "settings/DataModule.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsStore.h"
+#include "setup/SetupAssistant.h"
 #include "shell/HandOffPayload.h"
 #include "shell/InstanceChannel.h"
 #include "transfer/Desktop.h"
@@ -39,8 +41,10 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -184,6 +188,7 @@ private slots:
     void hotelConnectionIsWrittenOnlyOnTamam_data();
     void hotelConnectionIsWrittenOnlyOnTamam();
     void f3OpensTheGuestListWithAHotelConnection();
+    void setupAssistantIsOfferedAndItsPagesCountAtOnce();
     void f4PreviewsTheCardAndDesignOpensTheDesignerOnce();
     void closingOnYesOnlyReleasesEngineSocketAndLock_data();
     void closingOnYesOnlyReleasesEngineSocketAndLock();
@@ -244,6 +249,46 @@ void TestMainWindow::mappingEditorOpensInPlaceOfTheWindow() {
     QVERIFY(mainHidden);
     QCOMPARE(headers, (QStringList{"Aktarılacak  Bilgi", "Aktarılacak  Yer"}));
     QVERIFY(desk.window->isVisible());
+}
+
+void TestMainWindow::setupAssistantIsOfferedAndItsPagesCountAtOnce() {
+    Desk desk;
+    QString question;
+    QString title;
+    QString result;
+    whenDialog([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        QVERIFY(box);
+        question = box->text();
+        whenDialog([&](QWidget* d) {
+            auto* wizard = qobject_cast<TFKurulumSihirbazi*>(d);
+            QVERIFY(wizard);
+            title = wizard->windowTitle();
+            QVERIFY(QTest::qWaitFor([&] { return !wizard->isWorking(); }, 60000));
+            wizard->next();
+            wizard->findChild<QRadioButton*>("RBMod4")->click(); // the hotel database
+            wizard->next();
+            wizard->next();
+            QCOMPARE(wizard->currentId(), int(TFKurulumSihirbazi::Gizlilik));
+            wizard->findChild<QSpinBox*>("SEResimSuresi")->setValue(30);
+            wizard->next();
+            // Sent on the reading thread: the sample goes nowhere and says why.
+            wizard->findChild<QPushButton*>("BBDeneme")->click();
+            QVERIFY(QTest::qWaitFor([&] { return !wizard->isWorking(); }, 30000));
+            result = wizard->resultLabel(TFKurulumSihirbazi::Deneme)->text();
+            wizard->accept();
+        });
+        box->button(QMessageBox::Yes)->click();
+    });
+    desk.window->offerSetupAssistant();
+    QCOMPARE(question, SetupAssistant::firstStartQuestion());
+    QCOMPARE(title, QString("Kurulum Sihirbazı"));
+    QCOMPARE(result, QString("Deneme aktarımı yapılamadı: Aktarılamadı ; Form veya Veritabanı "
+                             "Tanımlanmamış !"));
+    // The window holds what the pages wrote; the made-up guest was not stored.
+    QCOMPARE(desk.app->dataModule().settings().imageRetentionDays, 30);
+    QCOMPARE(desk.app->records().recordList().totalCount(), 0);
+    QVERIFY(desk.window->action("sbKurulumSihirbazi"));
 }
 
 void TestMainWindow::hotelConnectionIsWrittenOnlyOnTamam_data() {

@@ -17,6 +17,7 @@
 #include "window/TFImageAyar.h"
 #include "window/TFKimlikSec.h"
 #include "window/TFKimlikTara3.h"
+#include "window/TFKurulumSihirbazi.h"
 #include "window/TFSifreSor.h"
 #include "window/WindowSession.h"
 #include "window/ZenotraRibbon.h"
@@ -33,6 +34,7 @@
 #include "records/RecordTable.h"
 #include "settings/SettingsEditor.h"
 #include "settings/Themes.h"
+#include "setup/SetupAssistant.h"
 #include "support/SupportLinks.h"
 #include "workspace/DocumentWorkspace.h"
 
@@ -44,6 +46,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
@@ -257,6 +260,90 @@ bool shootGuestList(AppContext& app, QWidget& window, const QDir& out) {
     return ok;
 }
 
+// "Kurulum Sihirbazı" page by page, as an installer fills it in: the front
+// office's window picked, the web page's fields chosen and, with PostgreSQL
+// installed, the hotel database examined on a server of its own.
+bool shootSetupAssistant(AppContext& app, QWidget& window, const QDir& out) {
+    std::unique_ptr<PostgresServer> server;
+    if (PostgresServer::available()) {
+        server = std::make_unique<PostgresServer>();
+        bool ready = server->start().isEmpty();
+        if (ready) {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("kurulum"));
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setPort(server->port());
+            db.setDatabaseName(QStringLiteral("postgres"));
+            db.setUserName(PostgresServer::user());
+            ready = db.open() && HotelSchema::reset(db);
+            HotelSchema::run(db, QStringLiteral("INSERT INTO PTARIH VALUES (CURRENT_DATE)"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("kurulum"));
+        if (!ready)
+            server.reset();
+    }
+    {
+        // What the installer chose, as the assistant finds it when it opens.
+        SetupAssistant chosen(app.store(), app.secrets(), app.desktop());
+        chosen.load();
+        SetupChoices& c = chosen.choices();
+        c.scanner = QStringLiteral("fujitsu:fi-7160:12345");
+        c.targetCaption = QStringLiteral("Konuk Kaydı - Ön Büro");
+        c.targetClass = QStringLiteral("OnBuro");
+        c.browserPort = 9222;
+        c.pageAddress = QStringLiteral("http://onburo.otel.local/konuk");
+        c.webFields = {{QStringLiteral("EDIT_ADI"), QStringLiteral("ad")},
+                       {QStringLiteral("EDIT_SOYADI"), QStringLiteral("soyad")},
+                       {QStringLiteral("EDIT_TCNO"), QStringLiteral("tckimlik")},
+                       {QStringLiteral("EDIT_DOGUMYERI"), QStringLiteral("dogumyeri")}};
+        c.imageRetentionDays = 30;
+        c.recordRetentionDays = 730;
+        if (server)
+            c.hotel = HotelConnectionForm::fromConnectionString(server->connectionString());
+        c.mode = FrontOfficeMode::WebForm;
+        chosen.saveAll();
+    }
+    FakeScanner scanner;
+    ScannerListing listing(&scanner);
+    SetupAssistant assistant(app.store(), app.secrets(), app.desktop());
+    TFKurulumSihirbazi::Services services{listing, &scanner, app.pageScripting(),
+                                          [&app] { return app.sampleTransfer(); }};
+    TFKurulumSihirbazi wizard(assistant, std::move(services), &window);
+    wizard.show();
+    auto waitIdle = [&wizard] {
+        QElapsedTimer waited;
+        waited.start();
+        while (wizard.isWorking() && waited.elapsed() < 15000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    waitIdle();
+    bool ok = true;
+    const QList<std::pair<int, const char*>> pages = {
+        {TFKurulumSihirbazi::Tarayici, "setup-scanner"},
+        {TFKurulumSihirbazi::OnBuro, "setup-mode"},
+        {TFKurulumSihirbazi::Hedef, "setup-target"},
+        {TFKurulumSihirbazi::WebFormu, "setup-webform"},
+        {TFKurulumSihirbazi::OtelVeritabani, "setup-hotel"},
+        {TFKurulumSihirbazi::Gizlilik, "setup-privacy"},
+        {TFKurulumSihirbazi::Deneme, "setup-test"}};
+    for (const auto& [id, name] : pages) {
+        wizard.setStartId(id);
+        wizard.restart();
+        if (id == TFKurulumSihirbazi::OnBuro)
+            wizard.findChild<QAbstractButton*>(QStringLiteral("RBMod0"))->click();
+        if (id == TFKurulumSihirbazi::WebFormu)
+            assistant.setPageFields({QStringLiteral("ad"), QStringLiteral("soyad"),
+                                     QStringLiteral("tckimlik"), QStringLiteral("dogumyeri"),
+                                     QStringLiteral("uyruk"), QStringLiteral("odano")});
+        if (id == TFKurulumSihirbazi::OtelVeritabani && server) {
+            wizard.findChild<QPushButton*>(QStringLiteral("BBOtelSina"))->click();
+            waitIdle();
+        }
+        ok &= shoot(wizard, out.filePath(named(QString::fromLatin1(name))));
+    }
+    return ok;
+}
+
 // "Resim İmhası" on an installation from before the no-archive rule: card
 // images of earlier guests still in the archive, counted and ready to go.
 bool shootImagePurge(AppContext& app, QWidget& window, const QDir& out) {
@@ -372,6 +459,13 @@ int main(int argc, char** argv) {
     settings.close();
     WindowSession session(home.path() + u'/');
     session.show(size);
+    // ZENOTRA_SCREENSHOTS_ONLY=setup-assistant: the assistant's pages alone.
+    if (qEnvironmentVariable("ZENOTRA_SCREENSHOTS_ONLY") == QLatin1String("setup-assistant")) {
+        const bool taken =
+            !laptopScreen(screen) || shootSetupAssistant(session.app(), session.window(), out);
+        session.window().hide();
+        return taken ? 0 : 1;
+    }
     // Under its title bar in the screen's top-left corner, as maximised.
     session.window().move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() +
                           QPoint(frame.left(), frame.top()));
@@ -417,6 +511,7 @@ int main(int argc, char** argv) {
         password.hide();
         ok &= shootSettingsDialogs(session, out);
         ok &= shootGuestList(app, window, out);
+        ok &= shootSetupAssistant(app, window, out);
         ok &= shootImagePurge(app, window, out);
         ok &= shootDefinitionMode(app, window, samples, out);
     }

@@ -15,6 +15,7 @@
 #include "window/TFDestek.h"
 #include "window/TFFormAyar.h"
 #include "window/TFImageAyar.h"
+#include "window/TFKurulumSihirbazi.h"
 #include "window/WindowInteraction.h"
 #include "window/WindowLanguage.h"
 #include "window/ZenotraRibbon.h"
@@ -42,6 +43,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/Themes.h"
 #include "settings/WindowPlacement.h"
+#include "setup/SetupAssistant.h"
 #include "support/InstallationGuide.h"
 #include "support/SupportLinks.h"
 #include "support/UrlOpener.h"
@@ -277,7 +279,8 @@ void TFKimlikTara3::buildRibbon() {
         {QStringLiteral("SBAyar"), QStringLiteral("Genel Ayarlar")},
         {QStringLiteral("SBYazdirDesign"), QStringLiteral("Çıktı Dizaynı")},
         {QStringLiteral("sbOtelBaglanti"), QStringLiteral("Otel DB Bağlantısı")},
-        {QStringLiteral("sbGonderilecekForm"), QStringLiteral("Gönderilecek Form")}};
+        {QStringLiteral("sbGonderilecekForm"), QStringLiteral("Gönderilecek Form")},
+        {QStringLiteral("sbKurulumSihirbazi"), QStringLiteral("Kurulum Sihirbazı")}};
     for (const auto& [name, text] : definitions) {
         if (name == QStringLiteral("sbGonderilecekForm"))
             a = addCommand(name, text, {}, [this] { openMappingEditor(); });
@@ -287,6 +290,8 @@ void TFKimlikTara3::buildRibbon() {
             a = addCommand(name, text, {}, [this] { OpenSettingsEditor(); });
         else if (name == QStringLiteral("sbOtelBaglanti"))
             a = addCommand(name, text, {}, [this] { editHotelConnection(); });
+        else if (name == QStringLiteral("sbKurulumSihirbazi"))
+            a = addCommand(name, text, {}, [this] { openSetupAssistant(); });
         else
             a = addMissing(name, text, kNotYet);
         a->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
@@ -774,6 +779,32 @@ void TFKimlikTara3::openMappingEditor() {
     show();
     m_app.dataModule().reloadTransferTargets();
     m_app.transferDriver().reloadMapping(settings.postInfoFile);
+}
+
+void TFKimlikTara3::openSetupAssistant() {
+    // It drives the scanner and the desktop a read or transfer uses.
+    if (m_app.reader().isBusy()) {
+        m_app.workspace().ShowStatus(ReadingDriver::busyText());
+        return;
+    }
+    SetupAssistant assistant(m_app.store(), m_app.secrets(), m_app.desktop());
+    {
+        TFKurulumSihirbazi::Services services{*m_scannerListing, m_app.scanner(),
+                                              m_app.pageScripting(),
+                                              [this] { return m_app.sampleTransfer(); }};
+        TFKurulumSihirbazi dialog(assistant, std::move(services), this);
+        dialog.exec();
+    }
+    // Whatever pages were written count from now on, as after the settings editor.
+    m_app.dataModule().reloadSettings();
+    const Settings& settings = m_app.dataModule().settings();
+    m_app.transferDriver().reloadMapping(settings.postInfoFile);
+    showMapping();
+}
+
+void TFKimlikTara3::offerSetupAssistant() {
+    if (m_interaction.ShowQuestion(SetupAssistant::firstStartQuestion()))
+        openSetupAssistant();
 }
 
 void TFKimlikTara3::runSettingsEditor() {

@@ -63,6 +63,12 @@ public:
     // "Tema" (mnuSkins) shows it.
     void applyTheme(int theme);
 
+    // "Kurulum Sihirbazı" (on the definitions tab, behind the password), then
+    // the settings again, as after the settings editor.
+    void openSetupAssistant();
+    // At a first start: asks whether to open the assistant.
+    void offerSetupAssistant();
+
     // The command or toggle named as in the ribbon (tests, language files).
     QAction* action(const QString& name) const { return m_actions.value(name); }
     ZenotraRibbon* ribbon() const { return m_ribbon; }
