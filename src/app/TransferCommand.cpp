@@ -30,11 +30,13 @@ int runTransferCommand(AppContext& app, const CommandLine& line) {
         return ExitCode::Failed;
     TrialTransfer& trial = app.trialTransfer();
     try {
-        trial.showRecord(id);
+        if (!trial.showRecord(id)) {
+            err << TrialTransfer::unknownRecordText(id) << Qt::endl;
+            return ExitCode::NoSuchRecord;
+        }
     } catch (const EException& e) {
         err << e.message() << Qt::endl;
-        return e.message() == TrialTransfer::unknownRecordText(id) ? ExitCode::NoSuchRecord
-                                                                   : ExitCode::Failed;
+        return ExitCode::Failed;
     }
     if (line.dryRun) {
         const TransferPlan plan = trial.plan();

@@ -842,6 +842,27 @@ void TestMainWindow::trialTransferListsTheSelectedRecord() {
     QVERIFY(counted.exec(QStringLiteral("SELECT COUNT(*) FROM KIMLIK WHERE AKTARILDI > 0")));
     QVERIFY(counted.next());
     QCOMPARE(counted.value(0).toInt(), 0);
+
+    // "Gönder" sends the record shown as "Aktar" does: here into the guest
+    // list, whose connect fails (the list closes after its error).
+    QString guestList;
+    whenDialog([&](QWidget* dialog) {
+        dialog->findChild<QPushButton*>("BBGonder")->click();
+        whenDialog([&](QWidget* next) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->findChild<QTableView*>("DBGrid1"))
+                    guestList = w->objectName();
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(next))
+                box->accept();
+            else
+                qobject_cast<QDialog*>(next)->reject();
+        });
+    });
+    QSignalSpy finished(&desk.app->reader(), &ReadRunner::finished);
+    action->trigger();
+    QVERIFY(finished.wait(120000));
+    QCOMPARE(guestList, QStringLiteral("TFAktar"));
 }
 
 namespace {

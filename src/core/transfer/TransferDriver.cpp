@@ -6,6 +6,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "settings/ShortDate.h"
 #include "transfer/BrowserSession.h"
 #include "transfer/Clipboard.h"
 #include "transfer/KeyNotation.h"
@@ -367,9 +368,10 @@ void TransferDriver::planGuestProfile() {
     const QList<QPair<QString, QVariant>> columns = ProfileTransfer::profileColumns(
         m_record.storedValues(), {}, ProfileTransfer::readOptions(m_store));
     for (const auto& [column, value] : columns) {
-        const QString text = value.typeId() == QMetaType::QDateTime
-                                 ? value.toDateTime().toString(QStringLiteral("dd.MM.yyyy"))
-                                 : value.toString();
+        const QString text =
+            value.typeId() == QMetaType::QDateTime
+                ? ShortDate::text(value.toDateTime().date(), m_settings.dateSeparator)
+                : value.toString();
         planItem(column, QString(), text);
     }
 }

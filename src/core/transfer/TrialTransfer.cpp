@@ -17,9 +17,8 @@ QString TrialTransfer::noSelectionText() {
     return QStringLiteral("Kayıt listesinde seçili bir kayıt yok.");
 }
 
-void TrialTransfer::showRecord(qint64 id) {
-    if (!m_binding.showStored(id))
-        RaiseUserError(unknownRecordText(id));
+bool TrialTransfer::showRecord(qint64 id) {
+    return m_binding.showStored(id);
 }
 
 void TrialTransfer::showSelected() {

@@ -17,9 +17,10 @@ class TrialTransfer {
 public:
     TrialTransfer(RecordBinding& binding, TransferDriver& driver);
 
-    // Shows stored record `id` in the field panel; raises EException with
-    // unknownRecordText() when no record has that number.
-    void showRecord(qint64 id);
+    // Shows stored record `id` in the field panel; false, the panel as it
+    // was, when no record has that number (unknownRecordText() says so).
+    // Raises EException when the database cannot be read.
+    bool showRecord(qint64 id);
     // Shows the record the record list has selected; raises EException with
     // noSelectionText() when the list is empty.
     void showSelected();
