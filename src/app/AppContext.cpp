@@ -33,6 +33,7 @@
 #include "transfer/PageScripting.h"
 #include "transfer/StoredTransferRecord.h"
 #include "transfer/TransferDriver.h"
+#include "transfer/TrialTransfer.h"
 #include "workspace/EException.h"
 #include "workspace/Interaction.h"
 
@@ -162,6 +163,7 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     m_browserSession = std::make_unique<BrowserSession>(m_store, *m_pageScripting);
     m_transferDriver->setBrowserSession(m_browserSession.get());
 #endif
+    m_trialTransfer = std::make_unique<TrialTransfer>(*m_recordBinding, *m_transferDriver);
     m_reader = std::make_unique<ReadRunner>(*m_readingDriver, m_workspace);
     m_definition = std::make_unique<DefinitionSession>(m_workspace, m_store,
                                                        m_dataModule.settings(), m_interaction,

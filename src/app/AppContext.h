@@ -25,6 +25,7 @@ class Desktop;
 class StoredTransferRecord;
 class TransferDriver;
 class TransferRecord;
+class TrialTransfer;
 class DatabaseCopier;
 class DefinitionSession;
 class GlobalHotkey;
@@ -118,6 +119,8 @@ public:
     TransferRecord& transferRecord();
     // "Aktar": the transfer on the reading thread, refused while a read runs.
     bool startTransfer();
+    // "Deneme Aktarımı": a stored record's dry run, then its real transfer.
+    TrialTransfer& trialTransfer() { return *m_trialTransfer; }
     // Why the last automatic transfer after a read failed, once; empty when
     // none failed since the last call.
     QString takeAutoTransferProblem();
@@ -164,6 +167,7 @@ private:
     std::unique_ptr<PageScripting> m_pageScripting;   // null: address bar only
     std::unique_ptr<BrowserSession> m_browserSession; // with m_pageScripting
     std::unique_ptr<TransferDriver> m_transferDriver;
+    std::unique_ptr<TrialTransfer> m_trialTransfer;
     std::unique_ptr<ReadRunner> m_reader;
     std::unique_ptr<DefinitionSession> m_definition; // its drops end while m_reader waits
     std::unique_ptr<PrivacyGuard> m_privacy;

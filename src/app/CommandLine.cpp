@@ -7,9 +7,10 @@ namespace zenotra {
 namespace {
 
 const QStringList kCommands = {
-    QStringLiteral("check"),        QStringLiteral("read"),           QStringLiteral("ocr"),
-    QStringLiteral("types"),        QStringLiteral("password"),       QStringLiteral("card"),
-    QStringLiteral("purge-images"), QStringLiteral("privacy-report"), QStringLiteral("help")};
+    QStringLiteral("check"),    QStringLiteral("read"),         QStringLiteral("ocr"),
+    QStringLiteral("types"),    QStringLiteral("password"),     QStringLiteral("card"),
+    QStringLiteral("transfer"), QStringLiteral("purge-images"), QStringLiteral("privacy-report"),
+    QStringLiteral("help")};
 
 } // namespace
 
@@ -73,6 +74,8 @@ CommandLine CommandLine::parse(const QStringList& args) {
             flag(line.json);
         else if (name == QStringLiteral("--save-only"))
             flag(line.saveOnly);
+        else if (name == QStringLiteral("--dry-run"))
+            flag(line.dryRun);
         else if (word.startsWith(u'-') && word.size() > 1)
             line.error = QStringLiteral("Bilinmeyen seçenek: %1").arg(word);
         else if (line.command.isEmpty() && line.arguments.isEmpty() && kCommands.contains(word))
@@ -95,6 +98,7 @@ QString CommandLine::usage() {
         "         zenotra [--home KLASÖR] types\n"
         "         zenotra [--home KLASÖR] password\n"
         "         zenotra [--home KLASÖR] card --record NO --pdf DOSYA\n"
+        "         zenotra [--home KLASÖR] transfer --record NO [--dry-run]\n"
         "         zenotra [--home KLASÖR] purge-images [--types TÜR1,TÜR2] [--before TARİH]\n"
         "         zenotra [--home KLASÖR] privacy-report\n"
         "         zenotra help | --help | -h\n"
@@ -110,6 +114,9 @@ QString CommandLine::usage() {
         "              standart girdiden okunur, boş şifre kilidi kaldırır\n"
         "  card        NO numaralı kaydın kayıt kartını Forms/RegCard.frx dizaynıyla PDF\n"
         "              dosyasına yazar (dizayn yoksa yerleşik dizayn yazılır)\n"
+        "  transfer    NO numaralı kaydı ayarlardaki aktarım şekliyle ön büro programına\n"
+        "              gönderir; --dry-run ile hiçbir şeye dokunmadan gönderilecek alanları\n"
+        "              ve değerlerini tek tek yazar\n"
         "  purge-images  seçilen arşiv resimlerini imha eder, kayıtlardaki yollarını siler ve\n"
         "              Config/ içine imha tutanağı (PDF ve metin) yazar; --types verilmezse\n"
         "              [Gizlilik] \"Arsivlenmeyecek Belge Turleri\" seçilir\n"
@@ -125,6 +132,7 @@ QString CommandLine::usage() {
         "  --types TÜRLER virgülle ayrılmış belge türleri (purge-images)\n"
         "  --before TARİH bu günden (GG.AA.YYYY) önce çıkan misafirler (purge-images)\n"
         "  --save-only    okumadan sonra aktarmadan yalnız kaydet\n"
+        "  --dry-run      aktarmadan, gönderilecek alanları yaz (transfer)\n"
         "  --yes          her soruya Evet de\n"
         "  --json         çıktıyı JSON olarak yaz\n"
         "  --             sonrası seçenek değil, dosya adıdır\n");

@@ -9,13 +9,14 @@ namespace zenotra {
 // "--name VALUE" or "--name=VALUE"; after "--" every word is an argument.
 struct CommandLine {
     QString command;       // "check", "read", "ocr", "types", "password", "card",
-                           // "purge-images", "privacy-report", "help";
+                           // "transfer", "purge-images", "privacy-report", "help";
                            // empty: window
     QString home;          // --home DIR
     bool yes = false;      // --yes: answer every question Yes
     bool json = false;     // --json
     QString type;          // --type NAME
     bool saveOnly = false; // --save-only
+    bool dryRun = false;   // --dry-run (transfer)
     QString back;          // --back IMAGE
     QString record;        // --record N
     QString pdf;           // --pdf FILE
@@ -34,7 +35,8 @@ inline constexpr int Ok = 0;
 inline constexpr int Failed = 1; // the command ran and failed (start-up problems, unreadable image)
 inline constexpr int Usage = 2;  // malformed command line
 inline constexpr int NotRecognised = 3;  // read: the page held no document anything could read
-inline constexpr int TransferFailed = 4; // read: the automatic transfer after it failed
+inline constexpr int TransferFailed = 4; // read, transfer: the transfer failed (or would fail)
+inline constexpr int NoSuchRecord = 5;   // transfer: no record has the number given
 } // namespace ExitCode
 
 } // namespace zenotra

@@ -5,6 +5,7 @@
 #include "PasswordCommand.h"
 #include "PrivacyCommands.h"
 #include "ReadCommand.h"
+#include "TransferCommand.h"
 #include "WindowCommand.h"
 
 #include "acquire/ImageAcquisition.h"
@@ -191,7 +192,8 @@ int main(int argc, char** argv) {
     } else if (line.command == QStringLiteral("card") ||
                line.command == QStringLiteral("purge-images") ||
                line.command == QStringLiteral("read") || line.command == QStringLiteral("check") ||
-               line.command == QStringLiteral("ocr")) {
+               line.command == QStringLiteral("ocr") ||
+               line.command == QStringLiteral("transfer")) {
         // The card and the destruction record (written at any start-up that
         // destroys something) are painted with fonts, which need the GUI
         // application, but nothing is shown: no display is needed. (Windows'
@@ -235,6 +237,8 @@ int main(int argc, char** argv) {
         return runPasswordCommand(app);
     if (line.command == QStringLiteral("card"))
         return runCardCommand(app, line);
+    if (line.command == QStringLiteral("transfer"))
+        return runTransferCommand(app, line);
     if (line.command == QStringLiteral("purge-images"))
         return runPurgeImagesCommand(app, line);
     if (line.command == QStringLiteral("privacy-report"))

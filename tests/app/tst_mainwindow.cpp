@@ -14,6 +14,7 @@
 #include "reading/ReadingDriver.h"
 #include "records/RecordBinding.h"
 #include "records/RecordDatabase.h"
+#include "records/RecordSchema.h"
 #include "records/RecordTable.h"
 #include "settings/DataModule.h"
 #include "settings/IniFile.h"
@@ -39,6 +40,7 @@
 #include <QLocalSocket>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -194,6 +196,7 @@ private slots:
     void closingOnYesOnlyReleasesEngineSocketAndLock();
     void recordListStartsOnTheDaySearchesAndColours();
     void heldArrowKeysShowTheRecordOnceTheyRest();
+    void trialTransferListsTheSelectedRecord();
     void definesACustomTypeByDraggingAndReadsTheNextPage();
     void readWithTheBackPageOpenKeepsTheSavedPassport();
     void theShownRecordIsPrintedSavedAndReReadWhereverTheListMoved();
@@ -844,6 +847,67 @@ void TestMainWindow::heldArrowKeysShowTheRecordOnceTheyRest() {
     QTRY_COMPARE(desk.panel().text("EDIT_SOYADI"), QStringLiteral("İKİ"));
     QTest::qWait(2 * RecordGrid::kKeySettleMs);
     QCOMPARE(shown.count(), 2); // one record shown: each of the two views fitted once
+}
+
+void TestMainWindow::trialTransferListsTheSelectedRecord() {
+    Desk desk;
+    desk.app->store().write("Vorsel Otel", "ConnectionStr",
+                            "Driver=QPSQL;Host=127.0.0.1;Port=1;Database=x;User ID=x");
+    desk.app->dataModule().reloadTransferTargets();
+    storeRecords(desk, {"BİR", "İKİ", "ÜÇ"});
+    QTableView* table = desk.window->recordGrid()->table();
+    auto* action = desk.window->findChild<QAction*>("SBDenemeAktarimi");
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("Deneme Aktarımı"));
+    QVERIFY(table->actions().contains(action)); // offered in the row menu
+
+    const RecordListModel& list = desk.app->records().recordList();
+    const int soyadi = RecordSchema::indexOf(QStringLiteral("SOYADI"));
+    for (int row : {2, 0}) {
+        table->selectRow(row);
+        const QString surname = table->model()->index(row, soyadi).data().toString();
+        QString title;
+        QString listing;
+        whenDialog([&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            auto* text = dialog->findChild<QPlainTextEdit*>("Listing");
+            QVERIFY(text);
+            listing = text->toPlainText();
+            dialog->findChild<QPushButton*>("BBKapat")->click();
+        });
+        action->trigger();
+        QCOMPARE(title, QStringLiteral("Deneme Aktarımı"));
+        QVERIFY2(listing.contains(QStringLiteral("\nSOYAD: ") + surname + u'\n'),
+                 qPrintable(listing));
+        // The record listed is the one shown; nothing was sent or counted.
+        QCOMPARE(desk.panel().text("EDIT_SOYADI"), surname);
+        QCOMPARE(list.currentRow(), row);
+    }
+    QSqlQuery counted(QSqlDatabase::database(desk.app->recordDatabase().connect(), false));
+    QVERIFY(counted.exec(QStringLiteral("SELECT COUNT(*) FROM KIMLIK WHERE AKTARILDI > 0")));
+    QVERIFY(counted.next());
+    QCOMPARE(counted.value(0).toInt(), 0);
+
+    // "Gönder" sends the record shown as "Aktar" does: here into the guest
+    // list, whose connect fails (the list closes after its error).
+    QString guestList;
+    whenDialog([&](QWidget* dialog) {
+        dialog->findChild<QPushButton*>("BBGonder")->click();
+        whenDialog([&](QWidget* next) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && w->findChild<QTableView*>("DBGrid1"))
+                    guestList = w->objectName();
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(next))
+                box->accept();
+            else
+                qobject_cast<QDialog*>(next)->reject();
+        });
+    });
+    QSignalSpy finished(&desk.app->reader(), &ReadRunner::finished);
+    action->trigger();
+    QVERIFY(finished.wait(120000));
+    QCOMPARE(guestList, QStringLiteral("TFAktar"));
 }
 
 namespace {

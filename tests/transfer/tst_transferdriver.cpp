@@ -140,6 +140,8 @@ private slots:
     void targetGoneOrInactiveStopsTyping_data();
     void targetGoneOrInactiveStopsTyping();
     void keyTemplateSavesFirstAndTypesStoredRecord();
+    void dryRunTouchesNothingAndListsWhatIsSent_data();
+    void dryRunTouchesNothingAndListsWhatIsSent();
     void webFormThroughAddressBar_data();
     void webFormThroughAddressBar();
     void webFormWithUndefinedNamesSendsNothing();
@@ -411,6 +413,79 @@ void TestTransferDriver::keyTemplateSavesFirstAndTypesStoredRecord() {
              QString("{TAB}{TAB}Sule+Can{TAB}01021980{TAB}Almanya{ENTER}"));
     QCOMPARE(env.desktop.log.first(), QString("activate 7"));
     QCOMPARE(env.record.counter, 1);
+}
+
+void TestTransferDriver::dryRunTouchesNothingAndListsWhatIsSent_data() {
+    QTest::addColumn<bool>("keyTemplate");
+    QTest::addColumn<bool>("open"); // the front window is open
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("mapped controls")
+        << false << true
+        << QStringList{"EDIT_ADI 1 Ayşe Yılmaz", "EDIT_DOGUMYERI 2 DEU",
+                       "EDIT_DOGUMTARIHI 3 01021980"};
+    QTest::newRow("mapped controls, window not open")
+        << false << false
+        << QStringList{"EDIT_ADI 1 Ayşe Yılmaz", "EDIT_DOGUMYERI 2 DEU",
+                       "EDIT_DOGUMTARIHI 3 01021980"};
+    QTest::newRow("key template") << true << true
+                                  << QStringList{"[ADI] Ayşe", "[DOGUMYERI] DEU", "[ODANO] {{}1{}}",
+                                                 "Tuş Dizini Ayşe{TAB}DEU{TAB}{{}1{}}~"};
+}
+
+void TestTransferDriver::dryRunTouchesNothingAndListsWhatIsSent() {
+    QFETCH(bool, keyTemplate);
+    QFETCH(bool, open);
+    QFETCH(QStringList, items);
+    Env env;
+    env.settings.uyrukDogumYerine = true;
+    env.settings.dogumTarihiAyiracGonderme = true;
+    env.settings.tusDizinineGoreGonder = keyTemplate;
+    env.settings.tusDizini = "[ADI]{TAB}[DOGUMYERI]{TAB}[ODANO]~";
+    env.panel().setText("EDIT_DOGUMYERI", "");
+    env.panel().setText("Edit_ODANO", "{1}");
+    env.record.columns = {{"ADI", "Ayşe"}, {"DOGUMYERI", ""}, {"ODANO", "{1}"}};
+    // Name and surname share a control; the birthplace gets the nationality.
+    env.pair({{"ADI", "1"}, {"SOYADI", "1"}, {"DOGUMYERI", "2"}, {"DOGUMTARIHI", "3"}});
+    env.workspace.setActivePage(SidePage::Debug);
+    // As at start-up: the window's mapping file is in use before any transfer.
+    env.driver->reloadMapping(env.settings.postInfoFile);
+    if (!open)
+        env.desktop.removeWindow(kFront);
+    env.workspace.ShowStatus("önceki");
+
+    const TransferPlan plan = env.driver->plan();
+    QStringList listed;
+    for (const TransferPlan::Item& item : plan.items)
+        listed << (item.target.isEmpty() ? item.field + u' ' + item.value
+                                         : item.field + u' ' + item.target + u' ' + item.value);
+    QCOMPARE(listed, items);
+    QCOMPARE(plan.target, open ? QString("Misafir Kartı:FrontOffice")
+                               : QString("\"Misafir Kartı\" (FrontOffice)"));
+    QCOMPARE(plan.problem, open ? QString() : TransferDriver::notRunningText(plan.target));
+    // Nothing raised, typed, set, saved, counted, shown or changed.
+    QCOMPARE(env.desktop.log, QStringList());
+    QCOMPARE(env.record.counter, 0);
+    QVERIFY(!env.record.calls.contains("save"));
+    QCOMPARE(env.clerk.messages, QStringList());
+    QCOMPARE(env.workspace.status(), QString("önceki"));
+    QCOMPARE(env.panel().text("EDIT_DOGUMYERI"), QString());
+    if (!open)
+        return;
+
+    // The real transfer sends just what was listed.
+    env.desktop.active = kFront;
+    // The fake store does not save: the record as saving the panel leaves it.
+    env.record.columns[1].second = "DEU";
+    QVERIFY(env.driver->transfer());
+    if (keyTemplate) {
+        QCOMPARE(FakeDesktop::describe(env.desktop.pressed),
+                 FakeDesktop::describe(KeyNotation::parse(plan.items.last().value, nullptr)));
+    } else {
+        QStringList sent;
+        for (const TransferPlan::Item& item : plan.items)
+            sent << "setText 7 " + item.target + u' ' + item.value;
+        QCOMPARE(env.typing(), sent);
+    }
 }
 
 namespace {

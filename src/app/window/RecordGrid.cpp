@@ -334,6 +334,10 @@ void RecordGrid::showHeaderMenu(const QPoint& at) {
     menu.exec(m_header->mapToGlobal(at));
 }
 
+void RecordGrid::addRowAction(QAction* action) {
+    m_table->addAction(action);
+}
+
 void RecordGrid::showRowMenu(const QPoint& at) {
     const QModelIndex index = m_table->indexAt(at);
     if (index.isValid())
@@ -346,6 +350,7 @@ void RecordGrid::showRowMenu(const QPoint& at) {
             &RecordGrid::deleteRequested);
     connect(menu.addAction(QStringLiteral("Listeyi Yenile")), &QAction::triggered, this,
             &RecordGrid::refreshRequested);
+    menu.addActions(m_table->actions());
     menu.exec(m_table->viewport()->mapToGlobal(at));
 }
 

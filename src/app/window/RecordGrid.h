@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -40,6 +41,8 @@ public:
     // The heading filter popup of `column` (a KIMLIK column name); returns it
     // shown (tests reach it the same way the heading's button does).
     QWidget* openFilter(const QString& column);
+    // A command of the window offered in the row menu too, after the grid's own.
+    void addRowAction(QAction* action);
     void setColumnShown(const QString& column, bool shown);
     bool isColumnShown(const QString& column) const;
 

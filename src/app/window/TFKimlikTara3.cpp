@@ -16,6 +16,7 @@
 #include "window/TFFormAyar.h"
 #include "window/TFImageAyar.h"
 #include "window/TFKurulumSihirbazi.h"
+#include "window/TrialTransferDialog.h"
 #include "window/WindowInteraction.h"
 #include "window/WindowLanguage.h"
 #include "window/ZenotraRibbon.h"
@@ -49,6 +50,7 @@
 #include "support/UrlOpener.h"
 #include "transfer/MappingEditor.h"
 #include "transfer/TransferDriver.h"
+#include "transfer/TrialTransfer.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/EException.h"
 #include "workspace/OwnerThread.h"
@@ -134,6 +136,9 @@ TFKimlikTara3::TFKimlikTara3(AppContext& app, WindowInteraction& interaction, QW
                            true),
         splitter);
     m_records = m_recordGrid->table();
+    m_recordGrid->addRowAction(addCommand(QStringLiteral("SBDenemeAktarimi"),
+                                          TrialTransfer::caption(), {},
+                                          [this] { trialTransfer(); }));
     // The clerk sees a few records at once even on a 768-pixel screen.
     m_records->setMinimumHeight(m_records->horizontalHeader()->sizeHint().height() +
                                 4 * m_records->verticalHeader()->defaultSectionSize() + 4);
@@ -701,6 +706,23 @@ void TFKimlikTara3::showSelectedRecord() {
             m_app.records().recordList().setCurrentRow(current.row());
         m_app.recordBinding().ShowRecord();
     });
+}
+
+void TFKimlikTara3::trialTransfer() {
+    // The dry run uses the transfer driver itself: never beside a transfer.
+    if (m_app.reader().isBusy()) {
+        m_app.workspace().ShowStatus(
+            QStringLiteral("Bir okuma ya da aktarım sürüyor; deneme aktarımı yapılmadı."));
+        return;
+    }
+    const QModelIndex current = m_records->currentIndex();
+    if (current.isValid())
+        m_app.records().recordList().setCurrentRow(current.row());
+    TrialTransfer& trial = m_app.trialTransfer();
+    trial.showSelected();
+    TrialTransferDialog dialog(trial.plan(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_app.startTransfer();
 }
 
 void TFKimlikTara3::openGuestList() {

@@ -144,6 +144,9 @@ private:
     // "Resim İmhası": the destruction of archived images, refused while a read runs.
     void openImagePurge();
     void showSelectedRecord();
+    // "Deneme Aktarımı" on the record list's selected record: its dry run in a
+    // dialog, then, on "Gönder", the real transfer as "Aktar" sends it.
+    void trialTransfer();
     void applyPageVisibility();
     // PrintRegistrationCard; `design` sets the design flag first.
     void printCard(bool design);

@@ -255,6 +255,14 @@ void RecordBinding::ShowRecord() {
                                       : RecordListModel::Row(RecordSchema::columns().size()));
 }
 
+bool RecordBinding::showStored(qint64 id) {
+    const std::optional<RecordListModel::Row> row = m_table.find(id);
+    if (!row)
+        return false;
+    showValues(*row);
+    return true;
+}
+
 void RecordBinding::showValues(const RecordListModel::Row& row) {
     FieldPanel& panel = m_workspace.panel();
     if (!row.isEmpty()) {

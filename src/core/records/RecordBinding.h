@@ -46,6 +46,9 @@ public:
     // when the record cannot be read.
     RecordListModel::Row shownRecord() const;
     void ShowRecord();
+    // Shows stored record `id` in the panel, whichever row the list has
+    // selected; false, the panel unchanged, when no record has that number.
+    bool showStored(qint64 id);
     void ClearPanel();
     void KayitSilveyaGeriAl();
 

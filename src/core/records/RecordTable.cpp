@@ -103,7 +103,18 @@ RecordListModel::Row RecordTable::record(qint64 id) {
     return readRecord(id, QStringLiteral("Kimlik kaydı okunamadı: "));
 }
 
+std::optional<RecordListModel::Row> RecordTable::find(qint64 id) {
+    return readIfAny(id, QStringLiteral("Kimlik kaydı okunamadı: "));
+}
+
 RecordListModel::Row RecordTable::readRecord(qint64 id, const QString& failure) {
+    std::optional<RecordListModel::Row> row = readIfAny(id, failure);
+    if (!row)
+        RaiseUserError(failure + QStringLiteral("%1 numaralı kayıt veritabanında yok.").arg(id));
+    return *std::move(row);
+}
+
+std::optional<RecordListModel::Row> RecordTable::readIfAny(qint64 id, const QString& failure) {
     QSqlQuery q(QSqlDatabase::database(m_database.connect(), false));
     q.setForwardOnly(true);
     q.prepare(RecordSql::selectByIdStatement());
@@ -111,7 +122,7 @@ RecordListModel::Row RecordTable::readRecord(qint64 id, const QString& failure) 
     if (!q.exec())
         RaiseUserError(failure + RecordErrors::explain(q.lastError()));
     if (!q.next())
-        RaiseUserError(failure + QStringLiteral("%1 numaralı kayıt veritabanında yok.").arg(id));
+        return std::nullopt;
     return RecordListModel::rowFromRecord(q.record());
 }
 

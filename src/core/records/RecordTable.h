@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 namespace zenotra {
 
@@ -66,6 +67,9 @@ public:
     // The values of record `id` (its KIMLIKID); raises EException when the
     // record cannot be read or does not exist.
     RecordListModel::Row record(qint64 id);
+    // The same, or nullopt when no record has that number; raises EException
+    // only when the database cannot be read.
+    std::optional<RecordListModel::Row> find(qint64 id);
     // Sets the deleted flag of record `id`, then refreshes the list. Returns
     // the record's new change stamp.
     qint64 setDeleted(qint64 id, bool deleted);
@@ -80,6 +84,7 @@ private:
     RecordListModel::Row
     readRecord(qint64 id,
                const QString& failure = QStringLiteral("Kaydedilen kimlik kaydı okunamadı: "));
+    std::optional<RecordListModel::Row> readIfAny(qint64 id, const QString& failure);
 
     RecordDatabase& m_database;
     DocumentWorkspace& m_workspace;

@@ -1,10 +1,12 @@
 #include "transfer/TransferDriver.h"
 
+#include "hotel/ProfileTransfer.h"
 #include "logging/LogCategories.h"
 #include "records/RecordSchema.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "settings/ShortDate.h"
 #include "transfer/BrowserSession.h"
 #include "transfer/Clipboard.h"
 #include "transfer/KeyNotation.h"
@@ -156,7 +158,33 @@ QString TransferDriver::lastProblem() const {
     return m_lastProblem;
 }
 
+TransferPlan TransferDriver::plan() {
+    TransferPlan plan;
+    m_plan = &plan;
+    const auto done = qScopeGuard([this] {
+        m_plan = nullptr;
+        m_plannedBirthplace.reset();
+    });
+    try {
+        run();
+    } catch (const EException& e) {
+        // What the real transfer would have shown the clerk as its error.
+        plan.problem = e.message();
+    }
+    return plan;
+}
+
+void TransferDriver::planItem(const QString& field, const QString& target, const QString& value) {
+    m_plan->items.append({field, target, value});
+}
+
 void TransferDriver::stopWith(const QString& status) {
+    if (m_plan) {
+        // The first reason is the one the real transfer would stop with.
+        if (m_plan->problem.isEmpty())
+            m_plan->problem = status;
+        return;
+    }
     {
         QMutexLocker lock(&m_problemLock);
         m_lastProblem = status;
@@ -210,32 +238,41 @@ bool TransferDriver::run() {
     using namespace Keys;
     const Settings& s = m_settings;
     const bool configured = !s.formClass.isEmpty() || !s.form2Class.isEmpty();
+    bool searchable = true;
     if (configured) {
         const QString reason = m_desktop.unavailableReason();
         if (!reason.isEmpty()) {
             stopWith(reason);
-            return false;
+            if (!m_plan)
+                return false;
+            searchable = false;
         }
     }
-    Target target = findTarget(s.formAdi, s.formClass);
+    Target target = searchable ? findTarget(s.formAdi, s.formClass) : Target{};
     if (target.window)
         loadMappingOrRaise(s.postInfoFile);
     else {
-        target = findTarget(s.form2Adi, s.form2Class);
+        target = searchable ? findTarget(s.form2Adi, s.form2Class) : Target{};
         if (target.window)
             loadMappingOrRaise(s.kimlikAktarFile);
     }
-    if (!target.window && s.hotelConnectionStr.isEmpty()) {
-        if (configured) {
-            // Defined, just not running: the clerk can do something about that.
-            qCInfo(lcTransfer) << "No open window of" << lookedFor();
-            stopWith(notRunningText(lookedFor()));
-        } else {
+    const bool toHotel = !target.window && !s.hotelConnectionStr.isEmpty();
+    if (!target.window && !toHotel) {
+        if (!configured) {
             stopWith(noTargetText());
+            return false;
         }
-        return false;
+        // Defined, just not running: the clerk can do something about that.
+        qCInfo(lcTransfer) << "No open window of" << lookedFor();
+        stopWith(notRunningText(lookedFor()));
+        if (!m_plan)
+            return false;
+        // The dry run goes on: what the window would get once it is open.
+        target.label = lookedFor();
     }
-    if (target.window && needsControls()) {
+    if (m_plan)
+        m_plan->target = target.label;
+    if (target.window && needsControls() && !m_plan) {
         const QString reason = m_desktop.controlsUnavailableReason();
         if (!reason.isEmpty()) {
             stopWith(reason);
@@ -252,12 +289,21 @@ bool TransferDriver::run() {
     FieldPanel& panel = m_workspace.panel();
     if (s.uyrukDogumYerine) {
         const QString uyruk = panel.text(Box::EDIT_PASS_UYRUK);
-        if (!uyruk.isEmpty() && panel.text(Box::EDIT_DOGUMYERI).isEmpty())
-            panel.setText(Box::EDIT_DOGUMYERI,
-                          TransferValues(m_store).replacement(Box::EDIT_PASS_UYRUK, uyruk));
+        if (!uyruk.isEmpty() && panel.text(Box::EDIT_DOGUMYERI).isEmpty()) {
+            const QString birthplace =
+                TransferValues(m_store).replacement(Box::EDIT_PASS_UYRUK, uyruk);
+            if (m_plan)
+                m_plannedBirthplace = birthplace;
+            else
+                panel.setText(Box::EDIT_DOGUMYERI, birthplace);
+        }
     }
 
-    if (!target.window) {
+    if (toHotel) {
+        if (m_plan) {
+            planGuestProfile();
+            return true;
+        }
         openGuestList();
         return false;
     }
@@ -266,13 +312,28 @@ bool TransferDriver::run() {
         return false;
     }
 
-    m_desktop.activate(target.window);
-    if (s.webSayfasinaAktarim)
+    if (!m_plan)
+        m_desktop.activate(target.window);
+    if (s.webSayfasinaAktarim) {
+        if (m_plan)
+            m_plan->mode = QStringLiteral("Web formu");
         webFormTransfer(target);
-    else if (s.tusDizinineGoreGonder)
+    } else if (s.tusDizinineGoreGonder) {
+        if (m_plan)
+            m_plan->mode = QStringLiteral("Tuş dizini");
         keyTemplateTransfer(target, flags);
-    else if (!mappedTransfer(target, flags))
-        return false;
+    } else {
+        if (m_plan)
+            m_plan->mode = QStringLiteral("Eşleştirilmiş kontroller (") +
+                           (s.keyStrokeGonder     ? QStringLiteral("tuş vuruşlarıyla")
+                            : s.sendKeysIleGonder ? QStringLiteral("tuş dizileriyle")
+                                                  : QStringLiteral("metin yazarak")) +
+                           u')';
+        if (!mappedTransfer(target, flags))
+            return false;
+    }
+    if (m_plan)
+        return true;
 
     m_workspace.ShowStatus(panel.text(Box::EDIT_ADI) + u' ' + panel.text(Box::EDIT_SOYADI) +
                            QStringLiteral(" a ait kayıt ") + target.label +
@@ -284,7 +345,7 @@ bool TransferDriver::run() {
 QHash<QString, QString> TransferDriver::panelTexts() const {
     const FieldPanel& panel = m_workspace.panel();
     const bool special = m_settings.keepSpecialCategory;
-    return callInOwnerThread(&panel, [&panel, special] {
+    QHash<QString, QString> texts = callInOwnerThread(&panel, [&panel, special] {
         QHash<QString, QString> t;
         for (const FieldBox& b : panel.boxes()) {
             // Shown to the clerk, never handed on unless kept.
@@ -293,6 +354,26 @@ QHash<QString, QString> TransferDriver::panelTexts() const {
         }
         return t;
     });
+    if (m_plannedBirthplace && texts.contains(Box::EDIT_DOGUMYERI))
+        texts.insert(Box::EDIT_DOGUMYERI, *m_plannedBirthplace);
+    return texts;
+}
+
+void TransferDriver::planGuestProfile() {
+    // The guest list writes the profile of the reservation the clerk picks
+    // there; a new profile gets every column below, an existing one only the
+    // columns this record has a value for.
+    m_plan->mode = QStringLiteral("Otel veritabanı (misafir listesinden)");
+    m_plan->target = QStringLiteral("MISAFIR");
+    const QList<QPair<QString, QVariant>> columns = ProfileTransfer::profileColumns(
+        m_record.storedValues(), {}, ProfileTransfer::readOptions(m_store));
+    for (const auto& [column, value] : columns) {
+        const QString text =
+            value.typeId() == QMetaType::QDateTime
+                ? ShortDate::text(value.toDateTime().date(), m_settings.dateSeparator)
+                : value.toString();
+        planItem(column, QString(), text);
+    }
 }
 
 void TransferDriver::webFormTransfer(const Target& target) {
@@ -312,7 +393,16 @@ void TransferDriver::webFormTransfer(const Target& target) {
 
     const SettingKey& portKey = Keys::TarayiciPortu;
     const int configured = m_store.integer(portKey.sectionName(), portKey.keyName(), 0);
-    if (m_pages && configured > 0 && configured <= 0xFFFF) {
+    const bool byPort = m_pages && configured > 0 && configured <= 0xFFFF;
+    if (m_plan) {
+        m_plan->target +=
+            byPort ? QStringLiteral(" (tarayıcının hata ayıklama portu %1)").arg(configured)
+                   : QStringLiteral(" (adres çubuğu)");
+        for (const WebFormScript::Built::Field& field : built.fields)
+            planItem(field.box, field.element, field.value);
+        return;
+    }
+    if (byPort) {
         ensureTarget(target, false);
         QString problem;
         const quint16 port = m_browser ? m_browser->transferPort(quint16(configured), &problem)
@@ -388,12 +478,43 @@ void TransferDriver::openGuestList() {
 void TransferDriver::keyTemplateTransfer(const Target& target, const Flags& flags) {
     // The template sends the stored record: the clerk's unsaved corrections are
     // saved first so that what is sent is what the panel shows.
-    m_record.saveUnsavedPanel();
+    if (!m_plan)
+        m_record.saveUnsavedPanel();
     const TransferValues values(m_store);
-    QString keys = KeyTemplate::expand(m_settings.tusDizini, m_record.storedColumns(), values,
+    QList<KeyTemplate::ColumnText> columns = m_record.storedColumns();
+    if (m_plan) {
+        // What saving the panel first would store: a column under a box with a
+        // text takes that text.
+        const QHash<QString, QString> texts = panelTexts();
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            const QString column = RecordSchema::columnForBox(it.key());
+            if (it.value().isEmpty() || column == RecordSchema::idColumn())
+                continue;
+            for (KeyTemplate::ColumnText& stored : columns) {
+                if (stored.first == column)
+                    stored.second = it.value();
+            }
+        }
+    }
+    QString keys = KeyTemplate::expand(m_settings.tusDizini, columns, values,
                                        m_settings.dogumTarihiAyiracGonderme);
     if (flags.fold)
         keys = TransferValues::fold(keys);
+    if (m_plan) {
+        // Each placeholder the template fills, as the expansion fills it.
+        for (const KeyTemplate::ColumnText& column : columns) {
+            const QString placeholder = u'[' + column.first + u']';
+            if (!m_settings.tusDizini.contains(placeholder))
+                continue;
+            QString text = KeyTemplate::expand(placeholder, columns, values,
+                                               m_settings.dogumTarihiAyiracGonderme);
+            if (flags.fold)
+                text = TransferValues::fold(text);
+            planItem(placeholder, QString(), text);
+        }
+        planItem(QStringLiteral("Tuş Dizini"), QString(), keys);
+        return;
+    }
     if (m_workspace.activePage() == SidePage::Debug)
         m_interaction.showMessage(keys);
     const QList<KeyStroke> strokes = KeyNotation::parse(keys, &m_interaction);
@@ -415,7 +536,7 @@ void TransferDriver::keyTemplateTransfer(const Target& target, const Flags& flag
 }
 
 bool TransferDriver::mappedTransfer(const Target& target, const Flags& flags) {
-    if (!m_desktop.hasControls(target.window)) {
+    if (!m_plan && !m_desktop.hasControls(target.window)) {
         stopWith(QStringLiteral("Aktarılamadı ; ") + target.label +
                  QStringLiteral(" penceresi kontrollerini göstermiyor."));
         return false;
@@ -439,7 +560,7 @@ bool TransferDriver::mappedTransfer(const Target& target, const Flags& flags) {
         if (!box)
             continue;
         const ControlPath path = ControlPath::parse(pathText);
-        if (!row.steps.isEmpty()) {
+        if (!row.steps.isEmpty() && !m_plan) {
             const std::optional<DesktopControl> found = m_desktop.control(target.window, path);
             if (!found || !sameLayout(row.steps, *found))
                 RaiseUserError(QStringLiteral("Aktarım yapılmadı: ") + target.label +
@@ -475,7 +596,10 @@ bool TransferDriver::mappedTransfer(const Target& target, const Flags& flags) {
                 continue;
             }
         }
-        deliver(target, item.path, text);
+        if (m_plan)
+            planItem(item.box, item.path.toString(), text);
+        else
+            deliver(target, item.path, text);
     }
     return true;
 }
@@ -522,6 +646,11 @@ void TransferDriver::deliverListPosition(const Target& target, const ControlPath
     const int position = TransferValues(m_store).listPosition(box, text);
     if (position < 0)
         return;
+    if (m_plan) {
+        planItem(box, path.toString(),
+                 QStringLiteral("liste sırası %1 (%2)").arg(position).arg(text));
+        return;
+    }
     ensureTarget(target, true);
     m_desktop.focus(target.window, path);
     // Home first: a drop-down list that shows an entry keeps it on Delete, so

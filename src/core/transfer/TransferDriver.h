@@ -2,6 +2,7 @@
 
 #include "transfer/Desktop.h"
 #include "transfer/MappingTable.h"
+#include "transfer/TransferPlan.h"
 
 #include <QHash>
 #include <QMutex>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zenotra {
 
@@ -42,6 +44,13 @@ public:
     // Why the last transfer did not complete, as the clerk was told; empty
     // when it completed or handed over to the guest list window.
     QString lastProblem() const;
+    // The dry run: what transfer() would send now, worked out by the same
+    // steps, field by field, with nothing typed, set, written or counted and
+    // no window raised. A window that is not open, or a desktop that cannot be
+    // reached, does not stop it: the plan says so and lists the fields all the
+    // same. The controls themselves are not visited (their layout check and
+    // the accessibility bus are the real transfer's).
+    TransferPlan plan();
 
     // The active mapping table (a copy; the transfer may be changing it).
     MappingTable mapping() const;
@@ -118,6 +127,9 @@ private:
     QHash<QString, QString> panelTexts() const;
     void openGuestList();
     bool panelShowsNothing() const;
+    // The dry run's record of one value that would be sent.
+    void planItem(const QString& field, const QString& target, const QString& value);
+    void planGuestProfile();
 
     void deliver(const Target& target, const ControlPath& path, const QString& text);
     void deliverListPosition(const Target& target, const ControlPath& path, const QString& box,
@@ -143,6 +155,10 @@ private:
     const BrowserSession* m_browser = nullptr;
     mutable QMutex m_mappingLock;
     MappingTable m_mapping;
+    // Set while a dry run works: every step that would act records instead.
+    TransferPlan* m_plan = nullptr;
+    // The birthplace the real transfer would write into the panel first.
+    std::optional<QString> m_plannedBirthplace;
 };
 
 } // namespace zenotra

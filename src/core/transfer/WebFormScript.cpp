@@ -163,8 +163,8 @@ WebFormScript::Built fill(Entries& entries, const IniFile& current,
 
     QString byName;
     QString byPosition;
-    int namedCount = 0;
-    int positionCount = 0;
+    QList<WebFormScript::Built::Field> namedFields;
+    QList<WebFormScript::Built::Field> positionFields;
     for (const auto& [box, text] : boxes) {
         const bool merged = mergeNames && (box == Box::EDIT_ADI || box == Box::EDIT_SOYADI);
         const QString value = merged ? fullName : text;
@@ -180,27 +180,28 @@ WebFormScript::Built fill(Entries& entries, const IniFile& current,
             byName += QStringLiteral("f(document.getElementsByName(\"") +
                       WebFormScript::literal(element) + QStringLiteral("\")[0],") + quotedValue +
                       QStringLiteral(");");
-            ++namedCount;
+            namedFields.append({box, element, value});
         }
         if (isPosition(position)) {
             byPosition += QStringLiteral("f(inputs[") + position + QStringLiteral("],") +
                           quotedValue + QStringLiteral(");");
-            ++positionCount;
+            positionFields.append({box, QStringLiteral("inputs[") + position + u']', value});
         }
     }
 
     QString body;
     if (built.mode == Mode::ByName) {
         body = byName;
-        built.assignments = namedCount;
+        built.fields = namedFields;
     } else {
         body = QStringLiteral("var t=document.getElementsByClassName(\"") +
                WebFormScript::literal(table) +
                QStringLiteral("\")[0];if(!t)return;"
                               "var inputs=t.getElementsByTagName(\"input\");") +
                byPosition;
-        built.assignments = positionCount;
+        built.fields = positionFields;
     }
+    built.assignments = int(built.fields.size());
     built.script = QStringLiteral("javascript: (function(){") + kSetter + body +
                    QStringLiteral("})();void(0);");
     return built;

@@ -29,6 +29,14 @@ public:
         QString script;
         Mode mode = Mode::ByName;
         int assignments = 0; // values the script sets, "" for an empty box included
+        // What the script sets, in its order: the box, the page element
+        // (its name, or "inputs[N]" by position) and the value.
+        struct Field {
+            QString box;
+            QString element;
+            QString value;
+        };
+        QList<Field> fields;
     };
 
     // What a paired element gets when its box is empty: "" (so that nothing
