@@ -129,6 +129,10 @@ DesktopControl describe(HWND window, HWND control) {
 // Runs `work` with this thread's input state joined to `thread`'s, which lets
 // it set the focus in another program's window and take the foreground.
 template <typename Work> void joinedTo(DWORD thread, Work work) {
+    // Joining needs a message queue of this thread's own (the transfer's
+    // thread has none until it asks for messages).
+    MSG ignored;
+    PeekMessageW(&ignored, nullptr, 0, 0, PM_NOREMOVE);
     const DWORD own = GetCurrentThreadId();
     const bool joined = thread != 0 && thread != own && AttachThreadInput(own, thread, TRUE);
     work();
@@ -447,9 +451,6 @@ bool Win32Desktop::pressKeys(const QList<KeyStroke>& keys) {
     HWND front = GetForegroundWindow();
     const DWORD thread = front ? GetWindowThreadProcessId(front, nullptr) : 0;
     const bool foreign = thread != 0 && thread != GetCurrentThreadId();
-    // Joining needs a message queue of this thread's own.
-    MSG ignored;
-    PeekMessageW(&ignored, nullptr, 0, 0, PM_NOREMOVE);
     bool typed = true;
     joinedTo(foreign ? thread : 0, [&] {
         for (const KeyStroke& stroke : keys) {
