@@ -109,7 +109,11 @@ private slots:
 private:
     void startStandIn();
     void stopStandIn();
-    Values standInValues();
+    Values standInValues() { return valuesOf(m_window, QStringLiteral("values.txt")); }
+    // What the stand-in of that window wrote to that file in the folder.
+    Values valuesOf(WindowId window, const QString& file);
+    // Starts a stand-in with that caption and file; its window, 0 if none came.
+    WindowId startOther(QProcess& process, const QString& caption, const QString& file);
     QString value(const QString& field) { return standInValues().value(field); }
     ControlPath path(const char* text) { return ControlPath::parse(QLatin1String(text)); }
     // A program folder, settings naming the stand-in, a record store and the driver.
@@ -179,14 +183,14 @@ void TestWin32Desktop::init() {
     QCOMPARE(value(QStringLiteral("uyruk")), QString());
 }
 
-Values TestWin32Desktop::standInValues() {
+Values TestWin32Desktop::valuesOf(WindowId window, const QString& name) {
     static const UINT write = RegisterWindowMessageW(L"ZenotraStandInWrite");
     DWORD_PTR written = 0;
-    if (!SendMessageTimeoutW(reinterpret_cast<HWND>(m_window), write, 0, 0, SMTO_ABORTIFHUNG, 5000,
+    if (!SendMessageTimeoutW(reinterpret_cast<HWND>(window), write, 0, 0, SMTO_ABORTIFHUNG, 5000,
                              &written) ||
         written != 1)
         return {};
-    QFile file(m_dir.filePath(QStringLiteral("values.txt")));
+    QFile file(m_dir.filePath(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     Values values;
@@ -195,6 +199,22 @@ Values TestWin32Desktop::standInValues() {
         values.insert(line.left(equals), line.mid(equals + 1));
     }
     return values;
+}
+
+WindowId TestWin32Desktop::startOther(QProcess& process, const QString& caption,
+                                      const QString& file) {
+    process.start(QStringLiteral(ZENOTRA_BIN_DIR "/zenotra-win32-standin.exe"),
+                  {QStringLiteral("--caption"), caption, QStringLiteral("--out"),
+                   QDir::toNativeSeparators(m_dir.filePath(file))});
+    WindowId found = 0;
+    waitFor([&] {
+        for (const DesktopWindow& window : m_desktop->topLevelWindows()) {
+            if (window.caption == caption)
+                found = window.id;
+        }
+        return found != 0;
+    });
+    return found;
 }
 
 void TestWin32Desktop::listsAndActivatesWindows() {
@@ -503,7 +523,13 @@ void TestWin32Desktop::targetClosedMidTransferStops() {
     pair({Box::EDIT_ADI, Box::EDIT_SOYADI});
     fillPanel({{Box::EDIT_ADI, "Ayşe"}, {Box::EDIT_SOYADI, "Yılmaz"}});
     m_env->binding->SaveRecord();
+    // Another program keeps running and may take the focus once the target is gone.
+    QProcess otherProcess;
+    const WindowId other =
+        startOther(otherProcess, QStringLiteral("Başka Program"), QStringLiteral("other.txt"));
+    QVERIFY(other);
     const WindowId window = m_window;
+    QVERIFY(m_desktop->activate(window));
     m_driver->setPause([&](int) {
         stopStandIn();
         QVERIFY(waitFor([&] { return !m_desktop->windowExists(window); }));
@@ -514,6 +540,13 @@ void TestWin32Desktop::targetClosedMidTransferStops() {
     QVERIFY2(m_env->interaction.errors.first().contains(QStringLiteral("açık değil")),
              qPrintable(m_env->interaction.errors.first()));
     QCOMPARE(counted(), 0);
+    Values typedElsewhere = valuesOf(other, QStringLiteral("other.txt"));
+    QVERIFY(!typedElsewhere.isEmpty());
+    typedElsewhere.remove(QStringLiteral("focus"));
+    for (const QString& text : std::as_const(typedElsewhere))
+        QCOMPARE(text, QString());
+    PostMessageW(reinterpret_cast<HWND>(other), WM_CLOSE, 0, 0);
+    QVERIFY(otherProcess.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(TestWin32Desktop)
