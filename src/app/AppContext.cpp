@@ -54,6 +54,10 @@
 #ifdef HAVE_ZENOTRA_XCB
 #include "XcbHotkey.h"
 #endif
+#ifdef HAVE_ZENOTRA_WIN32
+#include "Win32Hotkey.h"
+#include "Win32InstanceChannel.h"
+#endif
 #ifdef HAVE_ZENOTRA_SANE
 #include "SaneScanner.h"
 #endif
@@ -285,7 +289,11 @@ void AppContext::releaseEngine() {
 
 std::unique_ptr<InstanceChannel> AppContext::makeInstanceChannel(const QString& windowClass,
                                                                  const QString& programFolder) {
-#ifdef HAVE_ZENOTRA_LOCALSOCKET
+#if defined(HAVE_ZENOTRA_WIN32)
+    // Other programs on a Windows desk find the running copy by its window class.
+    Q_UNUSED(programFolder);
+    return std::make_unique<Win32InstanceChannel>(windowClass);
+#elif defined(HAVE_ZENOTRA_LOCALSOCKET)
     // Another user who could reach the lock or the socket first would receive
     // every path handed over, or block every start.
     const QString folder = UserAccount::privateFolder(programFolder + QStringLiteral("run"));
@@ -302,11 +310,15 @@ std::unique_ptr<InstanceChannel> AppContext::makeInstanceChannel(const QString& 
 }
 
 std::unique_ptr<GlobalHotkey> AppContext::makeHotkey() {
+#if defined(HAVE_ZENOTRA_WIN32)
+    return std::make_unique<Win32Hotkey>();
+#else
 #ifdef HAVE_ZENOTRA_XCB
     if (QGuiApplication::platformName() == QStringLiteral("xcb"))
         return std::make_unique<XcbHotkey>();
 #endif
     return nullptr;
+#endif
 }
 
 QString AppContext::recordDatabaseSummary() const {
