@@ -51,6 +51,10 @@ void WorkerThread::stop() {
     }
     m_posted.notify_one();
     m_thread->wait();
+    // The thread's last unlock of the queue, taken once more: QThread::wait
+    // orders the end with a lock of Qt's own, which ThreadSanitizer cannot see
+    // when the thread had already ended.
+    const std::lock_guard lock(m_mutex);
 }
 
 bool WorkerThread::isRunning() const {
