@@ -15,6 +15,7 @@
 #include "reading/DefinitionSession.h"
 #include "reading/FieldValidators.h"
 #include "reading/ReadRunner.h"
+#include "reading/ReadSnapshot.h"
 #include "reading/ReadingDriver.h"
 #include "records/DatabaseBackup.h"
 #include "records/DatabaseCopier.h"
@@ -128,9 +129,10 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     m_acquisition = std::make_unique<ImageAcquisition>(m_workspace, m_interaction, m_dataModule,
                                                        m_scanner.get());
     m_cardTemplates = std::make_unique<CardTemplates>();
-    auto services = std::make_unique<AppReadingServices>(
-        m_workspace, m_store, m_dataModule.settings(), *m_acquisition, *m_engineLoader,
-        *m_recordBinding, *m_cardTemplates);
+    m_readSnapshot = std::make_unique<ReadSnapshot>(m_workspace, m_dataModule.settings());
+    auto services =
+        std::make_unique<AppReadingServices>(m_workspace, m_store, *m_readSnapshot, *m_acquisition,
+                                             *m_engineLoader, *m_recordBinding, *m_cardTemplates);
     // The automatic transfer after a read runs on the reading thread, within the read.
     services->setTransfer([this] {
         if (!m_transferDriver->transfer()) {
@@ -150,7 +152,7 @@ AppContext::AppContext(const QString& programFolder, Interaction& interaction)
     });
     m_readingServices = std::move(services);
     m_readingDriver = std::make_unique<ReadingDriver>(m_workspace, *m_readingServices, m_store,
-                                                      m_dataModule.settings(), m_interaction);
+                                                      *m_readSnapshot, m_interaction);
     m_desktop = makeDesktop();
     m_transferRecord =
         std::make_unique<StoredTransferRecord>(*m_records, *m_recordBinding, m_workspace);

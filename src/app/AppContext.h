@@ -37,6 +37,7 @@ class PrivacyGuard;
 class RetentionScheduler;
 class ReadingDriver;
 class ReadRunner;
+class ReadSnapshot;
 class ReadingServices;
 class RecordBinding;
 class RecordDatabase;
@@ -159,6 +160,8 @@ private:
     std::unique_ptr<UrlOpener> m_urlOpener;
     std::unique_ptr<ImageAcquisition> m_acquisition;
     std::unique_ptr<CardTemplates> m_cardTemplates;
+    // The toggles and settings as the running read took them.
+    std::unique_ptr<ReadSnapshot> m_readSnapshot;
     std::unique_ptr<ReadingServices> m_readingServices;
     std::unique_ptr<ReadingDriver> m_readingDriver;
     std::unique_ptr<Desktop> m_desktop;

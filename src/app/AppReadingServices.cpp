@@ -6,6 +6,7 @@
 #include "reading/CardReader.h"
 #include "reading/ChipCardReader.h"
 #include "reading/ReadPage.h"
+#include "reading/ReadSnapshot.h"
 #include "reading/Score.h"
 #include "reading/ZoneReader.h"
 #include "records/RecordBinding.h"
@@ -16,12 +17,13 @@
 namespace zenotra {
 
 AppReadingServices::AppReadingServices(DocumentWorkspace& workspace, const SettingsStore& store,
-                                       const Settings& settings, ImageAcquisition& acquisition,
+                                       const ReadSnapshot& snapshot, ImageAcquisition& acquisition,
                                        EngineLoader& engine, RecordBinding& records,
                                        const CardTemplates& cardTemplates)
-    : m_workspace(workspace), m_settings(settings), m_acquisition(acquisition), m_engine(engine),
-      m_records(records), m_cardTemplates(cardTemplates), m_readers{workspace, store, settings,
-                                                                    [this] { ClearPanel(); }} {}
+    : m_workspace(workspace), m_snapshot(snapshot), m_acquisition(acquisition), m_engine(engine),
+      m_records(records),
+      m_cardTemplates(cardTemplates), m_readers{workspace, store, snapshot.settings(),
+                                                [this] { ClearPanel(); }} {}
 
 bool AppReadingServices::ScanDocument() {
     return m_acquisition.ScanDocument(ImageHolder::Temp);
@@ -71,7 +73,7 @@ Orientation AppReadingServices::RecognizeImage(const QString& file) {
     const double resolution =
         m_workspace.scanResolution() /
         (file == m_acquisition.ocrImagePath() ? m_acquisition.ocrImageDivisor() : 1);
-    return m_engine.RecognizeImage(file, m_workspace, resolution);
+    return m_engine.RecognizeImage(file, m_workspace, m_snapshot.toggles(), resolution);
 }
 
 QString AppReadingServices::recognizeAreaText(const QImage& area) {

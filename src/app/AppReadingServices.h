@@ -10,15 +10,16 @@ namespace zenotra {
 class CardTemplates;
 class EngineLoader;
 class ImageAcquisition;
+class ReadSnapshot;
 class RecordBinding;
 class SettingsStore;
-struct Settings;
 
-// Binds the reading driver to the real subsystems.
+// Binds the reading driver to the real subsystems. What a read does reads the
+// toggles and settings of the read's snapshot.
 class AppReadingServices : public ReadingServices {
 public:
     AppReadingServices(DocumentWorkspace& workspace, const SettingsStore& store,
-                       const Settings& settings, ImageAcquisition& acquisition,
+                       const ReadSnapshot& snapshot, ImageAcquisition& acquisition,
                        EngineLoader& engine, RecordBinding& records,
                        const CardTemplates& cardTemplates);
 
@@ -58,7 +59,7 @@ public:
 
 private:
     DocumentWorkspace& m_workspace;
-    const Settings& m_settings;
+    const ReadSnapshot& m_snapshot;
     ImageAcquisition& m_acquisition;
     EngineLoader& m_engine;
     RecordBinding& m_records;

@@ -134,8 +134,8 @@ int runOcr(AppContext& app, const CommandLine& line) {
         }
         images.PrepareOcrImage();
         ws.setRecognition(RecognitionResult());
-        const int orientation = orientationCode(
-            app.engineLoader().RecognizeImage(images.ocrImagePath(), ws, ws.scanResolution()));
+        const int orientation = orientationCode(app.engineLoader().RecognizeImage(
+            images.ocrImagePath(), ws, ws.toggles(), ws.scanResolution()));
         const RecognitionResult& r = ws.recognition();
         if (line.json) {
             QJsonArray words;

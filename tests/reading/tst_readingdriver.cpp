@@ -4,6 +4,7 @@
 #include "reading/CustomDocumentReader.h"
 #include "reading/DocumentTypeDetection.h"
 #include "reading/ReadRunner.h"
+#include "reading/ReadSnapshot.h"
 #include "reading/ReadingDriver.h"
 #include "settings/DataModule.h"
 #include "settings/IniFile.h"
@@ -38,8 +39,9 @@ struct Desk {
     DocumentWorkspace ws;
     DataModule dm{store, ws, ui, [] { return QDate(2026, 12, 16); }};
     FakeReadingServices services{ws};
+    ReadSnapshot snapshot{ws, dm.settings()};
     ReadingDriver driver{ws,    services,
-                         store, dm.settings(),
+                         store, snapshot,
                          ui,    [] { return QDateTime(QDate(2026, 12, 16), QTime(10, 0, 4)); }};
     QString imagePath;
 
@@ -90,6 +92,7 @@ private slots:
     void saveOnlyOnBackPage();
     void automaticTransferOnReadNotOnReRead();
     void readsAndTransfersTakeTurns();
+    void togglesFlippedDuringAReadLeaveIt();
     void errorEndsReadWithoutWordsOrSave();
     void unsavedReadLeavesNoArchiveFile_data();
     void unsavedReadLeavesNoArchiveFile();
@@ -243,7 +246,7 @@ void TestReadingDriver::closingStatusAndDates() {
 void TestReadingDriver::durationCoversTheWholeRead() {
     Desk desk;
     QDateTime now(QDate(2026, 12, 16), QTime(10, 0, 0));
-    ReadingDriver driver(desk.ws, desk.services, desk.store, desk.dm.settings(), desk.ui,
+    ReadingDriver driver(desk.ws, desk.services, desk.store, desk.snapshot, desk.ui,
                          [&now] { return now; });
     // Seconds each step takes: the load, the recognition, the reader; the save
     // comes after the fields are filled.
@@ -709,6 +712,42 @@ void TestReadingDriver::readsAndTransfersTakeTurns() {
     QVERIFY(runner.waitForFinished());
     QVERIFY(offThread);
     QVERIFY(!runner.isBusy());
+}
+
+void TestReadingDriver::togglesFlippedDuringAReadLeaveIt() {
+    Desk desk;
+    desk.services.passportZone = true;
+    ReadRunner runner(desk.driver, desk.ws);
+    std::atomic<bool> loading = false;
+    std::atomic<bool> flipped = false;
+    desk.services.onStep = [&](const QString& step) {
+        if (!step.startsWith("LoadImageFile"))
+            return;
+        loading = true;
+        while (!flipped)
+            QThread::yieldCurrentThread();
+    };
+    QVERIFY(runner.startRead(desk.imagePath));
+    QTRY_VERIFY(loading);
+    // The clerk turns "Sadece Kaydet" on while the page loads, and keeps at
+    // the ribbon until the read ends.
+    Toggles& toggles = desk.ws.toggles();
+    toggles.sadeceKaydet = true;
+    flipped = true;
+    while (runner.isBusy()) {
+        toggles.sadeceKaydet = true;
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(runner.waitForFinished());
+    QVERIFY(desk.services.calls.contains("ReadPassportZone"));
+    QCOMPARE(desk.ws.panel().text("EDIT_SOYADI"), QString("YILMAZ"));
+    // The next read goes by the toggles as they are then.
+    desk.services.onStep = nullptr;
+    desk.services.calls.clear();
+    QVERIFY(runner.startRead(desk.imagePath));
+    QVERIFY(runner.waitForFinished());
+    QVERIFY(!desk.services.calls.contains("RecognizeImage"));
+    QCOMPARE(desk.ws.panel().text("EDIT_BELGETIPI"), QString("Sadece Kaydet !"));
 }
 
 QTEST_GUILESS_MAIN(TestReadingDriver)

@@ -11,6 +11,7 @@
 #include "workspace/EException.h"
 #include "workspace/FieldBoxNames.h"
 #include "workspace/Interaction.h"
+#include "workspace/OwnerThread.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,9 @@ bool ImageAcquisition::ScanDocument(ImageHolder holder) {
         m_workspace.ShowStatus(QStringLiteral("Lütfen Önce Tarayıcıyı Seçiniz"));
         m_interaction.showMessage(noScannerChosenText());
         m_interaction.openSettingsEditor();
-        m_data.reloadSettings();
+        // The window reads the settings record in its own thread: it is
+        // loaded again there, this read waiting.
+        callInOwnerThread(&m_workspace, [this] { m_data.reloadSettings(); });
         m_workspace.ShowStatus(QStringLiteral("Seçili Tarayıcı : ") +
                                m_data.settings().defaultScanner + QStringLiteral(" Çözünürlük : ") +
                                QString::number(m_workspace.scanResolution()));

@@ -3,11 +3,12 @@
 #include <QObject>
 #include <QStringList>
 
-class QThread;
+#include <memory>
 
 namespace zenotra {
 
 class Scanner;
+class WorkerThread;
 
 // Lists the scanner's sources on a thread of its own, because a backend may take
 // seconds to look for devices and the window must keep painting meanwhile. The
@@ -25,7 +26,7 @@ public:
     // False when a listing already runs. `byClerk`: the clerk asked for it
     // ("Tarayıcı Listesini Yenile"); else the settings editor lists as it opens.
     bool start(bool byClerk = true);
-    bool isRunning() const { return m_thread != nullptr; }
+    bool isRunning() const { return m_running; }
 
     // Whether the last listing, when it found no scanner, is to be told to the
     // clerk ("Bağlı Tarayıcı Bulunamadı!"): always when the clerk asked for it,
@@ -39,7 +40,8 @@ signals:
 
 private:
     Scanner* m_scanner;
-    QThread* m_thread = nullptr;
+    std::unique_ptr<WorkerThread> m_thread; // from the first listing on
+    bool m_running = false;
     bool m_byClerk = true;
     bool m_toldNoScanner = false;
     bool m_tellsNoScanner = false;

@@ -16,19 +16,11 @@ namespace zenotra {
 GuestList::GuestList(const SettingsStore& store, const SecretStore& secrets,
                      Interaction& interaction, TransferRecord& record, QObject* parent)
     : QObject(parent), m_store(store), m_secrets(secrets), m_interaction(interaction),
-      m_record(record), m_model(interaction) {
-    m_thread.setObjectName(QStringLiteral("hotel"));
-    m_worker = new QObject;
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
-}
+      m_record(record), m_model(interaction) {}
 
 GuestList::~GuestList() {
-    QMetaObject::invokeMethod(
-        m_worker, [this] { m_database.reset(); }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.call([this] { m_database.reset(); });
+    m_thread.stop();
 }
 
 void GuestList::setCurrentRow(int row) {
@@ -43,36 +35,33 @@ void GuestList::run(std::function<Completion(HotelDatabase&)> work) {
         return;
     m_busy = true;
     emit busyChanged(true);
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, work = std::move(work)] {
-            Completion done;
-            QString error;
-            try {
-                if (!m_database)
-                    m_database = std::make_unique<HotelDatabase>();
-                done = work(*m_database);
-            } catch (const EException& e) {
-                error = e.message();
-            } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
-            }
-            QMetaObject::invokeMethod(
-                this,
-                [this, done = std::move(done), error] {
-                    if (!error.isEmpty()) {
-                        qCDebug(lcTransfer) << "guest list command ended:" << error;
-                        m_interaction.showError(error);
-                    }
-                    if (done)
-                        done();
-                    m_busy = false;
-                    emit busyChanged(false);
-                    emit finished();
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    m_thread.post([this, work = std::move(work)] {
+        Completion done;
+        QString error;
+        try {
+            if (!m_database)
+                m_database = std::make_unique<HotelDatabase>();
+            done = work(*m_database);
+        } catch (const EException& e) {
+            error = e.message();
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, done = std::move(done), error] {
+                if (!error.isEmpty()) {
+                    qCDebug(lcTransfer) << "guest list command ended:" << error;
+                    m_interaction.showError(error);
+                }
+                if (done)
+                    done();
+                m_busy = false;
+                emit busyChanged(false);
+                emit finished();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void GuestList::showRows(QList<GuestRow> rows, qint64 rezKisiId) {

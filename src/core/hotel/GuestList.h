@@ -2,10 +2,10 @@
 
 #include "hotel/GuestListFilter.h"
 #include "hotel/GuestListModel.h"
+#include "support/WorkerThread.h"
 
 #include <QDate>
 #include <QObject>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -76,8 +76,7 @@ private:
     GuestListFilter m_listed; // the conditions of the rows shown
     int m_currentRow = -1;
     bool m_busy = false;
-    QThread m_thread;
-    QObject* m_worker = nullptr;               // lives in m_thread
+    WorkerThread m_thread{QStringLiteral("hotel")};
     std::unique_ptr<HotelDatabase> m_database; // used in m_thread only
 };
 

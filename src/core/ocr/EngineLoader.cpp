@@ -69,10 +69,10 @@ void EngineLoader::startUp(Interaction& interaction) {
     }
 }
 
-OcrRequest EngineLoader::requestFor(const DocumentWorkspace& workspace, double resolution) const {
+OcrRequest EngineLoader::requestFor(const Toggles& toggles, double resolution) const {
     OcrRequest request;
-    request.profile = workspace.toggles().profile;
-    request.fastMode = workspace.toggles().hizli;
+    request.profile = toggles.profile;
+    request.fastMode = toggles.hizli;
     request.resolution = resolution;
     request.hizliProfileName =
         m_store.text(Keys::HizliProfile.sectionName(), Keys::HizliProfile.keyName(),
@@ -109,10 +109,10 @@ Orientation EngineLoader::RecognizeImage(const QString& imagePath, RecognitionRe
 }
 
 Orientation EngineLoader::RecognizeImage(const QString& imagePath, DocumentWorkspace& workspace,
-                                         double resolution) {
+                                         const Toggles& toggles, double resolution) {
     RecognitionResult result = workspace.recognition();
     const Orientation orientation =
-        RecognizeImage(imagePath, result, requestFor(workspace, resolution));
+        RecognizeImage(imagePath, result, requestFor(toggles, resolution));
     workspace.setRecognition(result);
     return orientation;
 }

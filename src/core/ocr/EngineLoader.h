@@ -10,6 +10,7 @@ namespace zenotra {
 class DocumentWorkspace;
 class Interaction;
 class SettingsStore;
+struct Toggles;
 
 // The data folder of the engine from the settings file.
 QString EngineDataPath(const SettingsStore& store);
@@ -38,13 +39,13 @@ public:
     // engine errors.
     Orientation RecognizeImage(const QString& imagePath, RecognitionResult& result,
                                const OcrRequest& request);
-    // The same for a read: the workspace's toggles pick profile and fast mode,
-    // the result lands in the workspace's recognition.
+    // The same for a read: the toggles (a read's copy of the window's) pick
+    // profile and fast mode, the result lands in the workspace's recognition.
     Orientation RecognizeImage(const QString& imagePath, DocumentWorkspace& workspace,
-                               double resolution);
+                               const Toggles& toggles, double resolution);
 
-    // Builds the request from the workspace toggles and the settings file.
-    OcrRequest requestFor(const DocumentWorkspace& workspace, double resolution) const;
+    // Builds the request from the toggles and the settings file.
+    OcrRequest requestFor(const Toggles& toggles, double resolution) const;
 
     // Summary for `zenotra check`.
     QString summary() const;

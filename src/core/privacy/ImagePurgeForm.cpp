@@ -2,11 +2,11 @@
 
 #include "logging/LogCategories.h"
 #include "privacy/PrivacyGuard.h"
+#include "support/WorkerThread.h"
 #include "workspace/EException.h"
 
 #include <QFileInfo>
 #include <QSqlDatabase>
-#include <QThread>
 
 namespace zenotra {
 
@@ -24,10 +24,7 @@ ImagePurgeForm::ImagePurgeForm(PrivacyGuard& guard, QString recordConnection, QO
 
 ImagePurgeForm::~ImagePurgeForm() {
     m_stopping = true;
-    if (m_thread) {
-        m_thread->wait();
-        delete m_thread;
-    }
+    m_thread.reset();
 }
 
 void ImagePurgeForm::setChosen(int type, bool chosen) {
@@ -136,7 +133,9 @@ void ImagePurgeForm::purge() {
 void ImagePurgeForm::startWork(State state, std::function<void()> work) {
     m_state = state;
     m_error.clear();
-    m_thread = QThread::create([this, work = std::move(work)] {
+    if (!m_thread)
+        m_thread = std::make_unique<WorkerThread>(QStringLiteral("ResimImhasi"));
+    m_thread->post([this, work = std::move(work)] {
         {
             QSqlDatabase db = QSqlDatabase::cloneDatabase(m_recordConnection, kConnection);
             if (!db.open()) {
@@ -154,15 +153,11 @@ void ImagePurgeForm::startWork(State state, std::function<void()> work) {
             }
         }
         QSqlDatabase::removeDatabase(kConnection);
+        QMetaObject::invokeMethod(this, &ImagePurgeForm::finishWork, Qt::QueuedConnection);
     });
-    connect(m_thread, &QThread::finished, this, &ImagePurgeForm::finishWork);
-    m_thread->start();
 }
 
 void ImagePurgeForm::finishWork() {
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
     const State was = std::exchange(m_state, State::Idle);
     if (!m_error.isEmpty()) {
         emit failed(m_error);

@@ -9,12 +9,12 @@
 #include <QStringList>
 
 #include <atomic>
-
-class QThread;
+#include <memory>
 
 namespace zenotra {
 
 class PrivacyGuard;
+class WorkerThread;
 
 // The model of "Resim İmhası": the clerk ticks document types (the no-archive
 // types at first) and, if wished, a day before which the guests left; the form
@@ -87,7 +87,7 @@ private:
     bool m_counted = false;
     bool m_recountAfter = false;
     State m_state = State::Idle;
-    QThread* m_thread = nullptr;
+    std::unique_ptr<WorkerThread> m_thread; // from the first work on
     std::atomic_bool m_stopping = false;
     // Written by the work, read once it ended.
     QMap<QString, ImagePurge::Tally> m_tallies;

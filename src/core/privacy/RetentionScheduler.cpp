@@ -2,8 +2,6 @@
 
 #include "logging/LogCategories.h"
 
-#include <QThread>
-
 namespace zenotra {
 
 RetentionScheduler::RetentionScheduler(Work work, Today today, QObject* parent)
@@ -23,35 +21,42 @@ void RetentionScheduler::start(int checkMs) {
 }
 
 bool RetentionScheduler::isRunning() const {
-    return m_thread != nullptr;
+    return m_running;
 }
 
 void RetentionScheduler::wait() {
-    if (!m_thread)
+    if (!m_running)
         return;
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
+    m_thread->call([] {});
+    m_running = false;
 }
 
 void RetentionScheduler::runIfDue() {
     const QDate today = m_today();
-    if (m_thread || m_lastRun == today)
+    if (m_running || m_lastRun == today)
         return;
     m_lastRun = today;
-    m_thread = QThread::create([this] {
+    m_running = true;
+    if (!m_thread)
+        m_thread = std::make_unique<WorkerThread>(QStringLiteral("Retention"));
+    m_thread->post([this, run = ++m_run] {
+        QString status;
         try {
-            m_status = m_work();
+            status = m_work();
         } catch (const std::exception& e) {
             qCWarning(lcRecords) << "retention purge failed:" << e.what();
-            m_status.clear();
         }
+        QMetaObject::invokeMethod(
+            this,
+            [this, run, status] {
+                // A run waited for has ended without a word.
+                if (!m_running || run != m_run)
+                    return;
+                m_running = false;
+                emit finished(status);
+            },
+            Qt::QueuedConnection);
     });
-    connect(m_thread, &QThread::finished, this, [this] {
-        wait();
-        emit finished(m_status);
-    });
-    m_thread->start();
 }
 
 } // namespace zenotra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WorkerThread.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -7,8 +9,6 @@
 
 #include <functional>
 #include <memory>
-
-class QThread;
 
 namespace zenotra {
 
@@ -29,7 +29,7 @@ public:
     // Runs now, then checks the date every `checkMs`.
     void start(int checkMs = 15 * 60 * 1000);
     bool isRunning() const;
-    // Waits for a running purge to end.
+    // Waits for a running purge to end; `finished` is not emitted for it.
     void wait();
 
 signals:
@@ -43,8 +43,9 @@ private:
     Today m_today;
     QTimer m_timer;
     QDate m_lastRun;
-    QThread* m_thread = nullptr;
-    QString m_status;
+    std::unique_ptr<WorkerThread> m_thread; // from the first run on
+    bool m_running = false;
+    int m_run = 0; // the number of the latest run
 };
 
 } // namespace zenotra

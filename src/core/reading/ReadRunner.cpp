@@ -8,17 +8,12 @@
 namespace zenotra {
 
 ReadRunner::ReadRunner(ReadingDriver& driver, DocumentWorkspace& workspace, QObject* parent)
-    : QObject(parent), m_driver(driver), m_workspace(workspace), m_worker(new QObject) {
-    m_thread.setObjectName(QStringLiteral("Okuma"));
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
+    : QObject(parent), m_driver(driver), m_workspace(workspace), m_thread(QStringLiteral("Okuma")) {
 }
 
 ReadRunner::~ReadRunner() {
     waitForFinished();
-    m_thread.quit();
-    m_thread.wait();
+    m_thread.stop();
 }
 
 bool ReadRunner::startRead(const QString& path) {
@@ -65,27 +60,24 @@ bool ReadRunner::start(Task task, std::function<bool()> read, std::function<void
     m_busy = true;
     m_task = task;
     emit busyChanged(true);
-    QMetaObject::invokeMethod(
-        m_worker,
-        [this, read = std::move(read), done = std::move(done)] {
-            const bool ok = read();
-            QMetaObject::invokeMethod(
-                this,
-                [this, ok, done] {
-                    const bool area = m_task == Task::Area;
-                    if (!area)
-                        m_lastResult = ok;
-                    m_busy = false;
-                    m_task = Task::None;
-                    emit busyChanged(false);
-                    if (done)
-                        done();
-                    if (!area)
-                        emit finished(ok);
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    m_thread.post([this, read = std::move(read), done = std::move(done)] {
+        const bool ok = read();
+        QMetaObject::invokeMethod(
+            this,
+            [this, ok, done] {
+                const bool area = m_task == Task::Area;
+                if (!area)
+                    m_lastResult = ok;
+                m_busy = false;
+                m_task = Task::None;
+                emit busyChanged(false);
+                if (done)
+                    done();
+                if (!area)
+                    emit finished(ok);
+            },
+            Qt::QueuedConnection);
+    });
     return true;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "reading/EngineThread.h"
+#include "support/WorkerThread.h"
 
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <functional>
 
@@ -55,8 +55,7 @@ private:
 
     ReadingDriver& m_driver;
     DocumentWorkspace& m_workspace;
-    QThread m_thread;
-    QObject* m_worker; // lives in m_thread
+    WorkerThread m_thread;
     bool m_busy = false;
     Task m_task = Task::None;
     bool m_lastResult = false;

@@ -6,6 +6,7 @@
 #include "reading/DocumentTypeDetection.h"
 #include "reading/DocumentTypeNames.h"
 #include "reading/IcaoZone.h"
+#include "reading/ReadSnapshot.h"
 #include "reading/ReadingServices.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
@@ -81,10 +82,10 @@ private:
 } // namespace
 
 ReadingDriver::ReadingDriver(DocumentWorkspace& workspace, ReadingServices& services,
-                             const SettingsStore& store, const Settings& settings,
+                             const SettingsStore& store, ReadSnapshot& snapshot,
                              Interaction& interaction, Clock now)
-    : m_workspace(workspace), m_services(services), m_store(store), m_settings(settings),
-      m_interaction(interaction),
+    : m_workspace(workspace), m_services(services), m_store(store), m_snapshot(snapshot),
+      m_settings(snapshot.settings()), m_interaction(interaction),
       m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTime(); })) {}
 
 QString ReadingDriver::busyText() {
@@ -155,6 +156,7 @@ bool ReadingDriver::guarded(const std::function<bool()>& work) {
         return false;
     }
     ReadingFlag flag(m_reading, m_services);
+    m_snapshot.take();
     m_unsavedArchives.clear();
     m_choiceCancelled = false;
     try {
@@ -243,7 +245,7 @@ bool ReadingDriver::ReadDocument(const QString& path) {
             if (!QFileInfo::exists(path))
                 return false;
             m_services.LoadImageFile(ImageHolder::Temp, path);
-        } else if (!m_workspace.toggles().dosyadanSec) {
+        } else if (!m_snapshot.toggles().dosyadanSec) {
             if (!m_services.ScanDocument())
                 return false;
         } else {
@@ -264,7 +266,7 @@ bool ReadingDriver::ReadDocument(const QString& path) {
         const bool frontWasEmpty = m_workspace.image(ImageHolder::On).isNull();
         if (frontWasEmpty)
             m_services.CopyViewImage(ImageHolder::Temp, ImageHolder::On);
-        if (m_workspace.toggles().sadeceKaydet) {
+        if (m_snapshot.toggles().sadeceKaydet) {
             SaveOnly();
             m_recognised = true;
             return true;
@@ -317,7 +319,7 @@ bool ReadingDriver::DispatchRead() {
     m_workspace.setReferencePosition(std::nullopt);
     m_workspace.setReadNote(QString());
 
-    const bool automatic = m_workspace.toggles().otoTani;
+    const bool automatic = m_snapshot.toggles().otoTani;
     bool chosen = true;
     {
         // Only what the readers fill tells whether the image held a document.

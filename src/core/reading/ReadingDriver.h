@@ -14,6 +14,7 @@ class DocumentWorkspace;
 enum class ImageHolder;
 class Interaction;
 class ReadingServices;
+class ReadSnapshot;
 class SettingsStore;
 struct Settings;
 
@@ -30,12 +31,14 @@ struct ReadContext {
 // Turns one document image into a filled field panel and a stored identity
 // record: gets the image, has it recognised, turns and archives it, runs the
 // reader for its type, closes with dates, save and status. One read at a time.
+// Each read takes `snapshot` as it starts and reads the toggles and settings
+// from it alone: the driver may run on a worker while the window changes them.
 class ReadingDriver {
 public:
     using Clock = std::function<QDateTime()>;
 
     ReadingDriver(DocumentWorkspace& workspace, ReadingServices& services,
-                  const SettingsStore& store, const Settings& settings, Interaction& interaction,
+                  const SettingsStore& store, ReadSnapshot& snapshot, Interaction& interaction,
                   Clock now = {});
 
     // A path, or empty for the scanner (or the open dialog with "Dosyadan Seç").
@@ -93,7 +96,8 @@ private:
     DocumentWorkspace& m_workspace;
     ReadingServices& m_services;
     const SettingsStore& m_store;
-    const Settings& m_settings;
+    ReadSnapshot& m_snapshot;
+    const Settings& m_settings; // the snapshot's
     Interaction& m_interaction;
     Clock m_now;
     bool m_reading = false;

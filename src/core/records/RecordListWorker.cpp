@@ -5,7 +5,6 @@
 #include <QAtomicInt>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QThread>
 
 namespace zenotra {
 
@@ -34,17 +33,12 @@ RecordListWorker::Connection RecordListWorker::Connection::of(const QSqlDatabase
 }
 
 RecordListWorker::RecordListWorker()
-    : m_connectionName(
-          QStringLiteral("zenotra_records_list_%1").arg(s_workers.fetchAndAddOrdered(1))) {
-    m_thread = new QThread;
-    m_thread->setObjectName(QStringLiteral("RecordList"));
-    moveToThread(m_thread);
-    m_thread->start();
-}
+    : m_thread(QStringLiteral("RecordList")),
+      m_connectionName(
+          QStringLiteral("zenotra_records_list_%1").arg(s_workers.fetchAndAddOrdered(1))) {}
 
 RecordListWorker::~RecordListWorker() {
     stop();
-    delete m_thread;
 }
 
 void RecordListWorker::submit(const Connection& connection, Job job) {
@@ -56,7 +50,7 @@ void RecordListWorker::submit(const Connection& connection, Job job) {
         if (m_running && m_interrupt)
             m_interrupt();
     }
-    QMetaObject::invokeMethod(this, &RecordListWorker::runNext, Qt::QueuedConnection);
+    m_thread.post([this] { runNext(); });
 }
 
 void RecordListWorker::interrupt() {
@@ -75,10 +69,8 @@ void RecordListWorker::stop() {
         if (m_running && m_interrupt)
             m_interrupt();
     }
-    QMetaObject::invokeMethod(this, &RecordListWorker::closeConnection,
-                              Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
+    m_thread.call([this] { closeConnection(); });
+    m_thread.stop();
 }
 
 void RecordListWorker::closeConnection() {

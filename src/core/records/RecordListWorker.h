@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/WorkerThread.h"
+
 #include <QMutex>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -9,7 +10,6 @@
 #include <utility>
 
 class QSqlDatabase;
-class QThread;
 
 namespace zenotra {
 
@@ -19,8 +19,7 @@ namespace zenotra {
 // job submitted while another waits replaces it; one already running is
 // interrupted where the connection allows (its statement fails), else it
 // finishes, and its owner drops the stale answer.
-class RecordListWorker : public QObject {
-    Q_OBJECT
+class RecordListWorker {
 public:
     // What the worker connects to: the parameters of the list's own
     // connection, and `setup`, run in the worker's thread on each new
@@ -44,7 +43,9 @@ public:
     using Job = std::function<void(QSqlDatabase& db, const QString& connectError)>;
 
     RecordListWorker();
-    ~RecordListWorker() override;
+    ~RecordListWorker();
+    RecordListWorker(const RecordListWorker&) = delete;
+    RecordListWorker& operator=(const RecordListWorker&) = delete;
 
     // Callable from any thread.
     void submit(const Connection& connection, Job job);
@@ -59,7 +60,7 @@ private:
     void runNext();
     void closeConnection();
 
-    QThread* m_thread = nullptr;
+    WorkerThread m_thread;
     QMutex m_mutex;
     std::optional<std::pair<Connection, Job>> m_next;
     bool m_stopped = false;

@@ -4,6 +4,7 @@
 #include "platform/LoopbackPorts.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "support/WorkerThread.h"
 #include "transfer/PageScripting.h"
 
 #include <QDeadlineTimer>
@@ -30,8 +31,7 @@ BrowserSession::BrowserSession(const SettingsStore& store, PageScripting& pages,
 
 BrowserSession::~BrowserSession() {
     m_stopping = true;
-    if (m_thread)
-        m_thread->wait();
+    m_thread.reset();
 }
 
 QString BrowserSession::portFile(const QString& profileFolder) {
@@ -65,12 +65,12 @@ QString BrowserSession::foreignPortText(quint16 port) {
 void BrowserSession::start(const QString& profileFolder) {
     if (m_thread)
         return;
-    m_thread.reset(QThread::create([this, profileFolder] {
+    m_thread = std::make_unique<WorkerThread>(QStringLiteral("Browser"));
+    m_thread->post([this, profileFolder] {
         const QString problem = startAndWait(profileFolder);
         if (!problem.isEmpty())
             emit reported(problem);
-    }));
-    m_thread->start();
+    });
 }
 
 quint16 BrowserSession::earlierBrowserPort(const QString& profileFolder) {

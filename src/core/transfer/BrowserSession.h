@@ -6,12 +6,11 @@
 #include <atomic>
 #include <memory>
 
-class QThread;
-
 namespace zenotra {
 
 class PageScripting;
 class SettingsStore;
+class WorkerThread;
 
 // The browser of a web front-office program, reached by its debugging port
 // when [Aktarim] "Web Tarayici Hata Ayiklama Portu" names one. A browser that
@@ -69,7 +68,7 @@ private:
 
     const SettingsStore& m_store;
     PageScripting& m_pages;
-    std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<WorkerThread> m_thread; // from the start on
     int m_startMs = 30000;
     std::atomic<bool> m_stopping{false};
     std::atomic<quint16> m_ownPort{0};

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -30,6 +31,10 @@ std::invoke_result_t<Work&> callInOwnerThread(const QObject* owner, Work&& work)
     if (inOwnerThread(owner))
         return work();
     std::exception_ptr error;
+    // Qt's blocking call already hands the result over; the release and
+    // acquire state that hand-over where ThreadSanitizer sees it (it cannot
+    // look into Qt's semaphore).
+    std::atomic<bool> ran = false;
     auto* target = const_cast<QObject*>(owner);
     if constexpr (std::is_void_v<Result>) {
         QMetaObject::invokeMethod(
@@ -40,8 +45,10 @@ std::invoke_result_t<Work&> callInOwnerThread(const QObject* owner, Work&& work)
                 } catch (...) {
                     error = std::current_exception();
                 }
+                ran.store(true, std::memory_order_release);
             },
             Qt::BlockingQueuedConnection);
+        ran.load(std::memory_order_acquire);
         if (error)
             std::rethrow_exception(error);
     } else {
@@ -54,8 +61,10 @@ std::invoke_result_t<Work&> callInOwnerThread(const QObject* owner, Work&& work)
                 } catch (...) {
                     error = std::current_exception();
                 }
+                ran.store(true, std::memory_order_release);
             },
             Qt::BlockingQueuedConnection);
+        ran.load(std::memory_order_acquire);
         if (error)
             std::rethrow_exception(error);
         return std::move(*result);
