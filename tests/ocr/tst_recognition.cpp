@@ -189,12 +189,12 @@ void TestRecognition::loaderDeliversResult() {
     DocumentWorkspace ws;
     ws.toggles().profile = EngineProfile::Hassas;
     ws.toggles().hizli = false;
-    const OcrRequest fromRibbon = loader.requestFor(ws, 600);
+    const OcrRequest fromRibbon = loader.requestFor(ws.toggles(), 600);
     QCOMPARE(fromRibbon.profile, EngineProfile::Hassas);
     QCOMPARE(fromRibbon.fastMode, false);
     QCOMPARE(fromRibbon.resolution, 600);
     QCOMPARE(fromRibbon.hassasProfileName, QStringLiteral("DocumentArchiving_Accuracy"));
-    QCOMPARE(loader.RecognizeImage(file, ws, 300), Orientation::TurnAround);
+    QCOMPARE(loader.RecognizeImage(file, ws, ws.toggles(), 300), Orientation::TurnAround);
     QCOMPARE(ws.recognition().SWords.size(), 2);
 }
 
