@@ -26,7 +26,6 @@
 #include "hotel/GuestList.h"
 #include "hotel/HotelConnectionForm.h"
 #include "privacy/ImagePurgeForm.h"
-#include "reading/DocumentTypeNames.h"
 #include "reading/ReadRunner.h"
 #include "records/RecordDatabase.h"
 #include "records/RecordListColumns.h"
@@ -34,6 +33,7 @@
 #include "settings/SettingsEditor.h"
 #include "settings/Themes.h"
 #include "support/SupportLinks.h"
+#include "workspace/DocumentTypeNames.h"
 #include "workspace/DocumentWorkspace.h"
 
 #include <QAction>

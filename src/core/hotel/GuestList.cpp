@@ -4,10 +4,10 @@
 #include "hotel/HotelDatabase.h"
 #include "hotel/ProfileTransfer.h"
 #include "logging/LogCategories.h"
+#include "records/TransferRecord.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
-#include "transfer/TransferRecord.h"
 #include "workspace/EException.h"
 #include "workspace/Interaction.h"
 

@@ -2,6 +2,7 @@
 
 #include "logging/LogCategories.h"
 #include "records/RecordSchema.h"
+#include "records/TransferRecord.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -11,7 +12,6 @@
 #include "transfer/KeyTemplate.h"
 #include "transfer/PageScripting.h"
 #include "transfer/TransferBoxes.h"
-#include "transfer/TransferRecord.h"
 #include "transfer/TransferValues.h"
 #include "transfer/WebFormScript.h"
 #include "workspace/DocumentWorkspace.h"
