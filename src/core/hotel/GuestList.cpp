@@ -61,7 +61,7 @@ void GuestList::run(std::function<Completion(HotelDatabase&)> work) {
                 this,
                 [this, done = std::move(done), error] {
                     if (!error.isEmpty()) {
-                        qCDebug(lcTransfer) << "guest list command ended:" << error;
+                        qCDebug(lcHotel) << "guest list command ended:" << error;
                         m_interaction.showError(error);
                     }
                     if (done)

@@ -43,7 +43,7 @@ void RetentionScheduler::runIfDue() {
         try {
             m_status = m_work();
         } catch (const std::exception& e) {
-            qCWarning(lcRecords) << "retention purge failed:" << e.what();
+            qCWarning(lcPrivacy) << "retention purge failed:" << e.what();
             m_status.clear();
         }
     });

@@ -25,6 +25,7 @@ struct ReadContext {
     double bestSideScore = 0;
     QString sideLabel;
     bool recognised = false; // a reader filled a field of the document
+    QString decision;        // the reader that took the document and why, for the log
 };
 
 // Turns one document image into a filled field panel and a stored identity
