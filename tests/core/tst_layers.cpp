@@ -66,7 +66,8 @@ void TestLayers::includesPointDown() {
                 const QString target = it.next().captured(1);
                 const qsizetype below = order.indexOf(target);
                 if (target != subsystem && (below < 0 || below >= layer))
-                    upward << QDir(kCore).relativeFilePath(file.fileName()) + u" -> " + target;
+                    upward << QDir(kCore).relativeFilePath(file.fileName()) +
+                                  QStringLiteral(" -> ") + target;
             }
         }
     }
