@@ -6,10 +6,10 @@
 #include "hotel/GuestList.h"
 #include "hotel/HotelDatabase.h"
 #include "hotel/ProfileTransfer.h"
+#include "records/TransferRecord.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
-#include "transfer/TransferRecord.h"
 #include "workspace/EException.h"
 
 #include <QFile>
@@ -34,7 +34,7 @@ public:
     QVariantMap values;
     int counted = 0;
     void saveUnsavedPanel() override {}
-    QList<KeyTemplate::ColumnText> storedColumns() override { return {}; }
+    QList<ColumnText> storedColumns() override { return {}; }
     QVariantMap storedValues() override { return values; }
     void countTransfer() override { ++counted; }
 };

@@ -78,6 +78,8 @@ class TestReadingDriver : public QObject {
 private slots:
     void dispatch_data();
     void dispatch();
+    void logsTheReaderThatDecided_data();
+    void logsTheReaderThatDecided();
     void builtInZoneReader_data();
     void builtInZoneReader();
     void closingStatusAndDates();
@@ -177,6 +179,38 @@ void TestReadingDriver::dispatch() {
     QCOMPARE(desk.services.calls.last(), QStringLiteral("SaveRecord"));
     QVERIFY2(desk.ws.status().endsWith("Score : " + score + " Min : 65"),
              qPrintable(desk.ws.status()));
+}
+
+void TestReadingDriver::logsTheReaderThatDecided_data() {
+    QTest::addColumn<QString>("plainText");
+    QTest::addColumn<bool>("passport");
+    QTest::addColumn<double>("frontScore");
+    QTest::addColumn<QVariant>("chosen");
+    QTest::addColumn<QString>("decision");
+    QTest::newRow("zone") << "P<TUR" << true << 0.0 << QVariant() << "ReadPassportZone (its zone)";
+    QTest::newRow("reference words")
+        << "IDD<<MUSTER" << false << 0.0 << QVariant() << "ReadZoneByDefinition (reference words)";
+    QTest::newRow("card score") << "KART" << false << 0.9 << QVariant()
+                                << "ReadCardFront (card score 0.9)";
+    QTest::newRow("clerk's choice") << "KART" << false << 0.65 << QVariant(backCardType())
+                                    << "ReadCardBack (the clerk's choice)";
+}
+
+void TestReadingDriver::logsTheReaderThatDecided() {
+    QFETCH(QString, plainText);
+    QFETCH(bool, passport);
+    QFETCH(double, frontScore);
+    QFETCH(QVariant, chosen);
+    QFETCH(QString, decision);
+    Desk desk;
+    desk.ws.toggles().otoTani = true;
+    desk.services.page.plainText = plainText;
+    desk.services.passportZone = passport;
+    desk.services.frontScore = frontScore;
+    if (chosen.isValid())
+        desk.ui.itemToChoose = chosen.toString();
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("decided by " + decision));
+    QVERIFY(desk.driver.ReadDocument(desk.imagePath));
 }
 
 void TestReadingDriver::builtInZoneReader_data() {

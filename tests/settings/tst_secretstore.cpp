@@ -1,4 +1,4 @@
-#include "records/RecordConnection.h"
+#include "settings/ConnectionString.h"
 #include "settings/IniFile.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingsStore.h"

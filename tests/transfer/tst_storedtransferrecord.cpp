@@ -25,12 +25,12 @@ void TestStoredTransferRecord::sendsTheStoredRecordAndCountsIt() {
     env.panel().setText("EDIT_ADI", "AYŞE");
     env.panel().setText("EDIT_DOGUMTARIHI", "01.02.1990");
     env.binding->SaveRecord();
-    const QList<KeyTemplate::ColumnText> columns = record.storedColumns();
+    const QList<TransferRecord::ColumnText> columns = record.storedColumns();
     QCOMPARE(columns.first().first, QString("KIMLIKID"));
-    QVERIFY(columns.contains(KeyTemplate::ColumnText{"ADI", "AYŞE"}));
-    QVERIFY(columns.contains(KeyTemplate::ColumnText{"DOGUMTARIHI", "01.02.1990"}));
+    QVERIFY(columns.contains(TransferRecord::ColumnText{"ADI", "AYŞE"}));
+    QVERIFY(columns.contains(TransferRecord::ColumnText{"DOGUMTARIHI", "01.02.1990"}));
     // The arrival time of day is part of its text.
-    QVERIFY(columns.contains(KeyTemplate::ColumnText{"KAYITZAMANI", "16.12.2026 14:30:05"}));
+    QVERIFY(columns.contains(TransferRecord::ColumnText{"KAYITZAMANI", "16.12.2026 14:30:05"}));
 
     env.sql("UPDATE KIMLIK SET AKTARILDI = NULL");
     env.table->RefreshRecordList();
@@ -59,7 +59,7 @@ void TestStoredTransferRecord::unsavedPanelIsSavedFirst() {
     QVERIFY(record.panelDiffers());
     record.saveUnsavedPanel();
     QCOMPARE(env.sql("SELECT ADI FROM KIMLIK").toString(), QString("AYSEL"));
-    QVERIFY(record.storedColumns().contains(KeyTemplate::ColumnText{"ADI", "AYSEL"}));
+    QVERIFY(record.storedColumns().contains(TransferRecord::ColumnText{"ADI", "AYSEL"}));
     QCOMPARE(env.count(), 1);
 }
 
@@ -80,7 +80,7 @@ void TestStoredTransferRecord::theShownRecordIsSentWhereverTheListMoved() {
     QCOMPARE(env.table->recordList().currentValue("ADI").toString(), QString("MEHMET"));
 
     QVERIFY(!record.panelDiffers());
-    QVERIFY(record.storedColumns().contains(KeyTemplate::ColumnText{"ADI", "AYŞE"}));
+    QVERIFY(record.storedColumns().contains(TransferRecord::ColumnText{"ADI", "AYŞE"}));
     QCOMPARE(record.storedValues().value("ADI").toString(), QString("AYŞE"));
     record.countTransfer();
     QCOMPARE(env.sql("SELECT AKTARILDI FROM KIMLIK WHERE KIMLIKID = " + shown).toLongLong(), 1);

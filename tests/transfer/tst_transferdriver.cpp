@@ -1,3 +1,4 @@
+#include "records/TransferRecord.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
@@ -5,7 +6,6 @@
 #include "transfer/KeyNotation.h"
 #include "transfer/PageScripting.h"
 #include "transfer/TransferDriver.h"
-#include "transfer/TransferRecord.h"
 #include "transfer/WebFormScript.h"
 #include "workspace/DocumentWorkspace.h"
 
@@ -24,12 +24,12 @@ namespace {
 // asked of it in order.
 class FakeTransferRecord : public TransferRecord {
 public:
-    QList<KeyTemplate::ColumnText> columns;
+    QList<ColumnText> columns;
     QStringList calls;
     int counter = 0;
 
     void saveUnsavedPanel() override { calls << "save"; }
-    QList<KeyTemplate::ColumnText> storedColumns() override {
+    QList<ColumnText> storedColumns() override {
         calls << "columns";
         return columns;
     }

@@ -27,7 +27,6 @@
 #include "hotel/GuestList.h"
 #include "hotel/HotelConnectionForm.h"
 #include "privacy/ImagePurgeForm.h"
-#include "reading/DocumentTypeNames.h"
 #include "reading/ReadRunner.h"
 #include "records/RecordDatabase.h"
 #include "records/RecordListColumns.h"
@@ -36,6 +35,7 @@
 #include "settings/Themes.h"
 #include "setup/SetupAssistant.h"
 #include "support/SupportLinks.h"
+#include "workspace/DocumentTypeNames.h"
 #include "workspace/DocumentWorkspace.h"
 
 #include <QAction>

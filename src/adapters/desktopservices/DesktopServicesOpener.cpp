@@ -10,7 +10,7 @@ bool DesktopServicesOpener::open(const QUrl& url) {
     if (QDesktopServices::openUrl(url))
         return true;
     // The desktop has no program for it; the clerk is told nothing, as before.
-    qCWarning(lcApp) << "the desktop did not open a" << url.scheme() << "link";
+    qCWarning(lcSupport) << "the desktop did not open a" << url.scheme() << "link";
     return false;
 }
 

@@ -58,14 +58,15 @@ bool LocalSocketChannel::tryBecomeFirst() {
     }
     if (isForeign(lockFilePath())) {
         // The folder is the user's: what another put there may go.
-        qCWarning(lcApp) << "a lock file not of this user's was refused and removed";
+        qCWarning(lcShell) << "a lock file not of this user's was refused and removed";
         if (!QFile::remove(lockFilePath()))
             return false;
     }
     if (m_lock->tryLock(0))
         return true;
     if (m_lock->error() == QLockFile::PermissionError || m_lock->error() == QLockFile::UnknownError)
-        qCWarning(lcApp) << "lock file" << lockFilePath() << "cannot be taken:" << m_lock->error();
+        qCWarning(lcShell) << "lock file" << lockFilePath()
+                           << "cannot be taken:" << m_lock->error();
     return false;
 }
 
@@ -77,14 +78,14 @@ bool LocalSocketChannel::listen(Receiver receiver) {
     // (or put there by someone else).
     QLocalServer::removeServer(m_serverName);
     if (!m_server->listen(m_serverName)) {
-        qCWarning(lcApp) << "hand-off socket" << m_serverName
-                         << "cannot listen:" << m_server->errorString();
+        qCWarning(lcShell) << "hand-off socket" << m_serverName
+                           << "cannot listen:" << m_server->errorString();
         m_server.reset();
         return false;
     }
     QObject::connect(m_server.get(), &QLocalServer::newConnection, m_server.get(),
                      [this] { accept(); });
-    qCInfo(lcApp) << "listening for hand-offs at" << m_server->fullServerName();
+    qCInfo(lcShell) << "listening for hand-offs at" << m_server->fullServerName();
     return true;
 }
 
@@ -95,7 +96,7 @@ void LocalSocketChannel::accept() {
         QTimer::singleShot(m_stallLimitMs, socket, [socket] {
             if (socket->property("handled").toBool())
                 return;
-            qCWarning(lcApp) << "a hand-off that stalled half-way was dropped";
+            qCWarning(lcShell) << "a hand-off that stalled half-way was dropped";
             socket->abort();
         });
         auto received = std::make_shared<QByteArray>();
@@ -108,7 +109,8 @@ void LocalSocketChannel::accept() {
             case HandOffPayload::Check::Incomplete:
                 return;
             case HandOffPayload::Check::Invalid:
-                qCWarning(lcApp) << "malformed hand-off of" << received->size() << "bytes refused";
+                qCWarning(lcShell)
+                    << "malformed hand-off of" << received->size() << "bytes refused";
                 socket->setProperty("handled", true);
                 writeAnswer(socket, HandOffPayload::Answer::Refused);
                 return;
@@ -129,7 +131,7 @@ void LocalSocketChannel::accept() {
 
 std::optional<HandOffPayload::Answer> LocalSocketChannel::send(const QString& path, int timeoutMs) {
     if (isForeign(m_serverName)) {
-        qCWarning(lcApp) << "a hand-off socket not of this user's was refused";
+        qCWarning(lcShell) << "a hand-off socket not of this user's was refused";
         return std::nullopt;
     }
     QLocalSocket socket;

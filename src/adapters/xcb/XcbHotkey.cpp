@@ -104,12 +104,12 @@ bool XcbHotkey::grab(const HotkeyChoice& choice) {
     ungrab();
     xcb_connection_t* c = connection();
     if (!c) {
-        qCWarning(lcApp) << "no X11 connection: no global hotkey";
+        qCWarning(lcShell) << "no X11 connection: no global hotkey";
         return false;
     }
     const xcb_keycode_t keycode = keycodeOf(c, keysymOf(choice.key));
     if (keycode == 0) {
-        qCWarning(lcApp) << "hotkey" << choice.text() << "is on no key of this keyboard";
+        qCWarning(lcShell) << "hotkey" << choice.text() << "is on no key of this keyboard";
         return false;
     }
     quint16 modifiers = 0;
@@ -136,8 +136,8 @@ bool XcbHotkey::grab(const HotkeyChoice& choice) {
     bool taken = true;
     for (size_t i = 0; i < cookies.size(); ++i) {
         if (xcb_generic_error_t* error = xcb_request_check(c, cookies[i])) {
-            qCWarning(lcApp) << "hotkey" << choice.text() << "not taken, X error"
-                             << error->error_code;
+            qCWarning(lcShell) << "hotkey" << choice.text() << "not taken, X error"
+                               << error->error_code;
             std::free(error);
             taken = false;
         } else {
@@ -156,7 +156,7 @@ bool XcbHotkey::grab(const HotkeyChoice& choice) {
         QCoreApplication::instance()->installNativeEventFilter(this);
         m_filterInstalled = true;
     }
-    qCInfo(lcApp) << "hotkey" << choice.text() << "grabbed";
+    qCInfo(lcShell) << "hotkey" << choice.text() << "grabbed";
     return true;
 }
 
@@ -172,7 +172,7 @@ void XcbHotkey::ungrab() {
     m_grabbed.clear();
     m_keycode = 0;
     m_down = false;
-    qCInfo(lcApp) << "hotkey released";
+    qCInfo(lcShell) << "hotkey released";
 }
 
 bool XcbHotkey::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

@@ -4,10 +4,10 @@
 #include "hotel/HotelDatabase.h"
 #include "hotel/ProfileTransfer.h"
 #include "logging/LogCategories.h"
+#include "records/TransferRecord.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
-#include "transfer/TransferRecord.h"
 #include "workspace/EException.h"
 #include "workspace/Interaction.h"
 
@@ -51,7 +51,7 @@ void GuestList::run(std::function<Completion(HotelDatabase&)> work) {
             this,
             [this, done = std::move(done), error] {
                 if (!error.isEmpty()) {
-                    qCDebug(lcTransfer) << "guest list command ended:" << error;
+                    qCDebug(lcHotel) << "guest list command ended:" << error;
                     m_interaction.showError(error);
                 }
                 if (done)

@@ -1,6 +1,7 @@
 #include "hotel/HotelConnectionForm.h"
 
 #include "hotel/HotelDatabase.h"
+#include "settings/ConnectionString.h"
 #include "settings/SecretStore.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"

@@ -90,7 +90,7 @@ void HotelDatabase::open(const QString& connectionString) {
     }
     if (!failure.isEmpty()) {
         QSqlDatabase::removeDatabase(m_name);
-        qCWarning(lcTransfer) << "cannot open the hotel database" << c.describe() << ":" << failure;
+        qCWarning(lcHotel) << "cannot open the hotel database" << c.describe() << ":" << failure;
         // The options end with the time-out in seconds ("connect_timeout=10").
         const int seconds = c.connectOptions.section(u'=', -1).toInt();
         if (seconds > 0 && clock.elapsed() >= seconds * 1000 - 500)
@@ -119,8 +119,8 @@ QSqlQuery HotelDatabase::prepare(const QString& sql, const QVariantList& binds) 
 
 void HotelDatabase::exec(QSqlQuery& query) {
     if (!query.exec()) {
-        qCDebug(lcTransfer) << "hotel statement failed:" << query.lastQuery()
-                            << query.lastError().text();
+        qCDebug(lcHotel) << "hotel statement failed:" << query.lastQuery()
+                         << query.lastError().text();
         RaiseUserError(statementError(query));
     }
 }

@@ -9,6 +9,11 @@ Q_LOGGING_CATEGORY(lcReading, "zenotra.reading")
 Q_LOGGING_CATEGORY(lcRecords, "zenotra.records")
 Q_LOGGING_CATEGORY(lcTransfer, "zenotra.transfer")
 Q_LOGGING_CATEGORY(lcWorkspace, "zenotra.workspace")
+Q_LOGGING_CATEGORY(lcHotel, "zenotra.hotel")
+Q_LOGGING_CATEGORY(lcPrivacy, "zenotra.privacy")
+Q_LOGGING_CATEGORY(lcPrinting, "zenotra.printing")
+Q_LOGGING_CATEGORY(lcShell, "zenotra.shell")
+Q_LOGGING_CATEGORY(lcSupport, "zenotra.support")
 Q_LOGGING_CATEGORY(lcApp, "zenotra.app")
 
 } // namespace zenotra

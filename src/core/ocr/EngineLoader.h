@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ocr/OcrEngine.h"
-#include "ocr/RecognitionResult.h"
+#include "workspace/RecognitionResult.h"
 
 #include <QString>
 

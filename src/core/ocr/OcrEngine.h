@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ocr/EngineProfile.h"
-#include "ocr/Orientation.h"
+#include "workspace/EngineProfile.h"
+#include "workspace/Orientation.h"
 #include "workspace/Resolution.h"
 
 #include <QImage>

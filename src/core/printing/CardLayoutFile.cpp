@@ -23,7 +23,7 @@ CardLayout ensureAndLoad(const QString& programFolder) {
         if (!QDir().mkpath(QFileInfo(file).absolutePath()))
             RaiseUserError(QStringLiteral("Kayıt kartı dizaynının klasörü oluşturulamadı: ") +
                            QFileInfo(file).absolutePath());
-        qCInfo(lcRecords) << "writing the built-in registration card layout";
+        qCInfo(lcPrinting) << "writing the built-in registration card layout";
         save(BuiltInCardLayout::layout(), file);
     }
     return load(file);
@@ -39,7 +39,7 @@ CardLayout load(const QString& filePath) {
     bool foreign = false;
     if (CardLayout::fromJson(f.readAll(), layout, error, foreign))
         return layout;
-    qCWarning(lcRecords) << "registration card layout not loaded:" << error;
+    qCWarning(lcPrinting) << "registration card layout not loaded:" << error;
     if (foreign)
         RaiseUserError(
             QStringLiteral("Kayıt kartı dizaynı bu programın biçiminde değil: %1\n"

@@ -37,7 +37,7 @@ void CardValues::loadPictures(const CardLayout& layout) {
                 reader.setAutoTransform(true);
                 image = reader.read();
                 if (image.isNull())
-                    qCDebug(lcRecords)
+                    qCDebug(lcPrinting)
                         << "card picture not loaded:" << file << reader.errorString();
             }
             m_pictures.insert(item.field, image);

@@ -90,7 +90,7 @@ qint64 ArchiveSweep::remove(const QStringList& files) {
         if (QFile::remove(file) || !QFileInfo::exists(file))
             ++removed;
         else
-            qCWarning(lcRecords) << "an archived image no record names could not be deleted";
+            qCWarning(lcPrivacy) << "an archived image no record names could not be deleted";
     }
     return removed;
 }

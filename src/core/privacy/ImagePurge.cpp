@@ -208,11 +208,11 @@ ImagePurge::Removal ImagePurge::removeFile(const QString& stored) const {
     // A record anyone could edit (a shared server) must not make the purge
     // delete what lies outside the archive.
     if (!ArchivePath::isArchivedFile(path, m_folders)) {
-        qCWarning(lcRecords) << "a record names a file outside the archive; it was not deleted";
+        qCWarning(lcPrivacy) << "a record names a file outside the archive; it was not deleted";
         return Removal::Refused;
     }
     if (!QFile::remove(entry.canonicalFilePath())) {
-        qCWarning(lcRecords) << "an archived image could not be deleted";
+        qCWarning(lcPrivacy) << "an archived image could not be deleted";
         return Removal::Failed;
     }
     return Removal::Removed;

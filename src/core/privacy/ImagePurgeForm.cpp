@@ -146,7 +146,7 @@ void ImagePurgeForm::startWork(State state, std::function<void()> work) {
                 } catch (const EException& e) {
                     m_error = e.message();
                 } catch (const std::exception& e) {
-                    qCWarning(lcRecords) << "image destruction failed:" << e.what();
+                    qCWarning(lcPrivacy) << "image destruction failed:" << e.what();
                     m_error = QString::fromUtf8(e.what());
                 }
                 db.close();

@@ -111,7 +111,7 @@ int PrivacyGuard::tightenFiles() {
     int count = PrivateFiles::tightenEntry(home) ? 1 : 0;
     count += PrivateFiles::tighten(paths);
     if (count > 0) {
-        qCInfo(lcSettings) << count << "files and folders of the program were open to others";
+        qCInfo(lcPrivacy) << count << "files and folders of the program were open to others";
         m_workspace.ShowStatus(tightenedText(count));
     }
     return count;
@@ -161,7 +161,7 @@ void PrivacyGuard::clearSpecialCategory(const QString& connectionName) {
         ImagePurge(connectionName.isEmpty() ? m_records.connect() : connectionName, journalFile())
             .clearSpecialCategory();
     if (live > 0)
-        qCInfo(lcRecords) << "special-category data removed from" << live << "records";
+        qCInfo(lcPrivacy) << "special-category data removed from" << live << "records";
     for (const QString& backup : backupFiles()) {
         BackupConnection connection(backup);
         if (!connection.isOpen())
@@ -241,7 +241,7 @@ PrivacyGuard::Result PrivacyGuard::purge(const ImagePurge::Selection& selection,
     record.orphans = result.outcome.orphans;
     record.refused = result.outcome.refused;
     result.recordFile = record.write(m_store.programFolder() + QStringLiteral("Config/"));
-    qCInfo(lcRecords) << "destroyed" << record.images << "images and"
+    qCInfo(lcPrivacy) << "destroyed" << record.images << "images and"
                       << record.removedRecords.size() << "records";
     return result;
 }
@@ -297,7 +297,7 @@ bool PrivacyGuard::removeUnnamedImage(const QString& path) {
     if (q.value(0).toLongLong() > 0)
         return false;
     if (!QFile::remove(path)) {
-        qCWarning(lcRecords) << "a replaced archive image could not be deleted";
+        qCWarning(lcPrivacy) << "a replaced archive image could not be deleted";
         return false;
     }
     return true;
@@ -313,7 +313,7 @@ void PrivacyGuard::purgeBackups(const ImagePurge::Selection& selection) {
     for (const QString& backup : backupFiles()) {
         BackupConnection connection(backup);
         if (!connection.isOpen()) {
-            qCWarning(lcRecords) << "a weekly backup could not be opened for the purge";
+            qCWarning(lcPrivacy) << "a weekly backup could not be opened for the purge";
             continue;
         }
         ImagePurge copy(BackupConnection::name(), QString());
@@ -402,7 +402,7 @@ QStringList PrivacyGuard::startUp(bool purgeToo) {
             notes << databaseSteps();
         } catch (const std::exception& e) {
             // The records stay as they are; the program still starts.
-            qCWarning(lcRecords) << "privacy steps at start-up failed:" << e.what();
+            qCWarning(lcPrivacy) << "privacy steps at start-up failed:" << e.what();
         }
     }
     for (const QString& note : std::as_const(notes))

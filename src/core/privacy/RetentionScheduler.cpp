@@ -44,7 +44,7 @@ void RetentionScheduler::runIfDue() {
         try {
             status = m_work();
         } catch (const std::exception& e) {
-            qCWarning(lcRecords) << "retention purge failed:" << e.what();
+            qCWarning(lcPrivacy) << "retention purge failed:" << e.what();
         }
         QMetaObject::invokeMethod(
             this,

@@ -2,11 +2,11 @@
 
 #include "reading/Aligner.h"
 #include "reading/CardValueSets.h"
-#include "reading/DocumentTypeNames.h"
 #include "reading/ReadPage.h"
 #include "reading/ReaderContext.h"
 #include "reading/TextRoutines.h"
 #include "settings/Settings.h"
+#include "workspace/DocumentTypeNames.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/FieldBoxNames.h"
 

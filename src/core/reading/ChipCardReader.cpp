@@ -1,11 +1,11 @@
 #include "reading/ChipCardReader.h"
 
-#include "reading/DocumentTypeNames.h"
 #include "reading/IcaoZone.h"
 #include "reading/ReadPage.h"
 #include "reading/ReaderContext.h"
 #include "reading/TextRoutines.h"
 #include "settings/Settings.h"
+#include "workspace/DocumentTypeNames.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/FieldBoxNames.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ocr/RecognitionResult.h"
+#include "workspace/RecognitionResult.h"
 
 #include <QString>
 #include <QStringList>

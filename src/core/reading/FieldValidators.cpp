@@ -1,8 +1,8 @@
 #include "reading/FieldValidators.h"
 
-#include "reading/DocumentTypeNames.h"
 #include "reading/TextRoutines.h"
 #include "settings/Settings.h"
+#include "workspace/DocumentTypeNames.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/FieldBoxNames.h"
 

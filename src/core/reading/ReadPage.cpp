@@ -1,10 +1,10 @@
 #include "reading/ReadPage.h"
 
-#include "reading/DocumentTypeNames.h"
 #include "reading/ReaderContext.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "workspace/DocumentTypeNames.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/FieldBoxNames.h"
 

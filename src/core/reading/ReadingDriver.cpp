@@ -4,7 +4,6 @@
 #include "reading/ChipCardReader.h"
 #include "reading/CustomDocumentReader.h"
 #include "reading/DocumentTypeDetection.h"
-#include "reading/DocumentTypeNames.h"
 #include "reading/IcaoZone.h"
 #include "reading/ReadSnapshot.h"
 #include "reading/ReadingServices.h"
@@ -12,6 +11,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "settings/ShortDate.h"
+#include "workspace/DocumentTypeNames.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/EException.h"
 #include "workspace/FieldBoxNames.h"
@@ -325,18 +325,24 @@ bool ReadingDriver::DispatchRead() {
         // Only what the readers fill tells whether the image held a document.
         FieldWatch watch(m_workspace.panel(), context.recognised);
         if (m_services.ReadPassportZone()) {
-            // read by its zone
+            context.decision = QStringLiteral("ReadPassportZone (its zone)");
         } else if (DetectByReference(m_store.readFile(m_settings.barkodluKimlikTanimFile),
                                      m_workspace, m_interaction) &&
                    !passportTypeOnOtherZone()) {
             m_services.ReadZoneByDefinition();
+            context.decision = QStringLiteral("ReadZoneByDefinition (reference words)");
         } else if (automatic && DetectByReference(m_store.readFile(m_store.settingsFile()),
                                                   m_workspace, m_interaction)) {
             ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
-        } else if (!m_services.ReadIcaoZone()) {
+            context.decision = QStringLiteral("ReadCustomDocument (reference words)");
+        } else if (m_services.ReadIcaoZone()) {
+            context.decision = QStringLiteral("ReadIcaoZone (its zone)");
+        } else {
             chosen = ReadWithoutZone(context, automatic);
         }
     }
+    if (chosen)
+        qCDebug(lcReading).noquote() << "decided by" << context.decision;
     if (!chosen) {
         // The clerk said it is no document to keep: no record, no archive file.
         m_workspace.clearRecognizedWords();
@@ -356,6 +362,7 @@ bool ReadingDriver::ReadWithoutZone(ReadContext& context, bool automatic) {
     // The chip card's front carries labels the old card never prints.
     if (automatic && IsChipCardFront(m_workspace.recognition().SWords)) {
         m_services.ReadChipCardFront();
+        context.decision = QStringLiteral("ReadChipCardFront (its labels)");
         return true;
     }
     // The old Turkish card, or the type the clerk chooses.
@@ -367,26 +374,36 @@ bool ReadingDriver::ReadWithoutZone(ReadContext& context, bool automatic) {
         context.sideLabel = card.side;
     }
     if (card.isCard) {
-        if (card.side == frontSideLabel())
+        if (card.side == frontSideLabel()) {
             m_services.ReadCardFront();
-        else if (card.side == backSideLabel())
+            context.decision = QStringLiteral("ReadCardFront (card score %1)").arg(card.score);
+        } else if (card.side == backSideLabel()) {
             m_services.ReadCardBack();
+            context.decision = QStringLiteral("ReadCardBack (card score %1)").arg(card.score);
+        }
         return true;
     }
     const auto chosen = ChooseDocumentType(
         m_workspace, m_store.readFile(m_settings.kimlikTanimFile), m_interaction);
     if (!chosen)
         return false;
-    if (*chosen == frontCardType())
+    QString reader = QStringLiteral("ReadCustomDocument");
+    if (*chosen == frontCardType()) {
         m_services.ReadCardFront();
-    else if (*chosen == backCardType())
+        reader = QStringLiteral("ReadCardFront");
+    } else if (*chosen == backCardType()) {
         m_services.ReadCardBack();
-    else if (*chosen == chipCardFrontType())
+        reader = QStringLiteral("ReadCardBack");
+    } else if (*chosen == chipCardFrontType()) {
         m_services.ReadChipCardFront();
-    else if (*chosen == passportType())
+        reader = QStringLiteral("ReadChipCardFront");
+    } else if (*chosen == passportType()) {
         m_services.ReadPassportZone();
-    else
+        reader = QStringLiteral("ReadPassportZone");
+    } else {
         ReadCustomDocument(m_workspace, m_services, m_store, m_settings, m_interaction);
+    }
+    context.decision = reader + QStringLiteral(" (the clerk's choice)");
     return true;
 }
 

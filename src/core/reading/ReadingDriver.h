@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ocr/Orientation.h"
+#include "workspace/Orientation.h"
 
 #include <QDateTime>
 #include <QString>
@@ -26,6 +26,7 @@ struct ReadContext {
     double bestSideScore = 0;
     QString sideLabel;
     bool recognised = false; // a reader filled a field of the document
+    QString decision;        // the reader that took the document and why, for the log
 };
 
 // Turns one document image into a filled field panel and a stored identity

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ocr/Orientation.h"
 #include "workspace/DocumentWorkspace.h"
+#include "workspace/Orientation.h"
 
 #include <QImage>
 #include <QString>

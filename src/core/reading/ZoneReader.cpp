@@ -1,7 +1,6 @@
 #include "reading/ZoneReader.h"
 
 #include "reading/ChipCardReader.h"
-#include "reading/DocumentTypeNames.h"
 #include "reading/IcaoZone.h"
 #include "reading/ReadPage.h"
 #include "reading/ReaderContext.h"
@@ -10,6 +9,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "workspace/DocumentTypeNames.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/EException.h"
 #include "workspace/FieldBoxNames.h"

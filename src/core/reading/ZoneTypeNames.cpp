@@ -1,9 +1,9 @@
 #include "reading/ZoneTypeNames.h"
 
-#include "reading/DocumentTypeNames.h"
 #include "reading/IcaoZone.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsStore.h"
+#include "workspace/DocumentTypeNames.h"
 
 #include <QHash>
 

@@ -6,13 +6,13 @@
 
 #include <QLocale>
 
-#include "reading/DocumentTypeNames.h"
 #include "records/RecordDatabase.h"
 #include "records/RecordSchema.h"
 #include "records/RecordTable.h"
 #include "records/RecordValues.h"
 #include "settings/Settings.h"
 #include "settings/ShortDate.h"
+#include "workspace/DocumentTypeNames.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/Interaction.h"
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QPair>
 #include <QString>
 
 class QSqlDatabase;
@@ -15,23 +13,6 @@ enum class RecordEngine { Sqlite, PostgreSql, SqlServer };
 
 // The engine behind an open connection's Qt driver (QODBC speaks to SQL Server).
 RecordEngine engineOfQtDriver(const QString& qtDriver);
-
-// The name=value parts of an ADO-style connection string in their order. Values
-// may be quoted with " or ' (a doubled quote stands for itself) or wrapped in
-// braces; names keep their spelling, lookups ignore case and blanks around.
-QList<QPair<QString, QString>> connectionStringParts(const QString& connectionString);
-
-// One part of a connection string with where its value is written in it, for
-// changing that value alone (a password sealed or revealed).
-struct ConnectionStringPart {
-    QString name;
-    QString value;           // unquoted
-    qsizetype valueFrom = 0; // the value as written, quotes and blanks included
-    qsizetype valueSize = 0;
-};
-QList<ConnectionStringPart> connectionStringSpans(const QString& connectionString);
-// `value` written so that connectionStringParts reads it back as it is.
-QString connectionStringValue(const QString& value);
 
 // What a record-database connection string asks for, in Qt SQL's terms.
 struct RecordConnection {

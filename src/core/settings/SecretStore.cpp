@@ -2,7 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/UserAccount.h"
-#include "records/RecordConnection.h"
+#include "settings/ConnectionString.h"
 #include "settings/IniFile.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"

@@ -1,6 +1,6 @@
 #include "settings/SettingKeys.h"
 
-#include "reading/DocumentTypeNames.h"
+#include "workspace/DocumentTypeNames.h"
 
 #include <QDir>
 

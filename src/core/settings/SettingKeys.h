@@ -136,7 +136,7 @@ inline constexpr SettingKey CagriMerkezi{"Destek", "Cagri Merkezi", "0 (850) 000
 inline constexpr SettingKey WebAdresi{"Destek", "Web Adresi", "https://www.example.com"};
 // [Gizlilik]: guest data the law lets a lodging business keep, and for how long.
 // The list is comma-separated document-type names; its default names the
-// Turkish identity documents (computed from reading/DocumentTypeNames.h).
+// Turkish identity documents (computed from workspace/DocumentTypeNames.h).
 inline constexpr SettingKey ArsivlenmeyecekTurler{"Gizlilik", "Arsivlenmeyecek Belge Turleri",
                                                   nullptr};
 inline constexpr SettingKey OzelNitelikliKaydet{"Gizlilik", "Ozel Nitelikli Verileri Kaydet", "0"};

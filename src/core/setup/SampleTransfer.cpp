@@ -2,7 +2,7 @@
 
 #include "settings/LoadSettings.h"
 #include "transfer/TransferDriver.h"
-#include "transfer/TransferRecord.h"
+#include "records/TransferRecord.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/FieldBoxNames.h"
 

@@ -17,7 +17,7 @@ void RunningCopy::handOffReceived(const QString& path,
     // The sender's working folder is not ours: a relative path would name
     // another file here (the sender makes its path absolute).
     if (!path.isEmpty() && QDir::isRelativePath(path)) {
-        qCWarning(lcApp) << "hand-off of a relative path refused";
+        qCWarning(lcShell) << "hand-off of a relative path refused";
         answer(HandOffPayload::Answer::Refused);
         return;
     }
@@ -25,39 +25,39 @@ void RunningCopy::handOffReceived(const QString& path,
     // A path to no file reads nothing and shows nothing, as the read itself would
     // end at once; the window does not even go busy for it.
     if (!path.isEmpty() && !QFileInfo::exists(path)) {
-        qCInfo(lcApp) << "hand-off of a missing file: nothing read";
+        qCInfo(lcShell) << "hand-off of a missing file: nothing read";
         m_window.bringToFront();
         answer(HandOffPayload::Answer::Read);
         return;
     }
     // A refused start leaves the read that runs, and whoever waits for it, alone.
     if (!m_window.startRead(path)) {
-        qCInfo(lcApp) << "hand-off refused: a read is running";
+        qCInfo(lcShell) << "hand-off refused: a read is running";
         answer(HandOffPayload::Answer::Busy);
         return;
     }
     m_waiting = Waiting::HandOff;
     m_answer = std::move(answer);
-    qCInfo(lcApp) << "hand-off: read started";
-    qCDebug(lcApp) << "hand-off path:" << path;
+    qCInfo(lcShell) << "hand-off: read started";
+    qCDebug(lcShell) << "hand-off path:" << path;
 }
 
 void RunningCopy::hotkeyPressed() {
     m_window.restore();
     m_window.bringToFront();
     if (!m_window.startRead(QString())) {
-        qCInfo(lcApp) << "hotkey refused: a read is running";
+        qCInfo(lcShell) << "hotkey refused: a read is running";
         return;
     }
     m_waiting = Waiting::Hotkey;
-    qCInfo(lcApp) << "hotkey: read started";
+    qCInfo(lcShell) << "hotkey: read started";
 }
 
 void RunningCopy::readFinished(bool ok) {
     const Waiting waiting = std::exchange(m_waiting, Waiting::Nothing);
     if (waiting == Waiting::HandOff) {
         m_window.bringToFront();
-        qCInfo(lcApp) << "hand-off: read ended, ok:" << ok;
+        qCInfo(lcShell) << "hand-off: read ended, ok:" << ok;
         if (auto answer = std::exchange(m_answer, {}))
             answer(HandOffPayload::Answer::Read);
         return;
@@ -71,7 +71,7 @@ void RunningCopy::readFinished(bool ok) {
     // transfer is on; a second transfer would enter the guest twice.
     if (!m_settings.otomatikFormaGonder)
         m_window.transfer();
-    qCInfo(lcApp) << "hotkey: listed type transferred, window minimised";
+    qCInfo(lcShell) << "hotkey: listed type transferred, window minimised";
     m_window.minimise();
 }
 

@@ -36,7 +36,7 @@ SingleInstance::Outcome SingleInstance::start(const QString& path) {
         const auto answer = m_channel.send(path, static_cast<int>(left));
         if (answer == HandOffPayload::Answer::Read || answer == HandOffPayload::Answer::Refused) {
             if (busyAnswers > 0)
-                qCInfo(lcApp) << "hand-off taken after" << busyAnswers << "busy answers";
+                qCInfo(lcShell) << "hand-off taken after" << busyAnswers << "busy answers";
             return Outcome::HandedOff;
         }
         // Busy with another read, or the holder of the lock does not listen yet
@@ -48,7 +48,7 @@ SingleInstance::Outcome SingleInstance::start(const QString& path) {
             break;
         m_pause(busy ? busyRetryMs : retryMs);
     }
-    qCWarning(lcApp) << "the running copy did not answer in" << m_limitMs << "ms";
+    qCWarning(lcShell) << "the running copy did not answer in" << m_limitMs << "ms";
     return Outcome::GaveUp;
 }
 

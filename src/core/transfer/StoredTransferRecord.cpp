@@ -41,9 +41,9 @@ void StoredTransferRecord::saveUnsavedPanel() {
     });
 }
 
-QList<KeyTemplate::ColumnText> StoredTransferRecord::storedColumns() {
+QList<TransferRecord::ColumnText> StoredTransferRecord::storedColumns() {
     return callInOwnerThread(&m_workspace, [this] {
-        QList<KeyTemplate::ColumnText> columns;
+        QList<ColumnText> columns;
         const RecordListModel::Row row = m_binding.shownRecord();
         const QList<RecordColumn>& schema = RecordSchema::columns();
         for (qsizetype i = 0; i < schema.size() && i < row.size(); ++i) {

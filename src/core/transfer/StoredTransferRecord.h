@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer/TransferRecord.h"
+#include "records/TransferRecord.h"
 
 namespace zenotra {
 
@@ -16,7 +16,7 @@ public:
     StoredTransferRecord(RecordTable& table, RecordBinding& binding, DocumentWorkspace& workspace);
 
     void saveUnsavedPanel() override;
-    QList<KeyTemplate::ColumnText> storedColumns() override;
+    QList<ColumnText> storedColumns() override;
     QVariantMap storedValues() override;
     void countTransfer() override;
 

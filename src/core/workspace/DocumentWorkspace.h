@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ocr/EngineProfile.h"
-#include "ocr/RecognitionResult.h"
+#include "workspace/EngineProfile.h"
 #include "workspace/FieldPanel.h"
+#include "workspace/RecognitionResult.h"
 #include "workspace/Resolution.h"
 
 #include <QImage>

@@ -1,10 +1,10 @@
 #include "DevToolsPages.h"
 
+#include "records/TransferRecord.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "transfer/TransferDriver.h"
-#include "transfer/TransferRecord.h"
 #include "transfer/WebFormScript.h"
 #include "workspace/DocumentWorkspace.h"
 
@@ -29,7 +29,7 @@ class CountingRecord : public TransferRecord {
 public:
     int counter = 0;
     void saveUnsavedPanel() override {}
-    QList<KeyTemplate::ColumnText> storedColumns() override { return {}; }
+    QList<ColumnText> storedColumns() override { return {}; }
     void countTransfer() override { ++counter; }
 };
 

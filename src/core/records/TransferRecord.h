@@ -1,8 +1,10 @@
 #pragma once
 
-#include "transfer/KeyTemplate.h"
-
+#include <QList>
+#include <QString>
 #include <QVariantMap>
+
+#include <utility>
 
 namespace zenotra {
 
@@ -12,6 +14,9 @@ namespace zenotra {
 // database work in the thread that owns the connection.
 class TransferRecord {
 public:
+    // A column's name and its text.
+    using ColumnText = std::pair<QString, QString>;
+
     virtual ~TransferRecord() = default;
 
     // Saves the field panel into its record when the panel holds text the
@@ -19,7 +24,7 @@ public:
     virtual void saveUnsavedPanel() = 0;
     // The columns of the record the panel shows, in table order with their
     // texts; empty when it shows none.
-    virtual QList<KeyTemplate::ColumnText> storedColumns() = 0;
+    virtual QList<ColumnText> storedColumns() = 0;
     // That record's stored values by column name (dates as QDateTime, empty
     // columns null); empty when the panel shows none.
     virtual QVariantMap storedValues() { return {}; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ocr/Orientation.h"
+#include "workspace/Orientation.h"
 
 #include <QList>
 #include <QString>
