@@ -1,8 +1,8 @@
 #include "setup/SampleTransfer.h"
 
+#include "records/TransferRecord.h"
 #include "settings/LoadSettings.h"
 #include "transfer/TransferDriver.h"
-#include "records/TransferRecord.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/FieldBoxNames.h"
 
@@ -15,13 +15,14 @@ namespace {
 // The guest as a stored record would give it, never saved anywhere.
 class SampleRecord : public TransferRecord {
 public:
-    explicit SampleRecord(QList<KeyTemplate::ColumnText> columns) : m_columns(std::move(columns)) {}
+    explicit SampleRecord(QList<TransferRecord::ColumnText> columns)
+        : m_columns(std::move(columns)) {}
     void saveUnsavedPanel() override {}
-    QList<KeyTemplate::ColumnText> storedColumns() override { return m_columns; }
+    QList<TransferRecord::ColumnText> storedColumns() override { return m_columns; }
     void countTransfer() override {}
 
 private:
-    QList<KeyTemplate::ColumnText> m_columns;
+    QList<TransferRecord::ColumnText> m_columns;
 };
 
 } // namespace
@@ -46,10 +47,10 @@ SampleTransfer::Outcome SampleTransfer::run() const {
     // record stay as they are.
     DocumentWorkspace workspace;
     const Settings settings = LoadSettings(store, workspace, QDate::currentDate());
-    QList<KeyTemplate::ColumnText> columns;
+    QList<TransferRecord::ColumnText> columns;
     for (const auto& [box, text] : sampleGuest()) {
         workspace.panel().setText(box, text);
-        columns << KeyTemplate::ColumnText{box.mid(box.indexOf(u'_') + 1), text};
+        columns << TransferRecord::ColumnText{box.mid(box.indexOf(u'_') + 1), text};
     }
     SampleRecord record(columns);
     TransferDriver driver(workspace, store, settings, desktop, record, interaction);
