@@ -894,8 +894,10 @@ void TestMainWindow::trialTransferListsTheSelectedRecord() {
     whenDialog([&](QWidget* dialog) {
         dialog->findChild<QPushButton*>("BBGonder")->click();
         whenDialog([&](QWidget* next) {
+            // The guest list's own window (the main window holds it as a child too).
             for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (w->isVisible() && w->findChild<QTableView*>("DBGrid1"))
+                if (w->isVisible() && qobject_cast<QDialog*>(w) &&
+                    w->findChild<QTableView*>("DBGrid1"))
                     guestList = w->objectName();
             }
             if (auto* box = qobject_cast<QMessageBox*>(next))

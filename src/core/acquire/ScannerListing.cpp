@@ -1,7 +1,7 @@
 #include "acquire/ScannerListing.h"
 
 #include "acquire/Scanner.h"
-#include "support/WorkerThread.h"
+#include "workspace/WorkerThread.h"
 
 namespace zenotra {
 

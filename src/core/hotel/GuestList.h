@@ -2,7 +2,7 @@
 
 #include "hotel/GuestListFilter.h"
 #include "hotel/GuestListModel.h"
-#include "support/WorkerThread.h"
+#include "workspace/WorkerThread.h"
 
 #include <QDate>
 #include <QObject>

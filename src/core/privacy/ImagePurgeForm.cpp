@@ -2,7 +2,7 @@
 
 #include "logging/LogCategories.h"
 #include "privacy/PrivacyGuard.h"
-#include "support/WorkerThread.h"
+#include "workspace/WorkerThread.h"
 #include "workspace/EException.h"
 
 #include <QFileInfo>

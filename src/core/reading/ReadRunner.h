@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reading/EngineThread.h"
-#include "support/WorkerThread.h"
+#include "workspace/WorkerThread.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/WorkerThread.h"
+#include "workspace/WorkerThread.h"
 
 #include <QMutex>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "platform/LoopbackPorts.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
-#include "support/WorkerThread.h"
+#include "workspace/WorkerThread.h"
 #include "transfer/PageScripting.h"
 
 #include <QDeadlineTimer>

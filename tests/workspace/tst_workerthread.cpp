@@ -1,4 +1,4 @@
-#include "support/WorkerThread.h"
+#include "workspace/WorkerThread.h"
 
 #include <QStringList>
 #include <QTest>
