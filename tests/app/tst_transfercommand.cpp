@@ -40,8 +40,9 @@ Run runZenotra(const QString& home, const QStringList& args, bool display = fals
     if (!p.waitForFinished(120000))
         return run;
     run.exitCode = p.exitCode();
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
+    // Windows' console streams end lines with CR LF.
+    run.out = QString::fromUtf8(p.readAllStandardOutput()).remove(u'\r');
+    run.err = QString::fromUtf8(p.readAllStandardError()).remove(u'\r');
     return run;
 }
 
