@@ -221,7 +221,7 @@ QString SetupAssistant::fieldListScript() {
 
 QStringList SetupAssistant::parseFieldList(const QString& value) {
     QStringList names;
-    for (const QJsonValue& v : QJsonDocument::fromJson(value.toUtf8()).array()) {
+    for (const QJsonValue v : QJsonDocument::fromJson(value.toUtf8()).array()) {
         const QString name = v.toString();
         if (!name.isEmpty() && !names.contains(name))
             names << name;

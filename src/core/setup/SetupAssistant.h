@@ -46,7 +46,7 @@ public:
     // is selected (-1 when none is).
     void setScanners(const QStringList& names);
     const QStringList& scanners() const { return m_scanners; }
-    int selectedScanner() const { return m_scanners.indexOf(m_choices.scanner); }
+    int selectedScanner() const { return int(m_scanners.indexOf(m_choices.scanner)); }
     // One page from `scanner`'s source `name`; a null image with `problem` set
     // when none came. Blocks for the scan.
     static QImage testScan(Scanner& scanner, const QString& name, QString* problem);
