@@ -261,22 +261,31 @@ void TestSettingsDialogs::installationGuideFromHelpTab() {
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("Kurulum Kılavuzu"));
 
-    const auto write = [](const QString& path) {
+    const auto write = [](const QString& path, const QByteArray& title) {
         QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write("# Kurulum\n") > 0;
+        return file.open(QIODevice::WriteOnly) &&
+               file.write("# " + title + "\n\n| anahtar | anlamı |\n|---|---|\n| a | b |\n") > 0;
     };
     // Beside the installed program; from a build in a source tree, its docs/.
+    // Either is shown as a web page made of it, Turkish letters and tables whole.
     const QString installed = home.filePath("Program/kurulum.md");
     const QString tree = home.filePath("kaynak/docs/kurulum.md");
-    QVERIFY(write(installed) && write(tree) && QDir().mkpath(home.filePath("kaynak/build/bin")));
+    QVERIFY(write(installed, "Kurulum Işığı") && write(tree, "Kaynak Ağacı") &&
+            QDir().mkpath(home.filePath("kaynak/build/bin")));
+    const auto shown = [&opener] {
+        QFile page(opener.opened.last().toLocalFile());
+        return page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();
+    };
     session.app().setExecutableFolder(home.filePath("Program"));
     button->trigger();
+    QCOMPARE(opener.opened.size(), 1);
+    QVERIFY(opener.opened.last().toLocalFile().endsWith("/temp/kurulum.html"));
+    QVERIFY2(shown().contains("Kurulum Işığı") && shown().contains("<table"), qPrintable(shown()));
     session.app().setExecutableFolder(home.filePath("kaynak/build/bin"));
     button->trigger();
-    QCOMPARE(opener.opened,
-             (QList<QUrl>{QUrl::fromLocalFile(QFileInfo(installed).canonicalFilePath()),
-                          QUrl::fromLocalFile(QFileInfo(tree).canonicalFilePath())}));
+    QCOMPARE(opener.opened.size(), 2);
+    QVERIFY(shown().contains("Kaynak Ağacı"));
 
     // No guide: said on the status line, nothing handed to the desktop.
     const QString bare = home.filePath("Bos");

@@ -860,12 +860,10 @@ void TFKimlikTara3::showSupportDialog() {
 }
 
 void TFKimlikTara3::openInstallationGuide() {
-    const QString folder = m_app.executableFolder();
-    const QString guide = InstallationGuide::find(folder);
-    if (guide.isEmpty())
-        m_app.workspace().ShowStatus(InstallationGuide::missingText(folder));
-    else if (!m_app.urlOpener().open(QUrl::fromLocalFile(guide)))
-        m_app.workspace().ShowStatus(InstallationGuide::notOpenedText(guide));
+    const QString problem = InstallationGuide::open(
+        m_app.executableFolder(), m_app.privacy().tempFolder(), m_app.urlOpener());
+    if (!problem.isEmpty())
+        m_app.workspace().ShowStatus(problem);
 }
 
 void TFKimlikTara3::readFinished() {

@@ -1,7 +1,13 @@
 #include "support/InstallationGuide.h"
 
+#include "support/UrlOpener.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <QUrl>
 
 namespace zenotra {
 
@@ -37,6 +43,26 @@ QString notOpenedText(const QString& path) {
     return QStringLiteral("Kurulum kılavuzu açılamadı; %1 dosyasını bir metin düzenleyiciyle "
                           "açabilirsiniz.")
         .arg(QDir::toNativeSeparators(path));
+}
+
+QString open(const QString& programDir, const QString& tempFolder, UrlOpener& opener) {
+    const QString guide = find(programDir);
+    if (guide.isEmpty())
+        return missingText(programDir);
+    QFile source(guide);
+    if (!source.open(QIODevice::ReadOnly))
+        return notOpenedText(guide);
+    QTextDocument document;
+    document.setMarkdown(QString::fromUtf8(source.readAll()));
+    document.setMetaInformation(QTextDocument::DocumentTitle,
+                                QStringLiteral("Zenotra Kurulum Kılavuzu"));
+    const QString page = QDir(tempFolder).filePath(QStringLiteral("kurulum.html"));
+    QSaveFile html(page);
+    // toHtml() names its encoding, UTF-8, in the page itself.
+    if (!QDir().mkpath(tempFolder) || !html.open(QIODevice::WriteOnly) ||
+        html.write(document.toHtml().toUtf8()) < 0 || !html.commit())
+        return opener.open(QUrl::fromLocalFile(guide)) ? QString() : notOpenedText(guide);
+    return opener.open(QUrl::fromLocalFile(page)) ? QString() : notOpenedText(guide);
 }
 
 } // namespace InstallationGuide

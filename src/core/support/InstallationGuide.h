@@ -4,6 +4,8 @@
 
 namespace zenotra {
 
+class UrlOpener;
+
 // The set-up guide for the hotel's IT person, "kurulum.md": beside the program
 // as the installer puts it there, or in docs/ of the source tree that a build
 // runs from (build/bin/zenotra finds ../../docs/kurulum.md).
@@ -17,6 +19,12 @@ QString find(const QString& programDir);
 // `programDir`, and when the desktop could not open the one at `path`.
 QString missingText(const QString& programDir);
 QString notOpenedText(const QString& path);
+
+// Shows the guide of the program in `programDir` as a web page: the Markdown
+// made HTML in `tempFolder` ("kurulum.html"), since many desks have no
+// program for Markdown and every desk has a browser. Returns what to tell the
+// clerk: empty when the desktop took the page.
+QString open(const QString& programDir, const QString& tempFolder, UrlOpener& opener);
 
 } // namespace InstallationGuide
 
