@@ -3,6 +3,7 @@
 #include "records/TransferRecord.h"
 #include "settings/LoadSettings.h"
 #include "transfer/TransferDriver.h"
+#include "workspace/DocumentTypeNames.h"
 #include "workspace/DocumentWorkspace.h"
 #include "workspace/FieldBoxNames.h"
 
@@ -32,7 +33,7 @@ QList<std::pair<QString, QString>> SampleTransfer::sampleGuest() {
             {Box::EDIT_SOYADI, QStringLiteral("DENEME")},
             {Box::EDIT_TCNO, QStringLiteral("10000000146")},
             {Box::EDIT_SERINO, QStringLiteral("A01B23456")},
-            {Box::EDIT_BELGETIPI, QStringLiteral("NUFUS CUZDANI")},
+            {Box::EDIT_BELGETIPI, DocumentTypeNames::paperCard()},
             {Box::EDIT_PASS_UYRUK, QStringLiteral("TUR")},
             {Box::EDIT_PASS_CINSIYET, QStringLiteral("K")},
             {Box::EDIT_DOGUMTARIHI, QStringLiteral("01.02.1990")},
