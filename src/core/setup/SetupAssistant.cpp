@@ -34,7 +34,7 @@ void writeFlag(const SettingsStore& store, const SettingKey& key, bool on) {
 
 SetupAssistant::SetupAssistant(const SettingsStore& store, const SecretStore& secrets,
                                Desktop& desktop, QObject* parent)
-    : QObject(parent), m_store(store), m_secrets(secrets), m_desktop(desktop) {}
+    : QObject(parent), m_store(store), m_secrets(secrets), m_picker(desktop) {}
 
 QString SetupAssistant::firstStartQuestion() {
     return QStringLiteral("Zenotra bu bilgisayarda ilk kez açılıyor. Tarayıcı, ön büro programı "
@@ -164,29 +164,17 @@ QImage SetupAssistant::testFile(const QString& path, QString* problem) {
 }
 
 void SetupAssistant::pickStart() {
-    m_picking = true;
-    m_highlighted = 0;
+    m_picker.start();
 }
 
 void SetupAssistant::pickMove(QPoint screenPoint) {
-    if (!m_picking)
-        return;
-    const std::optional<PickedControl> picked = m_desktop.pick(screenPoint);
-    const WindowId window = picked ? picked->window.id : 0;
-    if (window == m_highlighted)
-        return;
-    m_desktop.highlight(window);
-    m_highlighted = window;
+    m_picker.move(screenPoint);
 }
 
 void SetupAssistant::pickRelease(QPoint screenPoint) {
-    if (!m_picking)
+    if (!m_picker.active())
         return;
-    m_picking = false;
-    const std::optional<PickedControl> picked = m_desktop.pick(screenPoint);
-    if (m_highlighted)
-        m_desktop.highlight(0);
-    m_highlighted = 0;
+    const std::optional<PickedControl> picked = m_picker.release(screenPoint);
     if (!picked || picked->window.id == 0 || picked->window.id == m_ownWindow)
         return;
     m_choices.targetCaption = picked->window.caption.left(255);

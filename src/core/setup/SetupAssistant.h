@@ -1,6 +1,7 @@
 #pragma once
 
 #include "setup/SetupChoices.h"
+#include "transfer/ControlPicker.h"
 #include "transfer/Desktop.h"
 
 #include <QImage>
@@ -59,7 +60,7 @@ public:
     void pickStart();
     void pickMove(QPoint screenPoint);
     void pickRelease(QPoint screenPoint);
-    bool picking() const { return m_picking; }
+    bool picking() const { return m_picker.active(); }
 
     // Web page: the boxes a page field can be chosen for (name, caption).
     static QList<QPair<QString, QString>> webBoxes();
@@ -102,13 +103,11 @@ signals:
 private:
     const SettingsStore& m_store;
     const SecretStore& m_secrets;
-    Desktop& m_desktop;
     SetupChoices m_choices;
     QStringList m_scanners;
     QStringList m_pageFields;
     WindowId m_ownWindow = 0;
-    WindowId m_highlighted = 0;
-    bool m_picking = false;
+    ControlPicker m_picker;
 };
 
 } // namespace zenotra

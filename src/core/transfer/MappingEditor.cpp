@@ -29,7 +29,7 @@ MappingEditor::MappingEditor(const SettingsStore& store, QString configFolder,
                              const FieldPanel& panel, Desktop& desktop, Interaction& interaction,
                              QObject* parent)
     : QObject(parent), m_store(store), m_configFolder(std::move(configFolder)), m_panel(panel),
-      m_desktop(desktop), m_interaction(interaction) {}
+      m_desktop(desktop), m_interaction(interaction), m_picker(desktop) {}
 
 QString MappingEditor::startMessage() {
     return QStringLiteral("Listeden Alanı Seçip Eşleştirmek İstediğiniz Alana Hedefi Sürükleyiniz");
@@ -48,8 +48,7 @@ QString MappingEditor::filePath(int form) const {
 }
 
 void MappingEditor::start() {
-    m_highlighted = 0;
-    m_dragging = false;
+    m_picker.reset();
     selectForm(1);
     const SettingKey& web = Keys::WebSayfasinaAktarim;
     setWebMode(m_store.flag(web.sectionName(), web.keyName(), false));
@@ -90,29 +89,17 @@ QString MappingEditor::nothingPickedText() {
 }
 
 void MappingEditor::dragStart() {
-    m_dragging = true;
-    m_highlighted = 0;
+    m_picker.start();
 }
 
 void MappingEditor::dragMove(QPoint screenPoint) {
-    if (!m_dragging)
-        return;
-    const std::optional<PickedControl> picked = m_desktop.pick(screenPoint);
-    const WindowId window = picked ? picked->window.id : 0;
-    if (window == m_highlighted)
-        return;
-    m_desktop.highlight(window);
-    m_highlighted = window;
+    m_picker.move(screenPoint);
 }
 
 void MappingEditor::dragRelease(QPoint screenPoint) {
-    if (!m_dragging)
+    if (!m_picker.active())
         return;
-    m_dragging = false;
-    const std::optional<PickedControl> picked = m_desktop.pick(screenPoint);
-    if (m_highlighted)
-        m_desktop.highlight(0);
-    m_highlighted = 0;
+    const std::optional<PickedControl> picked = m_picker.release(screenPoint);
     if (!picked)
         return;
     const WindowId root = picked->window.id;

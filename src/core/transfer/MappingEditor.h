@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/ControlPicker.h"
 #include "transfer/Desktop.h"
 #include "transfer/MappingTable.h"
 
@@ -44,7 +45,7 @@ public:
     void dragStart();
     void dragMove(QPoint screenPoint);
     void dragRelease(QPoint screenPoint);
-    bool dragging() const { return m_dragging; }
+    bool dragging() const { return m_picker.active(); }
 
     // "Kaydet", "Temizle": each asks first.
     void save();
@@ -74,8 +75,7 @@ private:
     Desktop& m_desktop;
     Interaction& m_interaction;
     WindowId m_ownWindow = 0;
-    WindowId m_highlighted = 0;
-    bool m_dragging = false;
+    ControlPicker m_picker;
     int m_form = 1;
     QString m_caption = emptyLabel();
     QString m_class = emptyLabel();
