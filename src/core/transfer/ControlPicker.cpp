@@ -22,7 +22,7 @@ std::optional<PickedControl> ControlPicker::release(QPoint screenPoint) {
     if (!m_active)
         return std::nullopt;
     m_active = false;
-    const std::optional<PickedControl> picked = m_desktop.pick(screenPoint);
+    std::optional<PickedControl> picked = m_desktop.pick(screenPoint);
     if (m_highlighted)
         m_desktop.highlight(0);
     m_highlighted = 0;
