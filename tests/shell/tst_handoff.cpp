@@ -68,6 +68,7 @@ private slots:
     void encodesCountThenUtf16AndOneNul();
     void decodeChecksTheBlock_data();
     void decodeChecksTheBlock();
+    void answerBytes();
     void secondStartRetriesUntilTakenOrLimit_data();
     void secondStartRetriesUntilTakenOrLimit();
     void hotkeySettingSelectsTheCombination_data();
@@ -122,6 +123,15 @@ void TestHandOff::decodeChecksTheBlock() {
     QCOMPARE(HandOffPayload::decode(block, &path), check);
     if (check != Check::Complete)
         QCOMPARE(path, QStringLiteral("unchanged"));
+}
+
+// Only the three answers count; any other byte is no answer at all.
+void TestHandOff::answerBytes() {
+    QCOMPARE(HandOffPayload::answerOf('R'), std::optional<Answer>(Answer::Read));
+    QCOMPARE(HandOffPayload::answerOf('B'), std::optional<Answer>(Answer::Busy));
+    QCOMPARE(HandOffPayload::answerOf('X'), std::optional<Answer>(Answer::Refused));
+    QVERIFY(!HandOffPayload::answerOf('r'));
+    QVERIFY(!HandOffPayload::answerOf('\0'));
 }
 
 void TestHandOff::secondStartRetriesUntilTakenOrLimit_data() {

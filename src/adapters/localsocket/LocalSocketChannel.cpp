@@ -147,15 +147,7 @@ std::optional<HandOffPayload::Answer> LocalSocketChannel::send(const QString& pa
     const QByteArray answer = socket.read(1);
     if (answer.size() != 1)
         return std::nullopt;
-    switch (static_cast<HandOffPayload::Answer>(answer.at(0))) {
-    case HandOffPayload::Answer::Read:
-        return HandOffPayload::Answer::Read;
-    case HandOffPayload::Answer::Busy:
-        return HandOffPayload::Answer::Busy;
-    case HandOffPayload::Answer::Refused:
-        return HandOffPayload::Answer::Refused;
-    }
-    return std::nullopt;
+    return HandOffPayload::answerOf(answer.at(0));
 }
 
 void LocalSocketChannel::close() {

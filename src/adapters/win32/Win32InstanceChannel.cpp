@@ -201,15 +201,7 @@ std::optional<HandOffPayload::Answer> Win32InstanceChannel::send(const QString& 
     if (!SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL,
                              UINT(qMax(timeoutMs, 1)), &result))
         return std::nullopt;
-    switch (static_cast<HandOffPayload::Answer>(char(result))) {
-    case HandOffPayload::Answer::Read:
-        return HandOffPayload::Answer::Read;
-    case HandOffPayload::Answer::Busy:
-        return HandOffPayload::Answer::Busy;
-    case HandOffPayload::Answer::Refused:
-        return HandOffPayload::Answer::Refused;
-    }
-    return std::nullopt;
+    return HandOffPayload::answerOf(char(result));
 }
 
 void Win32InstanceChannel::close() {

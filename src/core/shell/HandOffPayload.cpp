@@ -56,6 +56,16 @@ Check decode(const QByteArray& received, QString* path) {
     return Check::Complete;
 }
 
+std::optional<Answer> answerOf(char byte) {
+    switch (static_cast<Answer>(byte)) {
+    case Answer::Read:
+    case Answer::Busy:
+    case Answer::Refused:
+        return static_cast<Answer>(byte);
+    }
+    return std::nullopt;
+}
+
 } // namespace HandOffPayload
 
 } // namespace zenotra

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace zenotra {
 
 // What one start of the program sends the running copy: the image path as a
@@ -25,6 +27,8 @@ enum class Answer : char {
 };
 
 QByteArray encode(const QString& path);
+// The running copy's answer byte; nothing for a byte that is no answer.
+std::optional<Answer> answerOf(char byte);
 
 enum class Check { Complete, Incomplete, Invalid };
 
